@@ -1,0 +1,112 @@
+#include "lib/Bordataobject.h"
+
+#include <cmath>
+#include <limits>
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/IntConvert.h"
+
+namespace {
+
+constexpr int64_t kPowersOfTen[] = {1,      10,      100,      1000,     10000,
+                                    100000, 1000000, 10000000, 100000000};
+
+bool FitsInt32(int64_t v) {
+  return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
+}
+
+// Integer part and zero-padded fraction digits of a scaled value, without the point.
+void SplitScaled(int32_t value, uint16_t decimals, String& integer, String& fraction) {
+  const int64_t scale = kPowersOfTen[decimals];
+  const int64_t v = value;
+  const int64_t whole = v / scale;
+  integer = IntToStr(whole);
+  if (whole == 0 && v < 0) integer.insert(0, u"-");
+  fraction = IntToStr((v < 0 ? -v : v) % scale);
+  fraction.insert(0, decimals - fraction.size(), u'0');
+}
+
+}  // namespace
+
+TBasicDataObject::~TBasicDataObject() = default;
+TBasicDepthDataObject::~TBasicDepthDataObject() = default;
+
+TFixFloat::TFixFloat(uint16_t decimals, int32_t value, int32_t attr)
+    : Attr(attr), Value(value), Decimals(decimals) {
+  if (decimals == 0 || decimals > 8) throw false;
+}
+
+TFixFloat& TFixFloat::operator=(const TFixFloat& other) {
+  if (this != &other) {
+    Value = other.Value;
+    Decimals = other.Decimals;
+  }
+  return *this;
+}
+
+TFixFloat& TFixFloat::operator=(const String& text) {
+  SetText(text);
+  return *this;
+}
+
+String TFixFloat::GetText() const {
+  if (Value == NO_VALUE) return String();
+  String integer, fraction;
+  SplitScaled(Value, Decimals, integer, fraction);
+  return integer + u"." + fraction;
+}
+
+void TFixFloat::SetText(const String& text) {
+  String t = Trim(text);
+  if (t.empty()) {
+    Value = NO_VALUE;
+    return;
+  }
+  bool negative = false;
+  if (t[0] == u'+' || t[0] == u'-') {
+    negative = t[0] == u'-';
+    t.erase(0, 1);
+  }
+  const size_t point = t.find(u'.');
+  int64_t integer = 0;
+  int64_t fraction = 0;
+  if (point == String::npos) {
+    integer = StrToInt(t);
+  } else {
+    if (point > 0) integer = StrToInt(t.substr(0, point));
+    fraction = StrToInt((t.substr(point + 1) + u"00000000").substr(0, Decimals));
+  }
+  int64_t scaled = integer * kPowersOfTen[Decimals] + fraction;
+  if (negative) scaled = -scaled;
+  if (!FitsInt32(scaled)) throw EConvertError(u"'" + text + u"' is out of range");
+  Value = static_cast<int32_t>(scaled);
+}
+
+void TFixFloat::SetFloat(double x) {
+  const double scaled = std::trunc(x * static_cast<double>(kPowersOfTen[Decimals]));
+  if (!(scaled >= -2147483648.0 && scaled <= 2147483647.0)) {
+    throw EConvertError(u"The number is out of range");
+  }
+  Value = static_cast<int32_t>(scaled);
+}
+
+long double TFixFloat::GetFloat() const {
+  const int64_t scale = kPowersOfTen[Decimals];
+  const int64_t v = Value;
+  const long double part = static_cast<long double>((v < 0 ? -v : v) % scale) / static_cast<long double>(scale);
+  const long double whole = static_cast<long double>(v / scale);
+  return v < 0 ? whole - part : whole + part;
+}
+
+TDepth::TDepth(int32_t scaled) : TMeter(5, scaled, 0x11202) {}
+
+TDepth::TDepth(const String& text) : TDepth() { SetText(text); }
+
+String TDepth::GetText() const {
+  if (Value == NO_VALUE) return String();
+  String integer, fraction;
+  SplitScaled(Value, Decimals, integer, fraction);
+  return integer + u"." + fraction.substr(0, 2);
+}
+
+String IntValueText(int32_t value) { return value == NO_VALUE ? String() : IntToStr(value); }

@@ -1,0 +1,60 @@
+#include "lib/Lxxmldata.h"
+
+#include <utility>
+
+TLxXmlAttribute::~TLxXmlAttribute() = default;
+
+TLxXmlNode::TLxXmlNode(String name) : Name(std::move(name)) {}
+
+TLxXmlNode::~TLxXmlNode() = default;
+
+TLxXmlNode* TLxXmlNode::AddChild(const String& name) {
+  auto child = std::make_shared<TLxXmlNode>(name);
+  child->Parent = this;
+  const bool atEnd = Cursor >= Children.size();
+  Children.push_back(child);
+  if (atEnd) ResetCursor();
+  return child.get();
+}
+
+void TLxXmlNode::ResetCursor() {
+  Cursor = Children.size();
+  BeforeFirst = true;
+}
+
+TLxXmlNode* TLxXmlNode::Next() {
+  if (BeforeFirst) {
+    if (Children.empty()) return nullptr;
+    Cursor = 0;
+    BeforeFirst = false;
+    return Children[0].get();
+  }
+  if (Cursor >= Children.size()) return nullptr;
+  ++Cursor;
+  return Cursor < Children.size() ? Children[Cursor].get() : nullptr;
+}
+
+TLxXmlNode* TLxXmlNode::FindFirst(const String& name) {
+  ResetCursor();
+  for (size_t i = 0; i < Children.size(); ++i) {
+    if (Children[i]->Name == name) {
+      Cursor = i;
+      BeforeFirst = false;
+      return Children[i].get();
+    }
+  }
+  return nullptr;
+}
+
+TLxXmlNode* TLxXmlNode::FindNext() {
+  if (Cursor >= Children.size()) return nullptr;
+  const String& name = Children[Cursor]->Name;
+  for (size_t i = Cursor + 1; i < Children.size(); ++i) {
+    if (Children[i]->Name == name) {
+      Cursor = i;
+      return Children[i].get();
+    }
+  }
+  Cursor = Children.size();  // exhausted: the next FindNext answers null as well
+  return nullptr;
+}
