@@ -1,0 +1,191 @@
+#include "host/Project.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "host/XmlBridge.h"
+#include "lib/Lxxmldata.h"
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw ProjectError("プロジェクトファイル " + path + " を開けません: " + std::strerror(errno));
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  if (in.bad()) throw ProjectError("プロジェクトファイル " + path + " を読めません");
+  return bytes.str();
+}
+
+// 1-based line and column of a byte offset, counting characters, not bytes.
+std::string Position(const std::string& text, ptrdiff_t offset) {
+  int line = 1, column = 1;
+  for (ptrdiff_t i = 0; i < offset && i < static_cast<ptrdiff_t>(text.size()); ++i) {
+    const auto c = static_cast<unsigned char>(text[static_cast<size_t>(i)]);
+    if (c == '\n') {
+      ++line;
+      column = 1;
+    } else if ((c & 0xC0) != 0x80) {
+      ++column;
+    }
+  }
+  return std::to_string(line) + " 行 " + std::to_string(column) + " 列";
+}
+
+void Serialize(const TLxXmlNode& node, std::string& out) {
+  out += '<' + ToUtf8(node.Name) + '>' + ToUtf8(node.Text);
+  for (const auto& child : node.Children) Serialize(*child, out);
+  out += "</>";
+}
+
+bool HasElementChildren(const pugi::xml_node& node) {
+  return node.find_child([](const pugi::xml_node& n) { return n.type() == pugi::node_element; });
+}
+
+struct StringWriter : pugi::xml_writer {
+  std::string text;
+  void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
+};
+
+void WriteAll(int fd, const std::string& bytes, const std::string& path) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw ProjectError("プロジェクトファイル " + path + " を書き込めません: " + std::strerror(errno));
+    done += static_cast<size_t>(n);
+  }
+}
+
+mode_t FileMode(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0) return info.st_mode & 07777;
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+// Writes beside the target and renames over it: the old file stays whole until the
+// new one is complete on disk.
+void ReplaceFile(const std::string& path, const std::string& bytes) {
+  std::string temp = path + ".XXXXXX";
+  const int fd = mkstemp(temp.data());
+  if (fd < 0) throw ProjectError("プロジェクトファイル " + path + " を書き込めません: " + std::strerror(errno));
+  try {
+    WriteAll(fd, bytes, path);
+    if (fsync(fd) != 0) throw ProjectError("プロジェクトファイル " + path + " を書き込めません: " + std::strerror(errno));
+    // mkstemp makes the file private; keep the permissions the document had.
+    fchmod(fd, FileMode(path));
+    if (close(fd) != 0) {
+      unlink(temp.c_str());
+      throw ProjectError("プロジェクトファイル " + path + " を書き込めません: " + std::strerror(errno));
+    }
+  } catch (...) {
+    close(fd);
+    unlink(temp.c_str());
+    throw;
+  }
+  if (rename(temp.c_str(), path.c_str()) != 0) {
+    const int err = errno;
+    unlink(temp.c_str());
+    throw ProjectError("プロジェクトファイル " + path + " を書き込めません: " + std::strerror(err));
+  }
+}
+
+}  // namespace
+
+Project::Project(const std::string& path, DataAddon& addon) : addon_(addon) {
+  const std::string text = ReadFile(path);
+  const pugi::xml_parse_result result = document_.load_buffer(
+      text.data(), text.size(),
+      pugi::parse_default | pugi::parse_declaration | pugi::parse_comments | pugi::parse_pi | pugi::parse_doctype);
+  if (!result) {
+    throw ProjectError("プロジェクトファイル " + path + " の " + Position(text, result.offset) +
+                       "目が正しくありません: " + result.description());
+  }
+  const pugi::xml_node root = document_.child("project");
+  if (!root) throw ProjectError("プロジェクトファイル " + path + " に project 要素がありません");
+
+  try {
+    for (pugi::xml_node node : root.children("boring")) {
+      Borehole& borehole = boreholes_.emplace_back();
+      borehole.name = FromUtf8(node.attribute("name").value());
+      borehole.node = node;
+      for (const DataAddon::Kind& kind : addon_.Kinds()) {
+        Data& data = borehole.data.emplace_back();
+        data.kind = &kind;
+        if (addon_.create_data(kind.code, &data.object) != static_cast<int32_t>(kind.code)) {
+          throw ProjectError("アドオン " + addon_.Path() + " が " + ToUtf8(kind.name) + " を作れません");
+        }
+        data.element = node.child(ToUtf8(kind.name).c_str());
+        if (data.element) {
+          TLxXmlNode element(kind.name);
+          CopyToLx(data.element, element);
+          data.readCount = addon_.get(&element, data.object);
+          // Reading stops at the first incomplete item and answers 0.
+          data.readFailed = data.readCount == 0 && HasElementChildren(data.element);
+        }
+        data.loadedForm = BuildForm(data.object);
+      }
+    }
+  } catch (...) {
+    DestroyObjects();  // give back what the add-on made so far
+    throw;
+  }
+}
+
+Project::~Project() { DestroyObjects(); }
+
+void Project::DestroyObjects() {
+  for (Borehole& borehole : boreholes_) {
+    for (Data& data : borehole.data) {
+      if (data.object != nullptr) addon_.destroy_data(&data.object);
+    }
+  }
+}
+
+Project::Borehole* Project::FindBorehole(const String& name) {
+  for (Borehole& borehole : boreholes_) {
+    if (borehole.name == name) return &borehole;
+  }
+  return nullptr;
+}
+
+std::string Project::BuildForm(TBasicAdditionalData* object) const {
+  TLxXmlNode element(u"form");
+  addon_.build(&element, object);
+  std::string form;
+  Serialize(element, form);
+  return form;
+}
+
+void Project::Save(const std::string& path) {
+  for (Borehole& borehole : boreholes_) {
+    for (Data& data : borehole.data) {
+      TLxXmlNode built(data.kind->name);
+      addon_.build(&built, data.object);
+      std::string form;
+      Serialize(built, form);
+      // A file the add-on could not fully read is never cut down to what it read.
+      if (data.readFailed && form == data.loadedForm) continue;
+      if (!data.element) {
+        if (built.Children.empty()) continue;
+        data.element = borehole.node.append_child(ToUtf8(data.kind->name).c_str());
+      }
+      data.element.remove_children();
+      CopyFromLx(built, data.element);
+      data.readFailed = false;
+      data.loadedForm = form;
+    }
+  }
+  StringWriter writer;
+  document_.save(writer, "  ", pugi::format_default, pugi::encoding_utf8);
+  ReplaceFile(path, writer.text);
+}
