@@ -45,6 +45,13 @@ void Serialize(const TLxXmlNode& node, std::string& out) {
   out += "</>";
 }
 
+// What an add-on wrote into an element: its children, whatever the element is called.
+std::string Form(const TLxXmlNode& element) {
+  std::string out;
+  for (const auto& child : element.Children) Serialize(*child, out);
+  return out;
+}
+
 bool HasElementChildren(const pugi::xml_node& node) {
   return node.find_child([](const pugi::xml_node& n) { return n.type() == pugi::node_element; });
 }
@@ -161,9 +168,7 @@ Project::Borehole* Project::FindBorehole(const String& name) {
 std::string Project::BuildForm(TBasicAdditionalData* object) const {
   TLxXmlNode element(u"form");
   addon_.build(&element, object);
-  std::string form;
-  Serialize(element, form);
-  return form;
+  return Form(element);
 }
 
 void Project::Save(const std::string& path) {
@@ -171,8 +176,7 @@ void Project::Save(const std::string& path) {
     for (Data& data : borehole.data) {
       TLxXmlNode built(data.kind->name);
       addon_.build(&built, data.object);
-      std::string form;
-      Serialize(built, form);
+      const std::string form = Form(built);
       // A file the add-on could not fully read is never cut down to what it read.
       if (data.readFailed && form == data.loadedForm) continue;
       if (!data.element) {
