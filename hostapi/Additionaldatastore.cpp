@@ -1,0 +1,3 @@
+#include "hostapi/Additionaldatastore.h"
+
+TAdditionalDataStore::~TAdditionalDataStore() = default;

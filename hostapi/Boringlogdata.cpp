@@ -1,0 +1,3 @@
+#include "hostapi/Boringlogdata.h"
+
+TBoringLogData::~TBoringLogData() = default;

@@ -1,0 +1,3 @@
+#include "hostapi/Drawlogcommon.h"
+
+TColumnDrawContext::~TColumnDrawContext() = default;

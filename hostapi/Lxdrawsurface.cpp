@@ -1,0 +1,3 @@
+#include "hostapi/Lxdrawsurface.h"
+
+TLxDrawSurface::~TLxDrawSurface() = default;
