@@ -1,0 +1,18 @@
+#include "viewer/Viewerexports.h"
+
+#include "viewer/Resistrasettingdata.h"
+#include "viewer/Viewerdata.h"
+
+int32_t get_additional_name(String* name, uint32_t* version) {
+  *name = u"RS_VIEWER_DLL";
+  *version = kViewerVersionCode;
+  return 1;
+}
+
+void set_data_accesser(DataAccesser accesser) { SetDataAccesser(accesser); }
+
+void set_current_data(TBoringLogData* data) { SetCurrentData(data); }
+
+int32_t get_setting(TLxBasicJsonArray* container) { return GetSetting(container); }
+
+int32_t build_setting(TLxBasicJsonArray* container) { return BuildSetting(container); }
