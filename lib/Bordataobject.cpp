@@ -68,6 +68,10 @@ void TFixFloat::SetText(const String& text) {
     t.erase(0, 1);
   }
   const size_t point = t.find(u'.');
+  // A second point is no number, even where the fraction is cut before it.
+  if (point != String::npos && t.find(u'.', point + 1) != String::npos) {
+    throw EConvertError(u"'" + text + u"' is not a valid number");
+  }
   int64_t integer = 0;
   int64_t fraction = 0;
   if (point == String::npos) {

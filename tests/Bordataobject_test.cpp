@@ -78,7 +78,8 @@ TEST(FixFloatText, SetTextRaisesForNonNumbersAndOutOfRangeAndKeepsTheValue) {
     const char16_t* text;
   } cases[] = {
       {1, u"abc"},         {1, u"1a"},          {1, u"-"},   {1, u"+"},
-      {1, u"1..5"},        {3, u"1.2.3"},       {1, u"1e3"}, {1, u"1,5"},
+      {1, u"1..5"},        {3, u"1.2.3"},       {1, u"1.2.3"},  // a second point anywhere
+            {1, u"1e3"}, {1, u"1,5"},
       {2, u"1.x"},         {1, u"5.-5"},  // one decimal leaves only the sign of the fraction
       {1, u"2147483648"},  {1, u"214748364.8"}, {1, u"-214748364.9"},
   };
