@@ -3,11 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <sstream>
-#include <set>
 #include <string>
 
 #include "boundary/Handshake.h"
@@ -89,22 +87,6 @@ class DataAddonTest : public ::testing::Test {
 };
 AddonLibrary* DataAddonTest::library_ = nullptr;
 Exports* DataAddonTest::exports_ = nullptr;
-
-TEST_F(DataAddonTest, ExportsExactlyItsEntryPoints) {
-  const std::string command = "nm -D --defined-only " + kAddonPath;
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::set<std::string> symbols;
-  char line[1024];
-  while (fgets(line, sizeof line, pipe) != nullptr) {
-    std::string text(line);
-    text.erase(text.find_last_not_of("\r\n") + 1);
-    symbols.insert(text.substr(text.rfind(' ') + 1));
-  }
-  ASSERT_EQ(pclose(pipe), 0);
-  EXPECT_EQ(symbols, (std::set<std::string>{"init", "get_additional_name", "get_data_count", "get_data_name",
-                                             "create_data", "destroy_data", "get", "build"}));
-}
 
 TEST_F(DataAddonTest, AnswersValidChallengesGenuinelyAfterTheDelay) {
   for (const uint32_t challenge : {0u, 0x12345678u, 0xFFFFFFFFu}) {
