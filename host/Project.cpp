@@ -125,6 +125,7 @@ Project::Project(const std::string& path, DataAddon& addon) : addon_(addon) {
       Borehole& borehole = boreholes_.emplace_back();
       borehole.name = FromUtf8(node.attribute("name").value());
       borehole.node = node;
+      borehole.log = std::make_unique<HostBorehole>(borehole.name);
       for (const DataAddon::Kind& kind : addon_.Kinds()) {
         Data& data = borehole.data.emplace_back();
         data.kind = &kind;
@@ -140,6 +141,7 @@ Project::Project(const std::string& path, DataAddon& addon) : addon_(addon) {
           data.readFailed = data.readCount == 0 && HasElementChildren(data.element);
         }
         data.loadedForm = BuildForm(data.object);
+        borehole.log->Register(kind.name, data.object);
       }
     }
   } catch (...) {
@@ -163,6 +165,12 @@ Project::Borehole* Project::FindBorehole(const String& name) {
     if (borehole.name == name) return &borehole;
   }
   return nullptr;
+}
+
+std::vector<TBoringLogData*> Project::Logs() {
+  std::vector<TBoringLogData*> logs;
+  for (Borehole& borehole : boreholes_) logs.push_back(borehole.log.get());
+  return logs;
 }
 
 std::string Project::BuildForm(TBasicAdditionalData* object) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include <pugixml.hpp>
 
 #include "host/DataAddon.h"
+#include "host/HostBorehole.h"
 #include "platform/rtl/String.h"
 
 class TBasicAdditionalData;
@@ -34,6 +36,7 @@ class Project {
     String name;
     pugi::xml_node node;
     std::vector<Data> data;
+    std::unique_ptr<HostBorehole> log;  // what the add-ons see of it
   };
 
   // Reads the file and has the add-on fill one object per borehole and kind.
@@ -46,6 +49,8 @@ class Project {
 
   std::vector<Borehole>& Boreholes() { return boreholes_; }
   Borehole* FindBorehole(const String& name);
+  // The boreholes as the add-ons see them, in project order.
+  std::vector<TBoringLogData*> Logs();
 
   // Writes the project to path through a file beside it and a rename, so a failed
   // save leaves the old file as it was. An element the add-on could not fully read

@@ -1,40 +1,59 @@
 // borehole-host: a borehole-log program that loads the resistivity add-ons.
-#include <unistd.h>
+#include <QDir>
+#include <QGuiApplication>
 
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
-#include "host/DataAddon.h"
 #include "host/DumpCommand.h"
-#include "host/Project.h"
+#include "host/LogExport.h"
+#include "host/Session.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "使い方: borehole-host COMMAND [OPTIONS]\n"
     "\n"
-    "  dump PROJECT [--boring NAME ...]   add-on が読んだデータを JSON で表示する\n"
-    "  import PROJECT -o OUT              プロジェクトを読み込み、OUT に保存する\n"
+    "  dump PROJECT [--boring NAME ...]\n"
+    "      アドオンが読み込んだデータを JSON で表示する\n"
+    "  import PROJECT -o OUT\n"
+    "      プロジェクトを読み込み、アドオンで書き直して OUT に保存する\n"
+    "  render PROJECT --out DIR [--boring NAME ...] [--format png|svg|pdf] [--scale N] [--dpi N]\n"
+    "      ボーリングごとに柱状図を 1 枚ずつ描く (既定: png, 縮尺 1/100, 150 dpi)\n"
     "\n"
     "共通オプション:\n"
-    "  --addons DIR   アドオン (ResistraData.so) のフォルダ (既定: 実行ファイルのフォルダ)\n"
+    "  --addons DIR   アドオン (ResistraData.so, Resistra.so) のフォルダ (既定: 実行ファイルのフォルダ)\n"
     "  --help         この説明を表示する\n";
-
-struct Options {
-  std::string command;
-  std::string project;
-  std::string output;
-  std::string addons;
-  std::vector<String> borings;
-  std::vector<std::string> assignments;
-};
 
 class UsageError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+struct Options {
+  std::string command;
+  std::string project;
+  std::string output;  // -o for import, --out for render
+  std::string addons;
+  std::vector<String> borings;
+  std::vector<std::string> assignments;
+  ExportFormat format = ExportFormat::Png;
+  int scale = 100;
+  int dpi = 150;
+};
+
+int ParseNumber(const std::string& option, const std::string& text, int low, int high) {
+  try {
+    size_t used = 0;
+    const int value = std::stoi(text, &used);
+    if (used == text.size() && value >= low && value <= high) return value;
+  } catch (const std::exception&) {
+  }
+  throw UsageError(option + " には " + std::to_string(low) + " から " + std::to_string(high) + " の整数を指定してください");
+}
 
 Options Parse(int argc, char** argv) {
   Options options;
@@ -51,8 +70,18 @@ Options Parse(int argc, char** argv) {
       options.addons = value();
     } else if (arg == "--boring") {
       options.borings.push_back(FromUtf8(value()));
-    } else if (arg == "-o") {
+    } else if (arg == "-o" || arg == "--out") {
       options.output = value();
+    } else if (arg == "--format") {
+      const std::string format = value();
+      if (format == "png") options.format = ExportFormat::Png;
+      else if (format == "svg") options.format = ExportFormat::Svg;
+      else if (format == "pdf") options.format = ExportFormat::Pdf;
+      else throw UsageError("不明な形式: " + format);
+    } else if (arg == "--scale") {
+      options.scale = ParseNumber(arg, value(), 10, 10000);
+    } else if (arg == "--dpi") {
+      options.dpi = ParseNumber(arg, value(), 30, 1200);
     } else if (!arg.empty() && arg[0] == '-') {
       throw UsageError("不明なオプション: " + arg);
     } else if (options.command.empty()) {
@@ -64,12 +93,17 @@ Options Parse(int argc, char** argv) {
     }
   }
   if (options.command.empty()) throw UsageError("コマンドがありません");
-  if (options.command != "dump" && options.command != "import") throw UsageError("不明なコマンド: " + options.command);
+  if (options.command != "dump" && options.command != "import" && options.command != "render") {
+    throw UsageError("不明なコマンド: " + options.command);
+  }
   if (options.project.empty()) throw UsageError("プロジェクトファイルがありません");
-  if (options.command == "dump" && !options.assignments.empty()) throw UsageError("余分な引数: " + options.assignments[0]);
+  if (options.command != "import" && !options.assignments.empty()) {
+    throw UsageError("余分な引数: " + options.assignments[0]);
+  }
   if (options.command == "import" && options.output.empty() && options.assignments.empty()) {
     throw UsageError("import には -o OUT か NAME=FILE.csv が必要です");
   }
+  if (options.command == "render" && options.output.empty()) throw UsageError("render には --out DIR が必要です");
   return options;
 }
 
@@ -79,16 +113,22 @@ std::string ExecutableFolder() {
   return error ? std::string(".") : self.parent_path().string();
 }
 
-int Run(const Options& options) {
-  const std::string folder = options.addons.empty() ? ExecutableFolder() : options.addons;
-  DataAddon addon(folder + "/ResistraData.so");
-  Project project(options.project, addon);
-  for (const String& name : options.borings) {
-    if (project.FindBorehole(name) == nullptr) {
-      std::cerr << "ボーリング " << ToUtf8(name) << " がプロジェクトにありません\n";
-      return 1;
-    }
+// The boreholes a command works on: the named ones, or all. Unknown names are an error.
+std::vector<Project::Borehole*> Select(Project& project, const std::vector<String>& names) {
+  std::vector<Project::Borehole*> selected;
+  if (names.empty()) {
+    for (Project::Borehole& borehole : project.Boreholes()) selected.push_back(&borehole);
+    return selected;
   }
+  for (const String& name : names) {
+    Project::Borehole* borehole = project.FindBorehole(name);
+    if (borehole == nullptr) throw UsageError("ボーリング " + ToUtf8(name) + " がプロジェクトにありません");
+    selected.push_back(borehole);
+  }
+  return selected;
+}
+
+void ReportUnreadElements(Project& project) {
   for (const Project::Borehole& borehole : project.Boreholes()) {
     for (const Project::Data& data : borehole.data) {
       if (data.readFailed) {
@@ -97,15 +137,48 @@ int Run(const Options& options) {
       }
     }
   }
+}
+
+int Render(Session& session, const Options& options) {
+  const std::vector<Project::Borehole*> boreholes = Select(session.CurrentProject(), options.borings);
+  std::filesystem::create_directories(options.output);
+  const char* extension = options.format == ExportFormat::Png ? ".png" : options.format == ExportFormat::Svg ? ".svg" : ".pdf";
+  const int unitsPerMetre = 100000 / options.scale;  // 1:scale in units of 0.01 mm
+  int status = 0;
+  for (size_t i = 0; i < boreholes.size(); ++i) {
+    Project::Borehole& borehole = *boreholes[i];
+    QString name = SafeFileName(borehole.name);
+    // Two boreholes whose names map to one file name keep apart.
+    for (size_t j = 0; j < i; ++j) {
+      if (SafeFileName(boreholes[j]->name) == name) name += QStringLiteral("_%1").arg(i + 1);
+    }
+    const QString path = QDir(QString::fromStdString(options.output)).filePath(name + extension);
+    const LogLayout layout = LayoutLog(session.Viewer(), borehole.log.get(), unitsPerMetre);
+    if (ExportLog(layout, session.Viewer(), borehole.log.get(), path, options.format, options.dpi)) {
+      std::cout << path.toStdString() << "\n";
+    } else {
+      std::cerr << path.toStdString() << " を書き込めません\n";
+      status = 1;
+    }
+  }
+  return status;
+}
+
+int Run(const Options& options) {
+  const std::string folder = options.addons.empty() ? ExecutableFolder() : options.addons;
+  Session session(folder, options.project, options.command == "render");
+  ReportUnreadElements(session.CurrentProject());
   if (options.command == "dump") {
-    DumpProject(project, options.borings, std::cout);
+    Select(session.CurrentProject(), options.borings);  // unknown names are an error
+    DumpProject(session.CurrentProject(), options.borings, std::cout);
     return 0;
   }
+  if (options.command == "render") return Render(session, options);
   if (!options.assignments.empty()) {
     std::cerr << "CSV ファイルの取り込みは、まだこのビルドにありません\n";
     return 2;
   }
-  project.Save(options.output);
+  session.CurrentProject().Save(options.output);
   return 0;
 }
 
@@ -123,8 +196,14 @@ int main(int argc, char** argv) {
     std::cout << kUsage;
     return 0;
   }
+  // The commands draw without a display.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication application(argc, argv);
   try {
     return Run(options);
+  } catch (const UsageError& error) {
+    std::cerr << "borehole-host: " << error.what() << "\n";
+    return 2;
   } catch (const std::exception& error) {
     std::cerr << "borehole-host: " << error.what() << "\n";
     return 1;

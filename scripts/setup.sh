@@ -7,6 +7,8 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libpugixml-dev
+  # the host: Qt 6 Widgets and SVG, and a Japanese font for its texts
+  qt6-base-dev qt6-svg-dev fonts-ipafont-gothic
   binutils
 )
 

@@ -1,0 +1,76 @@
+#include "host/LogExport.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPdfWriter>
+#include <QSvgGenerator>
+#include <cmath>
+
+#include "host/PainterSurface.h"
+
+namespace {
+
+constexpr double kUnitsPerInch = 2540.0;  // drawing units are 0.01 mm
+
+void Paint(QPainter& painter, double devicePerUnit, const LogLayout& layout, ViewerAddon& viewer,
+           TBoringLogData* borehole) {
+  painter.scale(devicePerUnit, devicePerUnit);
+  PainterSurface surface(painter);
+  DrawLog(layout, viewer, borehole, surface);
+}
+
+}  // namespace
+
+bool ExportLog(const LogLayout& layout, ViewerAddon& viewer, TBoringLogData* borehole, const QString& path,
+               ExportFormat format, int dpi) {
+  const double width = layout.Width();
+  const double height = layout.Height();
+  switch (format) {
+    case ExportFormat::Png: {
+      const double scale = dpi / kUnitsPerInch;
+      QImage image(static_cast<int>(std::ceil(width * scale)) + 1, static_cast<int>(std::ceil(height * scale)) + 1,
+                   QImage::Format_RGB32);
+      if (image.isNull()) return false;  // too large for memory
+      image.fill(Qt::white);
+      image.setDotsPerMeterX(static_cast<int>(dpi / 0.0254));
+      image.setDotsPerMeterY(static_cast<int>(dpi / 0.0254));
+      {
+        QPainter painter(&image);
+        Paint(painter, scale, layout, viewer, borehole);
+      }
+      return image.save(path, "PNG");
+    }
+    case ExportFormat::Svg: {
+      QSvgGenerator generator;
+      generator.setFileName(path);
+      generator.setResolution(96);
+      const double scale = 96 / kUnitsPerInch;
+      generator.setSize(QSize(static_cast<int>(std::ceil(width * scale)), static_cast<int>(std::ceil(height * scale))));
+      generator.setViewBox(QRectF(0, 0, width * scale, height * scale));
+      QPainter painter;
+      if (!painter.begin(&generator)) return false;
+      Paint(painter, scale, layout, viewer, borehole);
+      return painter.end();
+    }
+    case ExportFormat::Pdf: {
+      QPdfWriter writer(path);
+      writer.setResolution(dpi);
+      writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+      writer.setPageSize(QPageSize(QSizeF(width / 100.0, height / 100.0), QPageSize::Millimeter));
+      QPainter painter;
+      if (!painter.begin(&writer)) return false;
+      Paint(painter, writer.resolution() / kUnitsPerInch, layout, viewer, borehole);
+      return painter.end();
+    }
+  }
+  return false;
+}
+
+QString SafeFileName(const String& name) {
+  QString safe = QString::fromStdU16String(name);
+  for (QChar& c : safe) {
+    if (c.unicode() < 0x20 || QStringLiteral("/\\:*?\"<>|").contains(c)) c = u'_';
+  }
+  if (safe.isEmpty() || safe.startsWith(u'.')) safe.prepend(u'_');  // no hidden files, no "." or ".."
+  return safe;
+}

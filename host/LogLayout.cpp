@@ -1,0 +1,164 @@
+#include "host/LogLayout.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "hostapi/Additionaldatastore.h"
+#include "lib/Lxdrawif.h"
+#include "logdata/Datakinds.h"
+#include "logdata/Naturalevlogdata.h"
+#include "logdata/Resistradatas.h"
+
+namespace {
+
+constexpr int32_t kBlack = 0x000000;
+constexpr int32_t kWhite = 0xFFFFFF;
+constexpr int32_t kLightGrey = 0xD8D8D8;
+constexpr int32_t kMetre = 100000;  // TDepth value of one metre
+constexpr int32_t kMaxColumns = 16;
+
+int32_t Clamp(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
+
+// The deepest depth with a value among the borehole's data, and its number of logs.
+void Survey(TBoringLogData* borehole, int32_t& deepest, size_t& logCount) {
+  deepest = 0;
+  logCount = 0;
+  if (borehole == nullptr || borehole->AdditionalDataStore == nullptr) return;
+  auto consider = [&](const TDepth& depth) {
+    if (depth.HasValue()) deepest = std::max(deepest, depth.Value);
+  };
+  TAdditionalDataStore& store = *borehole->AdditionalDataStore;
+  if (auto* potential = dynamic_cast<TNaturalEvLogData*>(store.FindData(kDataKindNames[kNaturalEvKind]))) {
+    for (const TDepthIntObject& entry : potential->Datas) consider(entry.Depth);
+  }
+  if (auto* logs = dynamic_cast<TResistraDatas*>(store.FindData(kDataKindNames[kResistraKind]))) {
+    logCount = logs->Logs.size();
+    for (const TResistraData& log : logs->Logs) {
+      for (const TResistraLog& reading : log.Datas) consider(reading.Depth);
+    }
+  }
+}
+
+}  // namespace
+
+int32_t LogLayout::Width() const {
+  int64_t width = axisWidth;
+  for (const Column& column : columns) width += column.width;
+  return Clamp(width);
+}
+
+int32_t LogLayout::DepthToY(int32_t depthValue) const {
+  return Clamp(headerHeight + (static_cast<int64_t>(depthValue) - topDepth) * unitsPerMetre / kMetre);
+}
+
+LogLayout LayoutLog(ViewerAddon& viewer, TBoringLogData* borehole, int32_t unitsPerMetre) {
+  LogLayout layout;
+  layout.unitsPerMetre = std::clamp(unitsPerMetre, 10, 100000);
+  int32_t deepest = 0;
+  size_t logCount = 0;
+  Survey(borehole, deepest, logCount);
+  const int64_t metres = deepest > 0 ? (static_cast<int64_t>(deepest) + kMetre - 1) / kMetre : 10;
+  layout.bottomDepth = Clamp(metres * kMetre);
+  layout.bodyLength = Clamp(metres * layout.unitsPerMetre);
+  // The legend rows of the resistivity column start at 1300, 300 apart, and must stay
+  // clear of the scale labels near the header's bottom edge.
+  layout.headerHeight = Clamp(std::max<int64_t>(2500, 1900 + 300 * static_cast<int64_t>(std::min<size_t>(logCount, 1000))));
+
+  const int32_t count = std::clamp(viewer.get_column_count(), 0, kMaxColumns);
+  int64_t left = layout.axisWidth;
+  for (int32_t i = 0; i < count; ++i) {
+    LogLayout::Column column;
+    column.code = (viewer.Version() & 0xFFFFFF00u) + static_cast<uint32_t>(i);
+    viewer.get_column(column.code, &column.info);
+    column.width = std::clamp(column.info.Width2 > 0 ? column.info.Width2 : column.info.Width1, 0, 100000);
+    column.left = Clamp(left);
+    left += column.width;
+    layout.columns.push_back(column);
+  }
+  return layout;
+}
+
+LogColumnContext::LogColumnContext(const LogLayout& layout, const LogLayout::Column& column, TLxDrawSurface& surface)
+    : layout_(layout) {
+  HeaderHeight = layout.headerHeight;
+  BodyLength = layout.bodyLength;
+  DrawIf.OriginX = column.left;
+  DrawIf.OriginY = 0;
+  DrawIf.Surface = &surface;
+  // Curves stop at the edges of the column's body.
+  DrawIf.ClipOn = true;
+  DrawIf.ClipLeft = column.left;
+  DrawIf.ClipTop = layout.headerHeight;
+  DrawIf.ClipRight = Clamp(static_cast<int64_t>(column.left) + column.width);
+  DrawIf.ClipBottom = layout.Height();
+}
+
+int32_t LogColumnContext::DepthToY(const TDepth& depth, int32_t) { return layout_.DepthToY(depth.Value); }
+
+int32_t LogColumnContext::ChooseLength(int32_t normal, int32_t) { return normal; }
+
+void DrawLogFrame(const LogLayout& layout, const String& boringName, TLxDrawSurface& surface) {
+  const int32_t width = layout.Width();
+  const int32_t height = layout.Height();
+  const int32_t header = layout.headerHeight;
+  surface.SetDrawMode(1);
+  surface.FillRect(0, 0, width, height, kWhite);
+
+  // Depth grid behind the curves, every metre.
+  surface.SetLineWeight(0);
+  surface.SetColor(kLightGrey);
+  const int32_t labelStep = layout.unitsPerMetre >= 500 ? 1 : layout.unitsPerMetre >= 100 ? 5 : 10;
+  for (int64_t metre = layout.topDepth / kMetre; metre * kMetre <= layout.bottomDepth; ++metre) {
+    const int32_t y = layout.DepthToY(Clamp(metre * kMetre));
+    surface.MoveTo(layout.axisWidth, y);
+    surface.LineTo(width, y);
+  }
+
+  // Depth axis with the borehole's name above it.
+  surface.SetColor(kBlack);
+  surface.SetLineWeight(1);
+  surface.TextOutWidth(layout.axisWidth / 2, 400, layout.axisWidth, 0x12, boringName);
+  surface.TextOut(layout.axisWidth / 2, header - 300, 0x12, u"深度(m)");
+  for (int64_t metre = layout.topDepth / kMetre; metre * kMetre <= layout.bottomDepth; ++metre) {
+    const int32_t y = layout.DepthToY(Clamp(metre * kMetre));
+    const bool labelled = metre % labelStep == 0;
+    surface.MoveTo(layout.axisWidth - (labelled ? 250 : 120), y);
+    surface.LineTo(layout.axisWidth, y);
+    if (labelled) {
+      const std::string text = std::to_string(metre);
+      surface.TextOut(layout.axisWidth - 320, y, 0x14, String(text.begin(), text.end()));
+    }
+  }
+
+  // Frames: the page, the header's bottom edge, and the column borders.
+  surface.Rectangle(0, 0, width, height);
+  surface.MoveTo(0, header);
+  surface.LineTo(width, header);
+  for (const LogLayout::Column& column : layout.columns) {
+    surface.MoveTo(column.left, 0);
+    surface.LineTo(column.left, height);
+  }
+}
+
+void DrawLogColumn(const LogLayout& layout, const LogLayout::Column& column, ViewerAddon& viewer,
+                   TLxDrawSurface& surface) {
+  LogColumnContext context(layout, column, surface);
+  viewer.draw_column_header(column.code, &context, column.width);
+  viewer.draw_column(column.code, &context, column.width);
+}
+
+void DrawLog(const LogLayout& layout, ViewerAddon& viewer, TBoringLogData* borehole, TLxDrawSurface& surface) {
+  viewer.set_current_data(borehole);
+  DrawLogFrame(layout, borehole != nullptr ? borehole->BoringName : String(), surface);
+  for (const LogLayout::Column& column : layout.columns) {
+    // Nothing of a column may spill into its neighbours; every column starts in black.
+    surface.SetClipRect(column.left, 0, column.left + column.width, layout.Height());
+    surface.SetColor(kBlack);
+    surface.SetLineWeight(1);
+    DrawLogColumn(layout, column, viewer, surface);
+    surface.ResetClipRect();
+  }
+}

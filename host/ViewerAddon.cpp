@@ -1,0 +1,18 @@
+#include "host/ViewerAddon.h"
+
+ViewerAddon::ViewerAddon(const std::string& path) : library_(path) {
+  int32_t (*get_additional_name)(String*, uint32_t*) = nullptr;
+  // Bind everything first, so that a broken add-on is refused before it is called.
+  library_.Bind("get_additional_name", get_additional_name);
+  library_.Bind("set_data_accesser", set_data_accesser);
+  library_.Bind("set_current_data", set_current_data);
+  library_.Bind("get_setting", get_setting);
+  library_.Bind("build_setting", build_setting);
+  library_.Bind("get_column_count", get_column_count);
+  library_.Bind("get_column", get_column);
+  library_.Bind("draw_column_header", draw_column_header);
+  library_.Bind("draw_column", draw_column);
+
+  library_.Handshake();
+  get_additional_name(&name_, &version_);
+}
