@@ -2,6 +2,8 @@
 #include <QDir>
 #include <QGuiApplication>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -196,8 +198,15 @@ int main(int argc, char** argv) {
     std::cout << kUsage;
     return 0;
   }
-  // The commands draw without a display.
+  // The commands draw without a display, and need no session of a desktop.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+    const std::string runtime = (std::filesystem::temp_directory_path() / ("runtime-" + std::to_string(getuid()))).string();
+    std::error_code ignored;  // without it Qt only warns
+    std::filesystem::create_directories(runtime, ignored);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all, ignored);
+    qputenv("XDG_RUNTIME_DIR", runtime.c_str());
+  }
   QGuiApplication application(argc, argv);
   try {
     return Run(options);
