@@ -36,7 +36,8 @@ TEST(Exports, EachAddonExportsExactlyItsEntryPoints) {
     std::set<std::string> exports;
   } cases[] = {
       {"ResistraData.so", With({"get_data_count", "get_data_name"})},
-      {"Resistra.so", With({"set_data_accesser", "set_current_data", "get_setting", "build_setting"})},
+      {"Resistra.so", With({"set_data_accesser", "set_current_data", "get_setting", "build_setting", "get_column_count",
+                            "get_column", "draw_column_header", "draw_column", "legend"})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);

@@ -1,5 +1,6 @@
 #include "viewer/Viewerexports.h"
 
+#include "viewer/Logcolumns.h"
 #include "viewer/Resistrasettingdata.h"
 #include "viewer/Viewerdata.h"
 
@@ -16,3 +17,17 @@ void set_current_data(TBoringLogData* data) { SetCurrentData(data); }
 int32_t get_setting(TLxBasicJsonArray* container) { return GetSetting(container); }
 
 int32_t build_setting(TLxBasicJsonArray* container) { return BuildSetting(container); }
+
+int32_t get_column_count() { return kColumnCount; }
+
+void get_column(uint32_t code, TColumnInfo* info) { GetColumn(code, info); }
+
+int32_t draw_column_header(uint32_t code, TColumnDrawContext* context, int32_t width) {
+  return DrawColumnHeader(code, context, width);
+}
+
+int32_t draw_column(uint32_t code, TColumnDrawContext* context, int32_t width) {
+  return DrawColumn(code, context, width);
+}
+
+int32_t legend(void* /*unused1*/, void* /*unused2*/) { return 1; }

@@ -10,7 +10,9 @@
 #include "boundary/Addonexports.h"
 #include "hostapi/Boringlogdata.h"
 
+class TColumnDrawContext;
 class TLxBasicJsonArray;
+struct TColumnInfo;
 
 inline constexpr uint32_t kViewerVersionCode = 0x2000200;
 
@@ -22,3 +24,17 @@ ADDON_EXPORT void set_current_data(TBoringLogData* data);
 ADDON_EXPORT int32_t get_setting(TLxBasicJsonArray* container);
 // Appends the viewer's settings object to the host's container. Always 1.
 ADDON_EXPORT int32_t build_setting(TLxBasicJsonArray* container);
+
+// The log columns: 2.
+ADDON_EXPORT int32_t get_column_count();
+// Fills info for column 0 or 1 of a viewer code; leaves it untouched otherwise.
+ADDON_EXPORT void get_column(uint32_t code, TColumnInfo* info);
+// 0 for a code that is not the viewer's. Otherwise sets drawing mode 1, then draws the
+// column's header (caption, scale, grid; it sets the scale the body uses) and answers
+// 1, or answers 0 for an unknown column.
+ADDON_EXPORT int32_t draw_column_header(uint32_t code, TColumnDrawContext* context, int32_t width);
+// Draws the current borehole's curves of the column with the scale of its last header:
+// 1; 0 for a borehole without data of that kind, an unknown column or another code.
+ADDON_EXPORT int32_t draw_column(uint32_t code, TColumnDrawContext* context, int32_t width);
+// Draws nothing; 1.
+ADDON_EXPORT int32_t legend(void* unused1, void* unused2);
