@@ -88,10 +88,10 @@ LogColumnContext::LogColumnContext(const LogLayout& layout, const LogLayout::Col
   DrawIf.OriginX = column.left;
   DrawIf.OriginY = 0;
   DrawIf.Surface = &surface;
-  // Curves stop at the edges of the column's body.
+  // Curves stop at the column's edges; header lines lie inside the rectangle too.
   DrawIf.ClipOn = true;
   DrawIf.ClipLeft = column.left;
-  DrawIf.ClipTop = layout.headerHeight;
+  DrawIf.ClipTop = 0;
   DrawIf.ClipRight = Clamp(static_cast<int64_t>(column.left) + column.width);
   DrawIf.ClipBottom = layout.Height();
 }
