@@ -8,6 +8,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libpugixml-dev
   binutils
+  # UI stand-in: Qt 6 Widgets (pulls in the GL headers its CMake package asks for)
+  # and a Japanese font for the forms' texts; IPA Gothic is a fraction of Noto CJK's size.
+  qt6-base-dev fonts-ipafont-gothic
 )
 
 missing=()
