@@ -7,9 +7,11 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libpugixml-dev
-  # the host: Qt 6 Widgets and SVG, and a Japanese font for its texts
-  qt6-base-dev qt6-svg-dev fonts-ipafont-gothic
   binutils
+  # UI stand-in and host: Qt 6 Widgets (pulls in the GL headers its CMake package asks
+  # for) and SVG, and a Japanese font for the texts; IPA Gothic is a fraction of Noto
+  # CJK's size.
+  qt6-base-dev qt6-svg-dev fonts-ipafont-gothic
 )
 
 missing=()

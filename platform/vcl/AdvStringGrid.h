@@ -1,0 +1,162 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/String.h"
+#include "platform/vcl/Controls.h"
+#include "platform/vcl/Graphics.h"
+#include "platform/vcl/UITypes.h"
+#include "platform/vcl/Vclapi.h"
+
+class QPainter;
+class QRect;
+class GridView;
+
+// Options of a string grid, combined with |.
+enum TGridOption : uint32_t {
+  goFixedVertLine = 1u << 0,  // lines between fixed columns
+  goFixedHorzLine = 1u << 1,  // lines between fixed rows
+  goVertLine = 1u << 2,       // lines between normal columns
+  goHorzLine = 1u << 3,       // lines between normal rows
+  goColSizing = 1u << 4,      // column widths can be dragged in the fixed rows
+  goRowSelect = 1u << 5,      // the whole current row is selected
+};
+using TGridOptions = uint32_t;
+
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+
+// A row or column index outside the grid, or fixed counts that leave no normal cell.
+class VCL_API EInvalidGridOperation : public Exception {
+ public:
+  using Exception::Exception;
+  ~EInvalidGridOperation() override;
+};
+
+// A grid of texts. The first FixedRows rows and FixedCols columns are fixed: they hold
+// headers, do not scroll and cannot be selected. Cells are addressed (column, row) from
+// the top left corner, fixed cells included. Cells are not edited in place: the user
+// moves the current cell (or row) with the mouse and the keys. Fixed cells are drawn in
+// the classic raised style.
+class VCL_API TAdvStringGrid : public TWinControl {
+ public:
+  explicit TAdvStringGrid(TComponent* owner);
+  ~TAdvStringGrid() override;
+
+  // Counts. A count below one becomes one; fixed rows and columns shrink so that one
+  // normal row and column remain. Setting fixed counts that leave none throws.
+  int32_t GetColCount() const { return col_count_; }
+  void SetColCount(int32_t count);
+  int32_t GetRowCount() const { return row_count_; }
+  void SetRowCount(int32_t count);
+  int32_t GetFixedCols() const { return fixed_cols_; }
+  void SetFixedCols(int32_t count);
+  int32_t GetFixedRows() const { return fixed_rows_; }
+  void SetFixedRows(int32_t count);
+
+  // Setting a default size sets it for every column (row).
+  int32_t GetDefaultColWidth() const { return default_col_width_; }
+  void SetDefaultColWidth(int32_t width);
+  int32_t GetDefaultRowHeight() const { return default_row_height_; }
+  void SetDefaultRowHeight(int32_t height);
+  // REQUIRES (else EInvalidGridOperation): 0 <= col < ColCount, 0 <= row < RowCount.
+  int32_t GetColWidths(int32_t col) const;
+  void SetColWidths(int32_t col, int32_t width);
+  int32_t GetRowHeights(int32_t row) const;
+  void SetRowHeights(int32_t row, int32_t height);
+
+  TGridOptions GetOptions() const { return options_; }
+  void SetOptions(TGridOptions options);
+  // Scroll bars allowed; each shows only when the cells do not fit.
+  TScrollStyle GetScrollBars() const { return scroll_bars_; }
+  void SetScrollBars(TScrollStyle style);
+
+  // REQUIRES (else EInvalidGridOperation): the cell lies inside the grid.
+  String GetCells(int32_t col, int32_t row) const;
+  void SetCells(int32_t col, int32_t row, const String& text);
+
+  // The current cell; always a normal cell. Setting it scrolls it into view.
+  // REQUIRES (else EInvalidGridOperation): FixedCols <= col < ColCount,
+  // FixedRows <= row < RowCount.
+  int32_t GetCol() const { return col_; }
+  void SetCol(int32_t col);
+  int32_t GetRow() const { return row_; }
+  void SetRow(int32_t row);
+  // The first normal row (column) shown below (beside) the fixed ones.
+  int32_t GetTopRow() const;
+  int32_t GetLeftCol() const;
+  // Normal rows that fit entirely below the fixed rows.
+  int32_t GetVisibleRowCount() const;
+
+  // Colours: of normal cells, of fixed cells, of the grid lines, of the selected cells
+  // and their text.
+  TColor GetColor() const { return color_; }
+  void SetColor(TColor color);
+  TColor GetFixedColor() const { return fixed_color_; }
+  void SetFixedColor(TColor color);
+  TColor GetGridLineColor() const { return grid_line_color_; }
+  void SetGridLineColor(TColor color);
+  TColor GetSelectionColor() const { return selection_color_; }
+  void SetSelectionColor(TColor color);
+  TColor GetSelectionTextColor() const { return selection_text_color_; }
+  void SetSelectionTextColor(TColor color);
+  // Font of the fixed cells; unset fields follow the grid's font.
+  TFont* GetFixedFont() const { return fixed_font_.get(); }
+
+  // Row bands: normal rows alternate between the primary colour (the first normal row)
+  // and the secondary one. The selection is drawn over them.
+  bool GetBandsActive() const { return bands_active_; }
+  void SetBandsActive(bool active);
+  TColor GetBandPrimaryColor() const { return band_primary_; }
+  void SetBandPrimaryColor(TColor color);
+  TColor GetBandSecondaryColor() const { return band_secondary_; }
+  void SetBandSecondaryColor(TColor color);
+
+  // Where the cell is drawn, in the coordinates of the viewport (the part of the widget
+  // inside its frame and scroll bars, which receives the mouse). Empty when the cell is
+  // scrolled out of view.
+  QRect CellRect(int32_t col, int32_t row) const;
+
+ private:
+  friend class GridView;
+
+  GridView* View() const;
+  void CheckCell(int32_t col, int32_t row) const;
+  void Resize(int32_t cols, int32_t rows);
+  void Changed();
+  void UpdateScrollBars();
+  void ScrollIntoView();
+  // Pixel layout: the visible columns (rows) with their start, in viewport coordinates.
+  struct Span {
+    int32_t index;
+    int32_t start;
+    int32_t size;
+  };
+  std::vector<Span> VisibleCols() const;
+  std::vector<Span> VisibleRows() const;
+  int32_t ColLine(int32_t col) const;
+  int32_t RowLine(int32_t row) const;
+  int32_t MaxTopRow() const;
+  int32_t MaxLeftCol() const;
+  void Paint(QPainter& painter, const QRect& area);
+  // The cell under a viewport point; false outside the cells.
+  bool HitTest(int x, int y, int32_t& col, int32_t& row) const;
+  // The column whose right edge is within reach of x in a fixed row, or -1.
+  int32_t SizingColAt(int x, int y) const;
+  void MoveCurrent(int32_t col, int32_t row);
+
+  int32_t col_count_ = 5, row_count_ = 5, fixed_cols_ = 1, fixed_rows_ = 1;
+  int32_t default_col_width_ = 64, default_row_height_ = 22;
+  std::vector<int32_t> col_widths_, row_heights_;
+  std::vector<String> cells_;  // row-major
+  TGridOptions options_ = goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine;
+  TScrollStyle scroll_bars_ = ssBoth;
+  int32_t col_ = 1, row_ = 1;
+  TColor color_ = clWindow, fixed_color_ = clBtnFace, grid_line_color_ = clSilver;
+  TColor selection_color_ = clHighlight, selection_text_color_ = clHighlightText;
+  std::unique_ptr<TFont> fixed_font_;
+  bool bands_active_ = false;
+  TColor band_primary_ = clWindow, band_secondary_ = RGB(232, 240, 248);
+};

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/String.h"
+#include "platform/vcl/Classes.h"
+#include "platform/vcl/Vclapi.h"
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QWidget;
+
+// A menu item inserted twice, or an index outside a menu.
+class VCL_API EMenuError : public Exception {
+ public:
+  using Exception::Exception;
+  ~EMenuError() override;
+};
+
+// One entry of a menu; it holds the items of its submenu. An item is destroyed by its
+// owner (like every component) or by its parent item, whichever goes first; it leaves
+// the other's list by itself. Shown by a QAction (and a QMenu once it has children).
+class VCL_API TMenuItem : public TComponent {
+ public:
+  explicit TMenuItem(TComponent* owner);
+  ~TMenuItem() override;
+
+  const String& GetCaption() const { return caption_; }
+  // '&' marks the access key; "-" makes the item a separator.
+  void SetCaption(const String& caption);
+  bool GetVisible() const { return visible_; }
+  void SetVisible(bool visible);
+  bool GetEnabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+
+  // The submenu's items, in menu order.
+  int32_t GetCount() const { return static_cast<int32_t>(items_.size()); }
+  // REQUIRES (else EMenuError): 0 <= index < GetCount()
+  TMenuItem* GetItem(int32_t index) const;
+  // The item this one is in, or null.
+  TMenuItem* GetParent() const { return parent_; }
+  int32_t IndexOf(const TMenuItem* item) const;
+  // Appends item to the submenu. REQUIRES (else EMenuError): item is in no menu.
+  void Add(TMenuItem* item);
+  // REQUIRES (else EMenuError): item is in no menu, 0 <= index <= GetCount().
+  void Insert(int32_t index, TMenuItem* item);
+  // Takes item out of the submenu without destroying it.
+  void Remove(TMenuItem* item);
+
+  // Runs when the item is chosen.
+  TNotifyEvent OnClick;
+  // Chooses the item through its real action, as the user would (nothing happens while
+  // it is disabled).
+  void Click();
+
+  QAction* GetAction() const { return action_; }
+
+ private:
+  friend class TMainMenu;
+  // The widget the children's actions go into: the submenu, or a menu bar for the root.
+  QWidget* Container();
+  void ApplyCaption();
+
+  String caption_;
+  bool visible_ = true;
+  bool enabled_ = true;
+  TMenuItem* parent_ = nullptr;
+  std::vector<TMenuItem*> items_;
+  QAction* action_;
+  QMenu* submenu_ = nullptr;
+  QMenuBar* bar_ = nullptr;  // set on the root item of a main menu
+};
+
+// The menu bar of a window: its top-level items are the children of GetItems().
+class VCL_API TMainMenu : public TComponent {
+ public:
+  explicit TMainMenu(TComponent* owner);
+  ~TMainMenu() override;
+
+  TMenuItem* GetItems() const { return items_; }
+  // The bar that shows the items. A window may take it over (QMainWindow::setMenuBar);
+  // the menu deletes it only if it still exists. Null once the window has deleted it.
+  QMenuBar* GetMenuBar() const { return bar_; }
+
+ private:
+  QMenuBar* bar_;
+  TMenuItem* items_;
+};

@@ -1,0 +1,114 @@
+// Main menu and menu items: the properties the viewer's menu entry relies on, the
+// Qt actions behind them, and who destroys which item.
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <gtest/gtest.h>
+
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Menus.h"
+#include "tests/VclTestSupport.h"
+
+namespace {
+
+TMenuItem* AddItem(TComponent* owner, TMenuItem* parent, const String& name, const String& caption) {
+  auto* item = new TMenuItem(owner);
+  item->SetName(name);
+  item->SetCaption(caption);
+  parent->Add(item);
+  return item;
+}
+
+QStringList Texts(const QList<QAction*>& actions) {
+  QStringList texts;
+  for (QAction* a : actions)
+    if (a->isVisible()) texts << a->text();
+  return texts;
+}
+
+}  // namespace
+
+TEST(Menu, ItemsCarryNameCaptionVisibleTagOwnerAndChildren) {
+  TForm main_form(nullptr);
+  auto* menu = new TMainMenu(&main_form);
+  TMenuItem* file = AddItem(&main_form, menu->GetItems(), u"mFile", u"ファイル(&F)");
+  TMenuItem* setting = AddItem(&main_form, menu->GetItems(), u"mSetting", u"設定(&S)");
+  TMenuItem* addon = AddItem(&main_form, setting, u"msAddon", u"アドオン");
+  addon->SetVisible(false);
+
+  // What a host's factory does, then what the viewer sets.
+  TMenuItem* entry = AddItem(&main_form, addon, u"", u"");
+  entry->SetCaption(u"電気検層アドオン設定");
+  entry->SetName(u"msaRS");
+  entry->SetTag(0x2000200);
+  addon->SetVisible(true);
+
+  ASSERT_EQ(menu->GetItems()->GetCount(), 2);
+  EXPECT_EQ(menu->GetItems()->GetItem(1), setting);
+  EXPECT_EQ(setting->GetItem(0)->GetName(), u"msAddon");
+  EXPECT_EQ(addon->GetItem(0), entry);
+  EXPECT_EQ(entry->GetParent(), addon);
+  EXPECT_EQ(entry->GetTag(), 0x2000200);
+  EXPECT_EQ(dynamic_cast<TForm*>(entry->GetOwner()), &main_form);
+  EXPECT_EQ(main_form.FindComponent(u"msaRS"), entry);
+  EXPECT_THROW(setting->GetItem(1), EMenuError);
+  EXPECT_THROW(setting->Add(entry), EMenuError);  // already in a menu
+
+  // The Qt side shows the same tree.
+  EXPECT_EQ(Texts(menu->GetMenuBar()->actions()),
+            (QStringList{QString::fromUtf16(u"ファイル(&F)"), QString::fromUtf16(u"設定(&S)")}));
+  ASSERT_NE(setting->GetAction()->menu(), nullptr);
+  EXPECT_EQ(Texts(setting->GetAction()->menu()->actions()), QStringList{QString::fromUtf16(u"アドオン")});
+  EXPECT_EQ(Texts(addon->GetAction()->menu()->actions()), QStringList{QString::fromUtf16(u"電気検層アドオン設定")});
+  addon->SetVisible(false);
+  EXPECT_FALSE(addon->GetVisible());
+  EXPECT_TRUE(Texts(setting->GetAction()->menu()->actions()).isEmpty());
+
+  // Inserting keeps the order the items are given.
+  TMenuItem* first = new TMenuItem(&main_form);
+  first->SetCaption(u"先頭");
+  menu->GetItems()->Insert(0, first);
+  EXPECT_EQ(menu->GetItems()->IndexOf(file), 1);
+  EXPECT_EQ(menu->GetMenuBar()->actions().front(), first->GetAction());
+}
+
+TEST(Menu, AClickRunsOnClickAndAnExceptionFromItIsShown) {
+  TMainMenu menu(nullptr);
+  TMenuItem* item = AddItem(nullptr, menu.GetItems(), u"mItem", u"項目");
+  TObject* clicked = nullptr;
+  item->OnClick = [&](TObject* sender) { clicked = sender; };
+  item->Click();
+  EXPECT_EQ(clicked, item);
+
+  ScriptedHandler handler;
+  TInteractionScope scope(&handler);
+  item->OnClick = [](TObject*) { throw Exception(u"メニューの処理に失敗"); };
+  item->Click();
+  EXPECT_EQ(handler.log, std::vector<std::string>{"message:メニューの処理に失敗"});
+  item->SetEnabled(false);
+  item->Click();  // a disabled item cannot be chosen
+  EXPECT_EQ(handler.log.size(), 1u);
+}
+
+TEST(Menu, ItemsLeaveTheMenuWhenTheirOwnerGoesAndTheMenuWhenItGoes) {
+  TMainMenu menu(nullptr);
+  TMenuItem* kept = AddItem(nullptr, menu.GetItems(), u"kept", u"残る");
+  {
+    TForm addon_owner(nullptr);
+    TMenuItem* sub = AddItem(&addon_owner, kept, u"sub", u"一時");
+    AddItem(&addon_owner, sub, u"subsub", u"その下");
+    EXPECT_EQ(kept->GetCount(), 1);
+  }
+  EXPECT_EQ(kept->GetCount(), 0);
+  EXPECT_TRUE(Texts(kept->GetAction()->menu()->actions()).isEmpty());
+
+  auto* owner = new TForm(nullptr);
+  {
+    TMainMenu short_lived(nullptr);
+    AddItem(owner, short_lived.GetItems(), u"orphan", u"孤児");
+    EXPECT_EQ(owner->GetComponentCount(), 1);
+  }
+  EXPECT_EQ(owner->GetComponentCount(), 0);  // the menu took its items with it
+  delete owner;
+}
