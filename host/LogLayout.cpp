@@ -88,12 +88,14 @@ LogColumnContext::LogColumnContext(const LogLayout& layout, const LogLayout::Col
   DrawIf.OriginX = column.left;
   DrawIf.OriginY = 0;
   DrawIf.Surface = &surface;
-  // Curves stop at the column's edges; header lines lie inside the rectangle too.
+  // Curves stop at the column's edges; header lines lie inside the rectangle too. The
+  // rectangle reaches one unit past each edge, because a line lying exactly on an edge
+  // is clipped away, and a scale line may stand on the column's right edge.
   DrawIf.ClipOn = true;
-  DrawIf.ClipLeft = column.left;
-  DrawIf.ClipTop = 0;
-  DrawIf.ClipRight = Clamp(static_cast<int64_t>(column.left) + column.width);
-  DrawIf.ClipBottom = layout.Height();
+  DrawIf.ClipLeft = Clamp(static_cast<int64_t>(column.left) - 1);
+  DrawIf.ClipTop = -1;
+  DrawIf.ClipRight = Clamp(static_cast<int64_t>(column.left) + column.width + 1);
+  DrawIf.ClipBottom = Clamp(static_cast<int64_t>(layout.Height()) + 1);
 }
 
 int32_t LogColumnContext::DepthToY(const TDepth& depth, int32_t) { return layout_.DepthToY(depth.Value); }

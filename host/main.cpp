@@ -13,6 +13,7 @@
 #include "host/DumpCommand.h"
 #include "host/LogExport.h"
 #include "host/Session.h"
+#include "host/TraceCommand.h"
 
 namespace {
 
@@ -25,6 +26,8 @@ constexpr const char* kUsage =
     "      プロジェクトを読み込み、アドオンで書き直して OUT に保存する\n"
     "  render PROJECT --out DIR [--boring NAME ...] [--format png|svg|pdf] [--scale N] [--dpi N]\n"
     "      ボーリングごとに柱状図を 1 枚ずつ描く (既定: png, 縮尺 1/100, 150 dpi)\n"
+    "  trace PROJECT --boring NAME [--scale N]\n"
+    "      そのボーリングの 2 列を描く描画命令を 1 行ずつ表示する\n"
     "\n"
     "共通オプション:\n"
     "  --addons DIR   アドオン (ResistraData.so, Resistra.so) のフォルダ (既定: 実行ファイルのフォルダ)\n"
@@ -95,7 +98,8 @@ Options Parse(int argc, char** argv) {
     }
   }
   if (options.command.empty()) throw UsageError("コマンドがありません");
-  if (options.command != "dump" && options.command != "import" && options.command != "render") {
+  if (options.command != "dump" && options.command != "import" && options.command != "render" &&
+      options.command != "trace") {
     throw UsageError("不明なコマンド: " + options.command);
   }
   if (options.project.empty()) throw UsageError("プロジェクトファイルがありません");
@@ -106,6 +110,7 @@ Options Parse(int argc, char** argv) {
     throw UsageError("import には -o OUT か NAME=FILE.csv が必要です");
   }
   if (options.command == "render" && options.output.empty()) throw UsageError("render には --out DIR が必要です");
+  if (options.command == "trace" && options.borings.size() != 1) throw UsageError("trace には --boring NAME を 1 つ指定してください");
   return options;
 }
 
@@ -168,7 +173,8 @@ int Render(Session& session, const Options& options) {
 
 int Run(const Options& options) {
   const std::string folder = options.addons.empty() ? ExecutableFolder() : options.addons;
-  Session session(folder, options.project, options.command == "render");
+  const bool draws = options.command == "render" || options.command == "trace";
+  Session session(folder, options.project, draws);
   ReportUnreadElements(session.CurrentProject());
   if (options.command == "dump") {
     Select(session.CurrentProject(), options.borings);  // unknown names are an error
@@ -176,6 +182,12 @@ int Run(const Options& options) {
     return 0;
   }
   if (options.command == "render") return Render(session, options);
+  if (options.command == "trace") {
+    Project::Borehole* borehole = Select(session.CurrentProject(), options.borings).front();
+    const LogLayout layout = LayoutLog(session.Viewer(), borehole->log.get(), 100000 / options.scale);
+    TraceLog(layout, session.Viewer(), borehole->log.get(), std::cout);
+    return 0;
+  }
   if (!options.assignments.empty()) {
     std::cerr << "CSV ファイルの取り込みは、まだこのビルドにありません\n";
     return 2;

@@ -17,7 +17,7 @@
 #include "hostapi/Additionaldatastore.h"
 #include "hostapi/Drawlogcommon.h"
 #include "logdata/Datakinds.h"
-#include "tests/RecordingSurface.h"
+#include "host/RecordingSurface.h"
 #include "viewer/Potentialcolumn.h"
 #include "viewer/Resistivitycolumn.h"
 #include "viewer/Resistrasettingdata.h"

@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "tests/RecordingSurface.h"
+#include "host/RecordingSurface.h"
 
 namespace {
 

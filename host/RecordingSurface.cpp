@@ -1,4 +1,4 @@
-#include "tests/RecordingSurface.h"
+#include "host/RecordingSurface.h"
 
 #include <cstdio>
 #include <initializer_list>

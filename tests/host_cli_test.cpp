@@ -1,0 +1,128 @@
+// borehole-host's headless commands, run as a user would run them.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kHost = std::string(ADDON_DIR) + "/borehole-host";
+const fs::path kData = TEST_DATA_DIR;
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct Result {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+class HostCliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           (std::string("host_cli_test_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  Result Host(const std::vector<std::string>& args) {
+    std::string command = "'" + kHost + "'";
+    for (const std::string& arg : args) command += " '" + arg + "'";
+    command += " >'" + (dir_ / "out.txt").string() + "' 2>'" + (dir_ / "err.txt").string() + "' </dev/null";
+    Result result;
+    const int raw = std::system(command.c_str());
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    result.out = ReadText(dir_ / "out.txt");
+    result.err = ReadText(dir_ / "err.txt");
+    return result;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(HostCliTest, TraceGivesEveryCallOfBothColumns) {
+  const Result result = Host({"trace", (kData / "tiny-project.xml").string(), "--boring", "T"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, ReadText(kData / "tiny-trace.txt"));
+}
+
+TEST_F(HostCliTest, RendersOnePicturePerBoreholeInEachFormat) {
+  const struct {
+    const char* format;
+    const char* magic;
+  } cases[] = {{"png", "\x89PNG"}, {"svg", "<?xml"}, {"pdf", "%PDF"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format);
+    const fs::path out = dir_ / c.format;
+    const Result result = Host({"render", (kData / "tiny-project.xml").string(), "--out", out.string(), "--format", c.format});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const fs::path picture = out / (std::string("T.") + c.format);
+    EXPECT_EQ(result.out, picture.string() + "\n");
+    EXPECT_EQ(ReadText(picture).rfind(c.magic, 0), 0u);
+  }
+}
+
+TEST_F(HostCliTest, DumpsWhatTheAddonRead) {
+  const Result result = Host({"dump", (kData / "tiny-project.xml").string(), "--boring", "T"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.out.find(R"("entries": [["1.00", "-30"], ["2.00", "20"]])"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find(R"({"name": "ショート", "readings": [["1.00", "10.0"], ["2.00", "50.0"]]})"),
+            std::string::npos)
+      << result.out;
+}
+
+TEST_F(HostCliTest, SavesAProjectTheSameWayTwice) {
+  const fs::path once = dir_ / "once.xml", twice = dir_ / "twice.xml";
+  ASSERT_EQ(Host({"import", (kData / "tiny-project.xml").string(), "-o", once.string()}).status, 0);
+  ASSERT_EQ(Host({"import", once.string(), "-o", twice.string()}).status, 0);
+  EXPECT_EQ(ReadText(once), ReadText(twice));
+  EXPECT_NE(ReadText(once).find("<resistivity>50.0</resistivity>"), std::string::npos);
+}
+
+TEST_F(HostCliTest, RefusesBadInputWithAMessageAndTheRightStatus) {
+  const std::string tiny = (kData / "tiny-project.xml").string();
+  const fs::path malformed = dir_ / "bad.xml";
+  std::ofstream(malformed) << "<project>\n<boring name=\"A\">\n</project>\n";
+  const std::string before = ReadText(malformed);
+  fs::create_directories(dir_ / "wrong");
+  fs::copy_file(fs::path(ADDON_DIR) / "WrongAnswerAddon.so", dir_ / "wrong" / "ResistraData.so");
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    int status;
+    const char* message;
+  } cases[] = {
+      {"no command", {}, 2, "コマンドがありません"},
+      {"unknown command", {"paint", tiny}, 2, "不明なコマンド"},
+      {"unknown option", {"dump", tiny, "--colour"}, 2, "不明なオプション"},
+      {"render without folder", {"render", tiny}, 2, "--out"},
+      {"trace without borehole", {"trace", tiny}, 2, "--boring"},
+      {"bad scale", {"render", tiny, "--out", dir_.string(), "--scale", "0"}, 2, "--scale"},
+      {"unknown borehole", {"dump", tiny, "--boring", "X"}, 2, "ボーリング X がプロジェクトにありません"},
+      {"missing project", {"dump", (dir_ / "none.xml").string()}, 1, "を開けません"},
+      {"malformed project", {"import", malformed.string(), "-o", malformed.string()}, 1, "3 行"},
+      {"refused add-on", {"dump", tiny, "--addons", (dir_ / "wrong").string()}, 1, "認証に失敗しました"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Result result = Host(c.args);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+  }
+  EXPECT_EQ(ReadText(malformed), before);
+  EXPECT_EQ(Host({"--help"}).status, 0);
+}
+
+}  // namespace
