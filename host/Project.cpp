@@ -1,15 +1,12 @@
 #include "host/Project.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
 
+#include "host/AtomicFile.h"
 #include "host/XmlBridge.h"
 #include "lib/Lxxmldata.h"
 
@@ -60,51 +57,6 @@ struct StringWriter : pugi::xml_writer {
   std::string text;
   void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
 };
-
-void WriteAll(int fd, const std::string& bytes, const std::string& path) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) throw ProjectError("プロジェクトファイル " + path + " を書き込めません: " + std::strerror(errno));
-    done += static_cast<size_t>(n);
-  }
-}
-
-mode_t FileMode(const std::string& path) {
-  struct stat info {};
-  if (stat(path.c_str(), &info) == 0) return info.st_mode & 07777;
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
-
-// Writes beside the target and renames over it: the old file stays whole until the
-// new one is complete on disk.
-void ReplaceFile(const std::string& path, const std::string& bytes) {
-  std::string temp = path + ".XXXXXX";
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) throw ProjectError("プロジェクトファイル " + path + " を書き込めません: " + std::strerror(errno));
-  try {
-    WriteAll(fd, bytes, path);
-    if (fsync(fd) != 0) throw ProjectError("プロジェクトファイル " + path + " を書き込めません: " + std::strerror(errno));
-    // mkstemp makes the file private; keep the permissions the document had.
-    fchmod(fd, FileMode(path));
-    if (close(fd) != 0) {
-      unlink(temp.c_str());
-      throw ProjectError("プロジェクトファイル " + path + " を書き込めません: " + std::strerror(errno));
-    }
-  } catch (...) {
-    close(fd);
-    unlink(temp.c_str());
-    throw;
-  }
-  if (rename(temp.c_str(), path.c_str()) != 0) {
-    const int err = errno;
-    unlink(temp.c_str());
-    throw ProjectError("プロジェクトファイル " + path + " を書き込めません: " + std::strerror(err));
-  }
-}
 
 }  // namespace
 
@@ -199,5 +151,9 @@ void Project::Save(const std::string& path) {
   }
   StringWriter writer;
   document_.save(writer, "  ", pugi::format_default, pugi::encoding_utf8);
-  ReplaceFile(path, writer.text);
+  try {
+    WriteFileAtomically(path, writer.text);
+  } catch (const WriteError& error) {
+    throw ProjectError("プロジェクトファイル " + path + " を書き込めません: " + error.what());
+  }
 }

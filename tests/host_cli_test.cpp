@@ -1,8 +1,6 @@
 // borehole-host's headless commands, run as a user would run them.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -37,13 +35,16 @@ class HostCliTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  Result Host(const std::vector<std::string>& args) {
-    std::string command = "'" + kHost + "'";
+  // prefix: shell commands run before the host in its own subshell, such as resource
+  // limits; the output is caught through pipes, so the limits do not touch it.
+  Result Host(const std::vector<std::string>& args, const std::string& prefix = "") {
+    std::string command = "( ( (" + prefix + "exec '" + kHost + "'";
     for (const std::string& arg : args) command += " '" + arg + "'";
-    command += " >'" + (dir_ / "out.txt").string() + "' 2>'" + (dir_ / "err.txt").string() + "' </dev/null";
+    command += " </dev/null); echo $? >'" + (dir_ / "status.txt").string() + "') 2>&1 1>&3 | cat >'" +
+               (dir_ / "err.txt").string() + "') 3>&1 | cat >'" + (dir_ / "out.txt").string() + "'";
     Result result;
-    const int raw = std::system(command.c_str());
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    if (std::system(command.c_str()) != 0) return result;
+    result.status = std::stoi(ReadText(dir_ / "status.txt"));
     result.out = ReadText(dir_ / "out.txt");
     result.err = ReadText(dir_ / "err.txt");
     return result;
@@ -89,6 +90,20 @@ TEST_F(HostCliTest, SavesAProjectTheSameWayTwice) {
   ASSERT_EQ(Host({"import", once.string(), "-o", twice.string()}).status, 0);
   EXPECT_EQ(ReadText(once), ReadText(twice));
   EXPECT_NE(ReadText(once).find("<resistivity>50.0</resistivity>"), std::string::npos);
+}
+
+TEST_F(HostCliTest, AWriteErrorWhileSavingLeavesTheOldFileWhole) {
+  const fs::path project = dir_ / "p.xml";
+  fs::copy_file(kData / "tiny-project.xml", project);
+  const std::string before = ReadText(project);
+  // No file may grow beyond 0 bytes: every write fails (and does not kill the host).
+  const Result result = Host({"import", project.string(), "-o", project.string()}, "trap '' XFSZ; ulimit -f 0; ");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("を書き込めません"), std::string::npos) << result.err;
+  EXPECT_EQ(ReadText(project), before);
+  int entries = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir_)) ++entries;
+  EXPECT_EQ(entries, 4) << "only p.xml and the captured output and status";
 }
 
 TEST_F(HostCliTest, RefusesBadInputWithAMessageAndTheRightStatus) {
