@@ -1,13 +1,59 @@
 #include "host/Session.h"
 
 #include "host/HostBorehole.h"
+#include "host/SettingsFile.h"
 
-Session::Session(const std::string& folder, const std::string& projectPath, bool withViewer) {
+namespace {
+
+// The viewer's message for an exception out of an export.
+std::string Describe(const std::exception_ptr& raised) {
+  try {
+    std::rethrow_exception(raised);
+  } catch (const std::exception& error) {
+    return error.what();
+  } catch (bool) {
+    return "値の型が違います";
+  } catch (...) {
+    return "不明なエラー";
+  }
+}
+
+}  // namespace
+
+Session::Session(const std::string& folder, const std::string& projectPath, bool withViewer,
+                 const std::string& settingsPath)
+    : settingsPath_(settingsPath) {
   data_ = std::make_unique<DataAddon>(folder + "/ResistraData.so");
   if (withViewer) viewer_ = std::make_unique<ViewerAddon>(folder + "/Resistra.so");
   project_ = std::make_unique<Project>(projectPath, *data_);
   SetAccessedBoreholes(project_->Logs());
-  if (viewer_) viewer_->set_data_accesser(AccessBorehole);
+  if (!viewer_) return;
+  viewer_->set_data_accesser(AccessBorehole);
+
+  std::string problem;
+  const auto settings = LoadSettings(settingsPath_, problem);
+  if (!problem.empty()) {
+    warnings_.push_back(problem);
+    settingsBroken_ = true;
+    return;
+  }
+  TLxJsonObject defaults;
+  viewer_->build_setting(&defaults);
+  try {
+    viewer_->get_setting(settings.get());
+  } catch (...) {
+    warnings_.push_back("設定ファイル " + settingsPath_ + " の値を使えません (" + Describe(std::current_exception()) +
+                        ")。既定の設定を使います");
+    settingsBroken_ = true;
+    viewer_->get_setting(&defaults);  // undo what was applied before the failure
+  }
+}
+
+void Session::SaveViewerSettings() {
+  if (!viewer_ || settingsBroken_) return;
+  TLxJsonObject container;
+  viewer_->build_setting(&container);
+  SaveSettings(settingsPath_, container);
 }
 
 Session::~Session() {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/DataAddon.h"
 #include "host/Project.h"
@@ -12,9 +13,18 @@
 class Session {
  public:
   // Loads the add-ons from folder (the viewer only when asked for) and the project,
-  // and hands the viewer the borehole accessor. Raises AddonError or ProjectError.
-  Session(const std::string& folder, const std::string& projectPath, bool withViewer);
+  // hands the viewer the borehole accessor and its settings from settingsPath. Raises
+  // AddonError or ProjectError; a broken settings file only gives a warning.
+  Session(const std::string& folder, const std::string& projectPath, bool withViewer,
+          const std::string& settingsPath);
   ~Session();
+
+  // What went wrong without stopping the session, for the user.
+  const std::vector<std::string>& Warnings() const { return warnings_; }
+
+  // Stores the viewer's settings in the settings file, unless that file was broken
+  // (the user's file is not overwritten then). Raises WriteError.
+  void SaveViewerSettings();
 
   DataAddon& Data() { return *data_; }
   ViewerAddon& Viewer() { return *viewer_; }  // REQUIRES: loaded with the viewer
@@ -24,4 +34,7 @@ class Session {
   std::unique_ptr<DataAddon> data_;
   std::unique_ptr<ViewerAddon> viewer_;
   std::unique_ptr<Project> project_;
+  std::string settingsPath_;
+  bool settingsBroken_ = false;
+  std::vector<std::string> warnings_;
 };

@@ -13,6 +13,7 @@
 #include "host/DumpCommand.h"
 #include "host/LogExport.h"
 #include "host/Session.h"
+#include "host/SettingsFile.h"
 #include "host/TraceCommand.h"
 
 namespace {
@@ -30,8 +31,9 @@ constexpr const char* kUsage =
     "      そのボーリングの 2 列を描く描画命令を 1 行ずつ表示する\n"
     "\n"
     "共通オプション:\n"
-    "  --addons DIR   アドオン (ResistraData.so, Resistra.so) のフォルダ (既定: 実行ファイルのフォルダ)\n"
-    "  --help         この説明を表示する\n";
+    "  --addons DIR      アドオン (ResistraData.so, Resistra.so) のフォルダ (既定: 実行ファイルのフォルダ)\n"
+    "  --settings FILE   アドオンの設定ファイル (既定: ~/.config/borehole-host/addons.json)\n"
+    "  --help            この説明を表示する\n";
 
 class UsageError : public std::runtime_error {
  public:
@@ -43,6 +45,7 @@ struct Options {
   std::string project;
   std::string output;  // -o for import, --out for render
   std::string addons;
+  std::string settings;
   std::vector<String> borings;
   std::vector<std::string> assignments;
   ExportFormat format = ExportFormat::Png;
@@ -73,6 +76,8 @@ Options Parse(int argc, char** argv) {
       return options;
     } else if (arg == "--addons") {
       options.addons = value();
+    } else if (arg == "--settings") {
+      options.settings = value();
     } else if (arg == "--boring") {
       options.borings.push_back(FromUtf8(value()));
     } else if (arg == "-o" || arg == "--out") {
@@ -174,7 +179,8 @@ int Render(Session& session, const Options& options) {
 int Run(const Options& options) {
   const std::string folder = options.addons.empty() ? ExecutableFolder() : options.addons;
   const bool draws = options.command == "render" || options.command == "trace";
-  Session session(folder, options.project, draws);
+  Session session(folder, options.project, draws, options.settings.empty() ? DefaultSettingsPath() : options.settings);
+  for (const std::string& warning : session.Warnings()) std::cerr << warning << "\n";
   ReportUnreadElements(session.CurrentProject());
   if (options.command == "dump") {
     Select(session.CurrentProject(), options.borings);  // unknown names are an error

@@ -54,9 +54,40 @@ class HostCliTest : public ::testing::Test {
 };
 
 TEST_F(HostCliTest, TraceGivesEveryCallOfBothColumns) {
-  const Result result = Host({"trace", (kData / "tiny-project.xml").string(), "--boring", "T"});
+  const Result result = Host({"trace", (kData / "tiny-project.xml").string(), "--boring", "T", "--settings",
+                              (dir_ / "none.json").string()});
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out, ReadText(kData / "tiny-trace.txt"));
+}
+
+TEST_F(HostCliTest, DrawsWithTheStoredSettingsAndFallsBackOnBrokenOnes) {
+  const struct {
+    const char* what;
+    const char* settings;
+    const char* warning;
+    const char* line;  // a line of the resistivity header that shows the scale used
+  } cases[] = {
+      {"linear up to 500", R"([{"dll_name": "RS_VIEWER_DLL", "show_log": false, "max_resistivity": 500}])", "",
+       R"(TextOutWidth 10500 2380 250 0x24 "500")"},
+      {"not JSON", "[{", "が正しくありません", R"(TextOut 10500 2380 0x22 "100")"},
+      {"a member of the wrong type", R"([{"dll_name": "RS_VIEWER_DLL", "show_log": false, "max_resistivity": "x"}])",
+       "の値を使えません", R"(TextOut 10500 2380 0x22 "100")"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path settings = dir_ / "settings.json";
+    std::ofstream(settings, std::ios::trunc) << c.settings;
+    const Result result = Host({"trace", (kData / "tiny-project.xml").string(), "--boring", "T", "--settings",
+                                settings.string()});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find(c.line), std::string::npos) << result.out;
+    if (*c.warning == 0) {
+      EXPECT_EQ(result.err, "");
+    } else {
+      EXPECT_NE(result.err.find(c.warning), std::string::npos) << result.err;
+    }
+    EXPECT_EQ(ReadText(settings), c.settings) << "the headless commands only read the settings";
+  }
 }
 
 TEST_F(HostCliTest, RendersOnePicturePerBoreholeInEachFormat) {
@@ -67,7 +98,8 @@ TEST_F(HostCliTest, RendersOnePicturePerBoreholeInEachFormat) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.format);
     const fs::path out = dir_ / c.format;
-    const Result result = Host({"render", (kData / "tiny-project.xml").string(), "--out", out.string(), "--format", c.format});
+    const Result result = Host({"render", (kData / "tiny-project.xml").string(), "--out", out.string(), "--format",
+                                c.format, "--settings", (dir_ / "none.json").string()});
     ASSERT_EQ(result.status, 0) << result.err;
     const fs::path picture = out / (std::string("T.") + c.format);
     EXPECT_EQ(result.out, picture.string() + "\n");
