@@ -125,6 +125,15 @@ std::vector<TBoringLogData*> Project::Logs() {
   return logs;
 }
 
+bool Project::IsModified() const {
+  for (const Borehole& borehole : boreholes_) {
+    for (const Data& data : borehole.data) {
+      if (BuildForm(data.object) != data.loadedForm) return true;
+    }
+  }
+  return false;
+}
+
 std::string Project::BuildForm(TBasicAdditionalData* object) const {
   TLxXmlNode element(u"form");
   addon_.build(&element, object);

@@ -52,6 +52,9 @@ class Project {
   // The boreholes as the add-ons see them, in project order.
   std::vector<TBoringLogData*> Logs();
 
+  // True when some object's data differ from what was read or last saved.
+  bool IsModified() const;
+
   // Writes the project to path through a file beside it and a rename, so a failed
   // save leaves the old file as it was. An element the add-on could not fully read
   // is written back unchanged unless its data changed. Raises ProjectError.

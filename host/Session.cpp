@@ -20,14 +20,11 @@ std::string Describe(const std::exception_ptr& raised) {
 
 }  // namespace
 
-Session::Session(const std::string& folder, const std::string& projectPath, bool withViewer,
-                 const std::string& settingsPath)
+Session::Session(const std::string& folder, bool withViewer, const std::string& settingsPath)
     : settingsPath_(settingsPath) {
   data_ = std::make_unique<DataAddon>(folder + "/ResistraData.so");
-  if (withViewer) viewer_ = std::make_unique<ViewerAddon>(folder + "/Resistra.so");
-  project_ = std::make_unique<Project>(projectPath, *data_);
-  SetAccessedBoreholes(project_->Logs());
-  if (!viewer_) return;
+  if (!withViewer) return;
+  viewer_ = std::make_unique<ViewerAddon>(folder + "/Resistra.so");
   viewer_->set_data_accesser(AccessBorehole);
 
   std::string problem;
@@ -47,6 +44,14 @@ Session::Session(const std::string& folder, const std::string& projectPath, bool
     settingsBroken_ = true;
     viewer_->get_setting(&defaults);  // undo what was applied before the failure
   }
+}
+
+void Session::OpenProject(const std::string& path) {
+  auto project = std::make_unique<Project>(path, *data_);
+  // The viewer must not hold a borehole of the project that goes.
+  if (viewer_) viewer_->set_current_data(nullptr);
+  SetAccessedBoreholes(project->Logs());
+  project_ = std::move(project);
 }
 
 void Session::SaveViewerSettings() {

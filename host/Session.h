@@ -12,12 +12,21 @@
 // are destroyed through the data add-on before any add-on is unloaded.
 class Session {
  public:
-  // Loads the add-ons from folder (the viewer only when asked for) and the project,
-  // hands the viewer the borehole accessor and its settings from settingsPath. Raises
-  // AddonError or ProjectError; a broken settings file only gives a warning.
-  Session(const std::string& folder, const std::string& projectPath, bool withViewer,
-          const std::string& settingsPath);
+  // Loads the add-ons from folder (the viewer only when asked for) and hands the viewer
+  // the borehole accessor and its settings from settingsPath. Raises AddonError; a
+  // broken settings file only gives a warning.
+  Session(const std::string& folder, bool withViewer, const std::string& settingsPath);
   ~Session();
+
+  // Opens a project in place of the current one, which is closed only when the new one
+  // could be read. Raises ProjectError.
+  void OpenProject(const std::string& path);
+  bool HasProject() const { return project_ != nullptr; }
+
+  DataAddon& Data() { return *data_; }
+  bool HasViewer() const { return viewer_ != nullptr; }
+  ViewerAddon& Viewer() { return *viewer_; }  // REQUIRES: HasViewer()
+  Project& CurrentProject() { return *project_; }  // REQUIRES: HasProject()
 
   // What went wrong without stopping the session, for the user.
   const std::vector<std::string>& Warnings() const { return warnings_; }
@@ -25,10 +34,6 @@ class Session {
   // Stores the viewer's settings in the settings file, unless that file was broken
   // (the user's file is not overwritten then). Raises WriteError.
   void SaveViewerSettings();
-
-  DataAddon& Data() { return *data_; }
-  ViewerAddon& Viewer() { return *viewer_; }  // REQUIRES: loaded with the viewer
-  Project& CurrentProject() { return *project_; }
 
  private:
   std::unique_ptr<DataAddon> data_;

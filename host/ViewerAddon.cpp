@@ -12,6 +12,9 @@ ViewerAddon::ViewerAddon(const std::string& path) : library_(path) {
   library_.Bind("get_column", get_column);
   library_.Bind("draw_column_header", draw_column_header);
   library_.Bind("draw_column", draw_column);
+  library_.Bind("get_menu", get_menu);
+  library_.Bind("on_menu", on_menu);
+  library_.Bind("show_setting", show_setting);
 
   library_.Handshake();
   get_additional_name(&name_, &version_);

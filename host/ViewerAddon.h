@@ -9,6 +9,11 @@
 #include "platform/rtl/String.h"
 
 class TLxBasicJsonArray;
+class TForm;
+class TMainMenu;
+class TMenuItem;
+
+using MenuItemFactory = bool (*)(TMenuItem* parent, TMenuItem** out);
 
 // The viewer add-on, loaded, handshaken and bound: every export the host calls.
 class ViewerAddon {
@@ -29,6 +34,9 @@ class ViewerAddon {
   void (*get_column)(uint32_t, TColumnInfo*) = nullptr;
   int32_t (*draw_column_header)(uint32_t, TColumnDrawContext*, int32_t) = nullptr;
   int32_t (*draw_column)(uint32_t, TColumnDrawContext*, int32_t) = nullptr;
+  int32_t (*get_menu)(TMainMenu*, MenuItemFactory, uint32_t) = nullptr;
+  int32_t (*on_menu)(TMenuItem*) = nullptr;
+  int32_t (*show_setting)(TForm*) = nullptr;
 
  private:
   AddonLibrary library_;

@@ -1,16 +1,19 @@
 // borehole-host: a borehole-log program that loads the resistivity add-ons.
 #include <QDir>
-#include <QGuiApplication>
+#include <QMessageBox>
+#include <QApplication>
 
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "host/DumpCommand.h"
+#include "host/gui/MainForm.h"
 #include "host/LogExport.h"
 #include "host/Session.h"
 #include "host/SettingsFile.h"
@@ -19,8 +22,11 @@
 namespace {
 
 constexpr const char* kUsage =
-    "使い方: borehole-host COMMAND [OPTIONS]\n"
+    "使い方: borehole-host [gui [PROJECT]] [OPTIONS]\n"
+    "        borehole-host COMMAND [OPTIONS]\n"
     "\n"
+    "  gui [PROJECT]\n"
+    "      柱状図のウィンドウを開く (コマンドを省略したときも同じ)\n"
     "  dump PROJECT [--boring NAME ...]\n"
     "      アドオンが読み込んだデータを JSON で表示する\n"
     "  import PROJECT -o OUT\n"
@@ -102,7 +108,11 @@ Options Parse(int argc, char** argv) {
       options.assignments.push_back(arg);
     }
   }
-  if (options.command.empty()) throw UsageError("コマンドがありません");
+  if (options.command.empty() || options.command == "gui") {
+    options.command = "gui";
+    if (!options.assignments.empty()) throw UsageError("余分な引数: " + options.assignments[0]);
+    return options;
+  }
   if (options.command != "dump" && options.command != "import" && options.command != "render" &&
       options.command != "trace") {
     throw UsageError("不明なコマンド: " + options.command);
@@ -176,11 +186,36 @@ int Render(Session& session, const Options& options) {
   return status;
 }
 
+int RunWindow(const Options& options, QApplication& application) {
+  const std::string folder = options.addons.empty() ? ExecutableFolder() : options.addons;
+  std::unique_ptr<Session> session;
+  try {
+    session = std::make_unique<Session>(folder, true, options.settings.empty() ? DefaultSettingsPath() : options.settings);
+  } catch (const std::exception& error) {
+    QMessageBox::critical(nullptr, QStringLiteral("ボーリング柱状図"), QString::fromUtf8(error.what()));
+    return 1;
+  }
+  MainForm form(*session);
+  form.Show();
+  for (const std::string& warning : session->Warnings()) {
+    QMessageBox::warning(form.GetWidget(), QStringLiteral("設定"), QString::fromStdString(warning));
+  }
+  if (!options.project.empty()) form.OpenProject(QString::fromStdString(options.project));
+  const int status = application.exec();
+  try {
+    session->SaveViewerSettings();
+  } catch (const std::exception& error) {
+    std::cerr << "borehole-host: 設定を保存できません: " << error.what() << "\n";
+  }
+  return status;
+}
+
 int Run(const Options& options) {
   const std::string folder = options.addons.empty() ? ExecutableFolder() : options.addons;
   const bool draws = options.command == "render" || options.command == "trace";
-  Session session(folder, options.project, draws, options.settings.empty() ? DefaultSettingsPath() : options.settings);
+  Session session(folder, draws, options.settings.empty() ? DefaultSettingsPath() : options.settings);
   for (const std::string& warning : session.Warnings()) std::cerr << warning << "\n";
+  session.OpenProject(options.project);
   ReportUnreadElements(session.CurrentProject());
   if (options.command == "dump") {
     Select(session.CurrentProject(), options.borings);  // unknown names are an error
@@ -217,7 +252,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   // The commands draw without a display, and need no session of a desktop.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  const bool window = options.command == "gui";
+  if (!window && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
     const std::string runtime = (std::filesystem::temp_directory_path() / ("runtime-" + std::to_string(getuid()))).string();
     std::error_code ignored;  // without it Qt only warns
@@ -225,7 +261,8 @@ int main(int argc, char** argv) {
     std::filesystem::permissions(runtime, std::filesystem::perms::owner_all, ignored);
     qputenv("XDG_RUNTIME_DIR", runtime.c_str());
   }
-  QGuiApplication application(argc, argv);
+  QApplication application(argc, argv);
+  if (window) return RunWindow(options, application);
   try {
     return Run(options);
   } catch (const UsageError& error) {

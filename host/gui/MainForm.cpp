@@ -1,0 +1,285 @@
+#include "host/gui/MainForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+#include "host/LogExport.h"
+#include "host/gui/LogView.h"
+
+namespace {
+
+using MenuItemFactory = bool (*)(TMenuItem* parent, TMenuItem** out);
+
+MainForm* menuOwner = nullptr;  // the form whose menu the viewer is filling
+
+// Turns whatever an add-on raised into a line for the user.
+QString Describe(const std::exception_ptr& raised) {
+  try {
+    std::rethrow_exception(raised);
+  } catch (const Exception& error) {
+    return QString::fromStdU16String(error.Message());
+  } catch (const std::exception& error) {
+    return QString::fromUtf8(error.what());
+  } catch (bool) {
+    return QStringLiteral("値の型が違います");
+  } catch (...) {
+    return QStringLiteral("不明なエラー");
+  }
+}
+
+// Asks about closing a window with unsaved changes.
+class CloseGuard : public QObject {
+ public:
+  explicit CloseGuard(MainForm& form) : form_(form) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Close && !form_.MayClose()) {
+      event->ignore();
+      return true;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  MainForm& form_;
+};
+
+}  // namespace
+
+// The factory the viewer calls to place its entry: a new item of the main form under
+// parent, whose click reaches the viewer's on_menu.
+bool CreateAddonMenuItem(TMenuItem* parent, TMenuItem** out) {
+  if (menuOwner == nullptr || parent == nullptr || out == nullptr) return false;
+  auto* item = new TMenuItem(menuOwner);
+  parent->Add(item);
+  MainForm* form = menuOwner;
+  item->OnClick = [form](TObject* sender) { form->OnAddonMenu(static_cast<TMenuItem*>(sender)); };
+  *out = item;
+  return true;
+}
+
+MainForm::MainForm(Session& session) : TForm(nullptr), session_(session) {
+  SetName(u"MainForm");
+  SetClientWidth(1100);
+  SetClientHeight(760);
+  SetPosition(poScreenCenter);
+
+  menu_ = new TMainMenu(this);
+  menu_->SetName(u"MainMenu");
+  BuildMenu();
+
+  QWidget* window = GetWidget();
+  auto* layout = new QVBoxLayout(window);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->setMenuBar(menu_->GetMenuBar());
+
+  auto* splitter = new QSplitter(Qt::Horizontal, window);
+  list_ = new QListWidget(splitter);
+  list_->setObjectName(QStringLiteral("BoringList"));
+  scroll_ = new QScrollArea(splitter);
+  view_ = new LogView(session_, scroll_);
+  scroll_->setWidget(view_);
+  scroll_->setWidgetResizable(false);
+  scroll_->setBackgroundRole(QPalette::Dark);
+  splitter->setStretchFactor(0, 0);
+  splitter->setStretchFactor(1, 1);
+  splitter->setSizes({200, 900});
+  layout->addWidget(splitter, 1);
+
+  status_ = new QLabel(window);
+  status_->setContentsMargins(6, 2, 6, 2);
+  layout->addWidget(status_);
+
+  QObject::connect(list_, &QListWidget::currentRowChanged, window, [this](int row) { SelectBorehole(row); });
+  QObject::connect(view_, &LogView::ZoomChanged, window, [this](double) { UpdateTitle(); });
+  window->installEventFilter(new CloseGuard(*this));
+
+  if (session_.HasViewer()) {
+    menuOwner = this;
+    try {
+      session_.Viewer().get_menu(menu_, &CreateAddonMenuItem, session_.Viewer().Version());
+    } catch (...) {
+      ShowError(QStringLiteral("アドオンのメニューを作れませんでした: ") + Describe(std::current_exception()));
+    }
+  }
+  UpdateTitle();
+}
+
+MainForm::~MainForm() {
+  if (menuOwner == this) menuOwner = nullptr;
+}
+
+TMenuItem* MainForm::AddItem(TMenuItem* parent, const char* name, const QString& caption, TNotifyEvent onClick) {
+  auto* item = new TMenuItem(this);
+  item->SetName(QString::fromUtf8(name).toStdU16String());
+  item->SetCaption(caption.toStdU16String());
+  item->OnClick = std::move(onClick);
+  parent->Add(item);
+  return item;
+}
+
+void MainForm::BuildMenu() {
+  TMenuItem* root = menu_->GetItems();
+  TMenuItem* file = AddItem(root, "mFile", QStringLiteral("ファイル(&F)"));
+  AddItem(file, "mfOpen", QStringLiteral("開く(&O)..."), [this](TObject*) {
+    if (!MayClose()) return;
+    const QString path = QFileDialog::getOpenFileName(GetWidget(), QStringLiteral("プロジェクトを開く"), QString(),
+                                                      QStringLiteral("プロジェクト (*.xml);;すべてのファイル (*)"));
+    if (!path.isEmpty()) OpenProject(path);
+  })->GetAction()->setShortcut(QKeySequence::Open);
+  AddItem(file, "mfSave", QStringLiteral("上書き保存(&S)"), [this](TObject*) { SaveProject(); })
+      ->GetAction()->setShortcut(QKeySequence::Save);
+  AddItem(file, "mfSaveAs", QStringLiteral("名前を付けて保存(&A)..."), [this](TObject*) {
+    if (!session_.HasProject()) return;
+    const QString path = QFileDialog::getSaveFileName(GetWidget(), QStringLiteral("名前を付けて保存"), path_,
+                                                      QStringLiteral("プロジェクト (*.xml)"));
+    if (!path.isEmpty()) SaveProject(path);
+  });
+  AddItem(file, "mfLine1", QStringLiteral("-"));
+  AddItem(file, "mfExport", QStringLiteral("柱状図を書き出す(&E)..."), [this](TObject*) { ExportPicture(); });
+  AddItem(file, "mfLine2", QStringLiteral("-"));
+  AddItem(file, "mfQuit", QStringLiteral("終了(&X)"), [this](TObject*) { GetWidget()->close(); })
+      ->GetAction()->setShortcut(QKeySequence::Quit);
+
+  TMenuItem* view = AddItem(root, "mView", QStringLiteral("表示(&V)"));
+  AddItem(view, "mvZoomIn", QStringLiteral("拡大(&I)"), [this](TObject*) { view_->SetZoom(view_->Zoom() * 1.25); })
+      ->GetAction()->setShortcut(QKeySequence::ZoomIn);
+  AddItem(view, "mvZoomOut", QStringLiteral("縮小(&O)"), [this](TObject*) { view_->SetZoom(view_->Zoom() * 0.8); })
+      ->GetAction()->setShortcut(QKeySequence::ZoomOut);
+  AddItem(view, "mvLine1", QStringLiteral("-"));
+  for (const int scale : {100, 200, 500}) {
+    const std::string name = "mvScale" + std::to_string(scale);
+    AddItem(view, name.c_str(), QStringLiteral("縮尺 1/%1").arg(scale), [this, scale](TObject*) {
+      view_->SetUnitsPerMetre(100000 / scale);
+      UpdateTitle();
+    });
+  }
+
+  TMenuItem* setting = AddItem(root, "mSetting", QStringLiteral("設定(&S)"));
+  AddItem(setting, "msAddon", QStringLiteral("アドオン(&A)"))->SetVisible(false);
+}
+
+bool MainForm::OpenProject(const QString& path) {
+  try {
+    session_.OpenProject(path.toStdString());
+  } catch (const std::exception& error) {
+    ShowError(QString::fromUtf8(error.what()));
+    return false;
+  }
+  path_ = path;
+  view_->ShowBorehole(nullptr);
+  list_->clear();
+  QStringList unread;
+  for (const Project::Borehole& borehole : session_.CurrentProject().Boreholes()) {
+    list_->addItem(QString::fromStdU16String(borehole.name));
+    for (const Project::Data& data : borehole.data) {
+      if (data.readFailed) {
+        unread << QStringLiteral("%1 の %2").arg(QString::fromStdU16String(borehole.name),
+                                                QString::fromStdU16String(data.kind->name));
+      }
+    }
+  }
+  if (!unread.isEmpty()) {
+    QMessageBox::warning(GetWidget(), QStringLiteral("読み込み"),
+                         QStringLiteral("次のデータを最後まで読めませんでした。保存しても元の内容はそのまま残ります。\n") +
+                             unread.join(u'\n'));
+  }
+  if (list_->count() > 0) list_->setCurrentRow(0);
+  UpdateTitle();
+  return true;
+}
+
+bool MainForm::SaveProject(const QString& path) {
+  if (!session_.HasProject()) return false;
+  const QString target = path.isEmpty() ? path_ : path;
+  try {
+    session_.CurrentProject().Save(target.toStdString());
+  } catch (const std::exception& error) {
+    ShowError(QString::fromUtf8(error.what()));
+    return false;
+  }
+  path_ = target;
+  UpdateTitle();
+  return true;
+}
+
+void MainForm::SelectBorehole(int row) {
+  TBoringLogData* borehole = nullptr;
+  if (session_.HasProject() && row >= 0 && row < static_cast<int>(session_.CurrentProject().Boreholes().size())) {
+    borehole = session_.CurrentProject().Boreholes()[static_cast<size_t>(row)].log.get();
+  }
+  if (session_.HasViewer()) session_.Viewer().set_current_data(borehole);
+  view_->ShowBorehole(borehole);
+  UpdateTitle();
+}
+
+bool MainForm::MayClose() {
+  if (!session_.HasProject() || !session_.CurrentProject().IsModified()) return true;
+  const auto answer = QMessageBox::question(
+      GetWidget(), QStringLiteral("終了"), QStringLiteral("%1 は変更されています。保存しますか?").arg(QFileInfo(path_).fileName()),
+      QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+  if (answer == QMessageBox::Save) return SaveProject();
+  return answer == QMessageBox::Discard;
+}
+
+void MainForm::OnAddonMenu(TMenuItem* item) {
+  try {
+    session_.Viewer().on_menu(item);
+  } catch (...) {
+    ShowError(QStringLiteral("アドオンでエラーが起きました: ") + Describe(std::current_exception()));
+  }
+  RefreshAfterDialog();
+}
+
+void MainForm::RefreshAfterDialog() {
+  // The dialogs may have changed the settings and the boreholes' data in place.
+  view_->Relayout();
+  UpdateTitle();
+}
+
+void MainForm::UpdateTitle() {
+  QString title = QStringLiteral("ボーリング柱状図");
+  if (session_.HasProject()) {
+    title = QFileInfo(path_).fileName() + (session_.CurrentProject().IsModified() ? QStringLiteral(" *") : QString()) +
+            QStringLiteral(" - ") + title;
+  }
+  SetCaption(title.toStdU16String());
+  QString status = QStringLiteral("縮尺 1/%1    表示倍率 %2%").arg(100000 / view_->UnitsPerMetre()).arg(qRound(view_->Zoom() * 100));
+  if (TBoringLogData* borehole = view_->Borehole()) {
+    status = QString::fromStdU16String(borehole->BoringName) + QStringLiteral("    ") + status;
+  }
+  status_->setText(status);
+}
+
+void MainForm::ExportPicture() {
+  TBoringLogData* borehole = view_->Borehole();
+  if (borehole == nullptr) return;
+  QString filter;
+  const QString path = QFileDialog::getSaveFileName(
+      GetWidget(), QStringLiteral("柱状図を書き出す"), SafeFileName(borehole->BoringName) + QStringLiteral(".png"),
+      QStringLiteral("PNG 画像 (*.png);;SVG 画像 (*.svg);;PDF (*.pdf)"), &filter);
+  if (path.isEmpty()) return;
+  const ExportFormat format = path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)   ? ExportFormat::Svg
+                              : path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) ? ExportFormat::Pdf
+                                                                                           : ExportFormat::Png;
+  const LogLayout layout = LayoutLog(session_.Viewer(), borehole, view_->UnitsPerMetre());
+  if (!ExportLog(layout, session_.Viewer(), borehole, path, format, 300)) {
+    ShowError(QStringLiteral("%1 を書き込めません").arg(path));
+  }
+}
+
+void MainForm::ShowError(const QString& text) {
+  QMessageBox::critical(GetWidget(), QStringLiteral("ボーリング柱状図"), text);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+
+#include "host/Session.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Menus.h"
+
+class QLabel;
+class QListWidget;
+class QScrollArea;
+class LogView;
+
+// The main window: the project's boreholes on the left, the log of the chosen one on the
+// right, and the main menu in which the viewer places its entry ("mSetting" holds
+// "msAddon", hidden until an add-on puts an item under it). It is a form of the UI
+// stand-in, so the viewer's dialogs are owned by it and centred on it.
+class MainForm : public TForm {
+ public:
+  explicit MainForm(Session& session);
+  ~MainForm() override;
+
+  TMainMenu* MainMenu() const { return menu_; }
+  LogView* View() const { return view_; }
+
+  // Opens a project; on failure tells the user and keeps the current one.
+  bool OpenProject(const QString& path);
+  // Saves to path (the project's own file when empty); on failure tells the user.
+  bool SaveProject(const QString& path = QString());
+  // Shows the borehole of that row of the list.
+  void SelectBorehole(int row);
+  // Asks about unsaved changes; true when the window may close.
+  bool MayClose();
+
+ private:
+  TMenuItem* AddItem(TMenuItem* parent, const char* name, const QString& caption, TNotifyEvent onClick = {});
+  void BuildMenu();
+  void OnAddonMenu(TMenuItem* item);
+  void RefreshAfterDialog();
+  void UpdateTitle();
+  void ExportPicture();
+  void ShowError(const QString& text);
+
+  friend bool CreateAddonMenuItem(TMenuItem* parent, TMenuItem** out);
+
+  Session& session_;
+  TMainMenu* menu_ = nullptr;
+  QListWidget* list_ = nullptr;
+  QScrollArea* scroll_ = nullptr;
+  LogView* view_ = nullptr;
+  QLabel* status_ = nullptr;
+  QString path_;
+};
