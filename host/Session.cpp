@@ -1,24 +1,8 @@
 #include "host/Session.h"
 
+#include "host/ExceptionText.h"
 #include "host/HostBorehole.h"
 #include "host/SettingsFile.h"
-
-namespace {
-
-// The viewer's message for an exception out of an export.
-std::string Describe(const std::exception_ptr& raised) {
-  try {
-    std::rethrow_exception(raised);
-  } catch (const std::exception& error) {
-    return error.what();
-  } catch (bool) {
-    return "値の型が違います";
-  } catch (...) {
-    return "不明なエラー";
-  }
-}
-
-}  // namespace
 
 Session::Session(const std::string& folder, bool withViewer, const std::string& settingsPath)
     : settingsPath_(settingsPath) {
@@ -39,7 +23,7 @@ Session::Session(const std::string& folder, bool withViewer, const std::string& 
   try {
     viewer_->get_setting(settings.get());
   } catch (...) {
-    warnings_.push_back("設定ファイル " + settingsPath_ + " の値を使えません (" + Describe(std::current_exception()) +
+    warnings_.push_back("設定ファイル " + settingsPath_ + " の値を使えません (" + ExceptionText(std::current_exception()) +
                         ")。既定の設定を使います");
     settingsBroken_ = true;
     viewer_->get_setting(&defaults);  // undo what was applied before the failure

@@ -18,6 +18,8 @@
 #include "host/Session.h"
 #include "host/SettingsFile.h"
 #include "host/TraceCommand.h"
+#include "host/UnattendedImport.h"
+#include "host/ExceptionText.h"
 
 namespace {
 
@@ -29,8 +31,9 @@ constexpr const char* kUsage =
     "      柱状図のウィンドウを開く (コマンドを省略したときも同じ)\n"
     "  dump PROJECT [--boring NAME ...]\n"
     "      アドオンが読み込んだデータを JSON で表示する\n"
-    "  import PROJECT -o OUT\n"
-    "      プロジェクトを読み込み、アドオンで書き直して OUT に保存する\n"
+    "  import PROJECT [NAME=FILE.csv ...] [-o OUT]\n"
+    "      ボーリング NAME に電気検層データ FILE.csv を取り込み、プロジェクト (または OUT) に保存する。\n"
+    "      表示されたメッセージは標準エラーに出す (終了コード: 0 メッセージなし, 1 メッセージあり)\n"
     "  render PROJECT --out DIR [--boring NAME ...] [--format png|svg|pdf] [--scale N] [--dpi N]\n"
     "      ボーリングごとに柱状図を 1 枚ずつ描く (既定: png, 縮尺 1/100, 150 dpi)\n"
     "  trace PROJECT --boring NAME [--scale N]\n"
@@ -186,6 +189,42 @@ int Render(Session& session, const Options& options) {
   return status;
 }
 
+// NAME=FILE.csv: the borehole's name, then the file (the first "=" separates them).
+std::vector<std::pair<String, String>> Assignments(Project& project, const std::vector<std::string>& texts) {
+  std::vector<std::pair<String, String>> assignments;
+  for (const std::string& text : texts) {
+    const size_t equals = text.find('=');
+    if (equals == std::string::npos || equals == 0 || equals + 1 == text.size()) {
+      throw UsageError("NAME=FILE.csv の形ではありません: " + text);
+    }
+    const String name = FromUtf8(text.substr(0, equals));
+    if (project.FindBorehole(name) == nullptr) {
+      throw UsageError("ボーリング " + ToUtf8(name) + " がプロジェクトにありません");
+    }
+    const std::string file = std::filesystem::absolute(text.substr(equals + 1)).lexically_normal().string();
+    assignments.emplace_back(name, FromUtf8(file));
+  }
+  return assignments;
+}
+
+int Import(Session& session, const Options& options) {
+  Project& project = session.CurrentProject();
+  int status = 0;
+  if (!options.assignments.empty()) {
+    UnattendedImport import(Assignments(project, options.assignments));
+    try {
+      import.Run(session.Viewer());
+    } catch (...) {
+      std::cerr << "borehole-host: 取り込みの途中でアドオンがエラーを出しました: " << ExceptionText(std::current_exception()) << "\n";
+      status = 1;
+    }
+    for (const String& message : import.Messages()) std::cerr << ToUtf8(message) << "\n";
+    if (!import.Messages().empty()) status = 1;
+  }
+  project.Save(options.output.empty() ? options.project : options.output);
+  return status;
+}
+
 int RunWindow(const Options& options, QApplication& application) {
   const std::string folder = options.addons.empty() ? ExecutableFolder() : options.addons;
   std::unique_ptr<Session> session;
@@ -212,7 +251,7 @@ int RunWindow(const Options& options, QApplication& application) {
 
 int Run(const Options& options) {
   const std::string folder = options.addons.empty() ? ExecutableFolder() : options.addons;
-  const bool draws = options.command == "render" || options.command == "trace";
+  const bool draws = options.command != "dump" && !(options.command == "import" && options.assignments.empty());
   Session session(folder, draws, options.settings.empty() ? DefaultSettingsPath() : options.settings);
   for (const std::string& warning : session.Warnings()) std::cerr << warning << "\n";
   session.OpenProject(options.project);
@@ -229,12 +268,7 @@ int Run(const Options& options) {
     TraceLog(layout, session.Viewer(), borehole->log.get(), std::cout);
     return 0;
   }
-  if (!options.assignments.empty()) {
-    std::cerr << "CSV ファイルの取り込みは、まだこのビルドにありません\n";
-    return 2;
-  }
-  session.CurrentProject().Save(options.output);
-  return 0;
+  return Import(session, options);
 }
 
 }  // namespace

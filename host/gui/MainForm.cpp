@@ -13,6 +13,7 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include "host/ExceptionText.h"
 #include "host/LogExport.h"
 #include "host/gui/LogView.h"
 
@@ -21,21 +22,6 @@ namespace {
 using MenuItemFactory = bool (*)(TMenuItem* parent, TMenuItem** out);
 
 MainForm* menuOwner = nullptr;  // the form whose menu the viewer is filling
-
-// Turns whatever an add-on raised into a line for the user.
-QString Describe(const std::exception_ptr& raised) {
-  try {
-    std::rethrow_exception(raised);
-  } catch (const Exception& error) {
-    return QString::fromStdU16String(error.Message());
-  } catch (const std::exception& error) {
-    return QString::fromUtf8(error.what());
-  } catch (bool) {
-    return QStringLiteral("値の型が違います");
-  } catch (...) {
-    return QStringLiteral("不明なエラー");
-  }
-}
 
 // Asks about closing a window with unsaved changes.
 class CloseGuard : public QObject {
@@ -111,7 +97,7 @@ MainForm::MainForm(Session& session) : TForm(nullptr), session_(session) {
     try {
       session_.Viewer().get_menu(menu_, &CreateAddonMenuItem, session_.Viewer().Version());
     } catch (...) {
-      ShowError(QStringLiteral("アドオンのメニューを作れませんでした: ") + Describe(std::current_exception()));
+      ShowError(QStringLiteral("アドオンのメニューを作れませんでした: ") + QString::fromStdString(ExceptionText(std::current_exception())));
     }
   }
   UpdateTitle();
@@ -238,7 +224,7 @@ void MainForm::OnAddonMenu(TMenuItem* item) {
   try {
     session_.Viewer().on_menu(item);
   } catch (...) {
-    ShowError(QStringLiteral("アドオンでエラーが起きました: ") + Describe(std::current_exception()));
+    ShowError(QStringLiteral("アドオンでエラーが起きました: ") + QString::fromStdString(ExceptionText(std::current_exception())));
   }
   RefreshAfterDialog();
 }
