@@ -124,6 +124,49 @@ TEST_F(HostCliTest, SavesAProjectTheSameWayTwice) {
   EXPECT_NE(ReadText(once).find("<resistivity>50.0</resistivity>"), std::string::npos);
 }
 
+TEST_F(HostCliTest, ImportsTheExampleFilesThroughTheViewerAndRendersThem) {
+  const fs::path examples = fs::path(TEST_DATA_DIR) / ".." / ".." / "examples";
+  const fs::path project = dir_ / "project.xml";
+  fs::copy_file(examples / "project.xml", project);
+  const std::string settings = (dir_ / "addons.json").string();
+  std::vector<std::string> args = {"import", project.string(), "--settings", settings};
+  for (const char* name : {"No.1", "No.2", "No.3"}) {
+    args.push_back(std::string(name) + "=" + (examples / (std::string(name) + ".csv")).string());
+  }
+  const Result imported = Host(args);
+  ASSERT_EQ(imported.status, 0) << imported.err;
+  EXPECT_EQ(imported.err, "");
+
+  const Result dumped = Host({"dump", project.string(), "--boring", "No.2"});
+  ASSERT_EQ(dumped.status, 0) << dumped.err;
+  EXPECT_NE(dumped.out.find(R"({"name": "ショート", "readings": [["0.00", )"), std::string::npos) << dumped.out;
+  EXPECT_NE(dumped.out.find(R"({"name": "ロング", "readings": [["0.00", )"), std::string::npos);
+  EXPECT_NE(dumped.out.find(R"("entries": [["0.00", )"), std::string::npos);
+  // No.4 had no file: its hand-entered potential log stays.
+  EXPECT_NE(Host({"dump", project.string(), "--boring", "No.4"}).out.find(R"(["3.00", "-25"])"), std::string::npos);
+
+  const Result rendered = Host({"render", project.string(), "--out", (dir_ / "pictures").string(), "--settings", settings});
+  ASSERT_EQ(rendered.status, 0) << rendered.err;
+  for (const char* name : {"No.1", "No.2", "No.3", "No.4"}) {
+    EXPECT_TRUE(fs::file_size(dir_ / "pictures" / (std::string(name) + ".png")) > 1000) << name;
+  }
+}
+
+TEST_F(HostCliTest, ImportReportsEveryMessageAndKeepsBoreholesWithoutAUsableFile) {
+  const fs::path project = dir_ / "p.xml";
+  fs::copy_file(kData / "tiny-project.xml", project);
+  std::ofstream(dir_ / "bad.csv") << "ショート,ロング\n1.0,2\n";
+  const Result result = Host({"import", project.string(), "T=" + (dir_ / "bad.csv").string(), "-o",
+                              (dir_ / "out.xml").string(), "--settings", (dir_ / "addons.json").string()});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find((dir_ / "bad.csv").string() + "のフォーマットは正しくありません(ヘッダー部の定義が間違っています)"),
+            std::string::npos)
+      << result.err;
+  EXPECT_NE(ReadText(dir_ / "out.xml").find("<resistivity>50.0</resistivity>"), std::string::npos);
+  EXPECT_EQ(Host({"import", project.string(), "X=a.csv"}).status, 2);
+  EXPECT_EQ(Host({"import", project.string(), "Tno-equals-sign"}).status, 2);
+}
+
 TEST_F(HostCliTest, AWriteErrorWhileSavingLeavesTheOldFileWhole) {
   const fs::path project = dir_ / "p.xml";
   fs::copy_file(kData / "tiny-project.xml", project);
