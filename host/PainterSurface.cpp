@@ -81,10 +81,19 @@ void PainterSurface::TextOut(int32_t x, int32_t y, int32_t align, const String& 
 }
 
 void PainterSurface::TextOutWidth(int32_t x, int32_t y, int32_t width, int32_t align, const String& text) {
-  // A text wider than its room is cut short with an ellipsis rather than run over.
-  const QFontMetricsF metrics(painter_.font());
-  const QString shown = metrics.elidedText(QString::fromStdU16String(text), Qt::ElideRight, std::max(width, 0));
+  // A text wider than its room is drawn smaller, down to half its size, and never cut
+  // short: a scale label must stay readable; what still does not fit runs over.
+  const QString shown = QString::fromStdU16String(text);
+  const double needed = QFontMetricsF(painter_.font()).horizontalAdvance(shown);
+  if (width <= 0 || needed <= width) {
+    DrawAligned(x, y, align, shown);
+    return;
+  }
+  QFont smaller = font_;
+  smaller.setPixelSize(std::max(1, static_cast<int>(font_.pixelSize() * std::max(0.5, width / needed))));
+  painter_.setFont(smaller);
   DrawAligned(x, y, align, shown);
+  painter_.setFont(font_);
 }
 
 void PainterSurface::SetFontSize(int32_t size) {

@@ -9,7 +9,8 @@
 
 // The drawing surface on a Qt painter whose transform maps drawing units (0.01 mm)
 // onto the device. Weight 0 is a hairline, each further step 0.18 mm; texts are
-// 2.3 mm high unless SetFontSize says otherwise.
+// 2.3 mm high unless SetFontSize says otherwise; a text given a width is drawn smaller
+// (down to half) rather than cut when it does not fit.
 class PainterSurface : public TLxDrawSurface {
  public:
   explicit PainterSurface(QPainter& painter);

@@ -6,14 +6,12 @@
 #include "host/AddonLibrary.h"
 #include "hostapi/Boringlogdata.h"
 #include "hostapi/Drawlogcommon.h"
+#include "hostapi/Menuitemfactory.h"
 #include "platform/rtl/String.h"
 
 class TLxBasicJsonArray;
 class TForm;
 class TMainMenu;
-class TMenuItem;
-
-using MenuItemFactory = bool (*)(TMenuItem* parent, TMenuItem** out);
 
 // The viewer add-on, loaded, handshaken and bound: every export the host calls.
 class ViewerAddon {

@@ -36,8 +36,9 @@ TEST(Exports, EachAddonExportsExactlyItsEntryPoints) {
     std::set<std::string> exports;
   } cases[] = {
       {"ResistraData.so", With({"get_data_count", "get_data_name"})},
-      {"Resistra.so", With({"set_data_accesser", "set_current_data", "get_setting", "build_setting", "get_column_count",
-                            "get_column", "draw_column_header", "draw_column", "legend"})},
+      {"Resistra.so", With({"set_data_accesser", "set_current_data", "get_menu", "on_menu", "show_setting",
+                            "get_setting", "build_setting", "get_column_count", "get_column", "draw_column_header",
+                            "draw_column", "legend"})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);

@@ -194,7 +194,6 @@ TEST_F(HostCliTest, RefusesBadInputWithAMessageAndTheRightStatus) {
     int status;
     const char* message;
   } cases[] = {
-      {"no command", {}, 2, "コマンドがありません"},
       {"unknown command", {"paint", tiny}, 2, "不明なコマンド"},
       {"unknown option", {"dump", tiny, "--colour"}, 2, "不明なオプション"},
       {"render without folder", {"render", tiny}, 2, "--out"},

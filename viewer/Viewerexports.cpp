@@ -3,6 +3,7 @@
 #include "viewer/Logcolumns.h"
 #include "viewer/Resistrasettingdata.h"
 #include "viewer/Viewerdata.h"
+#include "viewer/Viewermenu.h"
 
 int32_t get_additional_name(String* name, uint32_t* version) {
   *name = u"RS_VIEWER_DLL";
@@ -13,6 +14,12 @@ int32_t get_additional_name(String* name, uint32_t* version) {
 void set_data_accesser(DataAccesser accesser) { SetDataAccesser(accesser); }
 
 void set_current_data(TBoringLogData* data) { SetCurrentData(data); }
+
+int32_t get_menu(TMainMenu* menu, MenuItemFactory factory, uint32_t code) { return GetMenu(menu, factory, code); }
+
+int32_t on_menu(TMenuItem* item) { return OnMenu(item); }
+
+int32_t show_setting(TForm* owner) { return ShowSetting(owner); }
 
 int32_t get_setting(TLxBasicJsonArray* container) { return GetSetting(container); }
 

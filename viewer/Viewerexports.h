@@ -9,9 +9,13 @@
 
 #include "boundary/Addonexports.h"
 #include "hostapi/Boringlogdata.h"
+#include "hostapi/Menuitemfactory.h"
 
 class TColumnDrawContext;
+class TForm;
 class TLxBasicJsonArray;
+class TMainMenu;
+class TMenuItem;
 struct TColumnInfo;
 
 inline constexpr uint32_t kViewerVersionCode = 0x2000200;
@@ -20,6 +24,14 @@ inline constexpr uint32_t kViewerVersionCode = 0x2000200;
 ADDON_EXPORT void set_data_accesser(DataAccesser accesser);
 // Stores the borehole the host has open; null for none.
 ADDON_EXPORT void set_current_data(TBoringLogData* data);
+// Places the viewer's entry under the first "msAddon" item of a "mSetting" item for
+// which factory makes an item: 1 whether or not it could; 0 for another code.
+ADDON_EXPORT int32_t get_menu(TMainMenu* menu, MenuItemFactory factory, uint32_t code);
+// Runs the settings dialog when item is the viewer's entry: 1; 0 otherwise. The dialog
+// is owned by item's Owner if that is a form.
+ADDON_EXPORT int32_t on_menu(TMenuItem* item);
+// Runs the settings dialog owned by owner (may be null). Always 1.
+ADDON_EXPORT int32_t show_setting(TForm* owner);
 // Reads the viewer's settings from the host's container. Always 1.
 ADDON_EXPORT int32_t get_setting(TLxBasicJsonArray* container);
 // Appends the viewer's settings object to the host's container. Always 1.

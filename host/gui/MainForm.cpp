@@ -19,8 +19,6 @@
 
 namespace {
 
-using MenuItemFactory = bool (*)(TMenuItem* parent, TMenuItem** out);
-
 MainForm* menuOwner = nullptr;  // the form whose menu the viewer is filling
 
 // Asks about closing a window with unsaved changes.

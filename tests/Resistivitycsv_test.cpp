@@ -1,0 +1,204 @@
+// The resistivity CSV reader: layout, outcomes and the exact messages, on files the
+// tests write byte by byte.
+#include "viewer/dialogs/Resistivitycsv.h"
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/TempFolder.h"
+#include "tests/VclTestSupport.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+constexpr char kNoData[] = "はデータがありません";
+constexpr char kHeaderError[] = "のフォーマットは正しくありません(ヘッダー部の定義が間違っています)";
+constexpr char kQuoteError[] = "のフォーマットは正しくありません(\"が入っています)";
+constexpr char kUnreadable[] = "を読み込めません";
+constexpr char kNumberError[] = "の数値を変換できません(";
+
+// Each column as "Name@position depth[text] ...", depths as their 2-decimal text.
+Lines Describe(const std::vector<TCsvLogColumn>& columns) {
+  Lines out;
+  for (const TCsvLogColumn& column : columns) {
+    std::string line = ToUtf8(column.Name) + "@" + std::to_string(column.ColumnIndex);
+    for (const TDepthTextObject& point : column.Datas)
+      line += " " + ToUtf8(point.Depth.GetText()) + "[" + ToUtf8(point.Text) + "]";
+    out.push_back(line);
+  }
+  return out;
+}
+
+struct Outcome {
+  bool read = false;
+  Lines columns;
+  Lines messages;
+};
+
+class CsvReaderTest : public ::testing::Test {
+ protected:
+  // Reads path into a list that holds a stale column first, so that emptying shows.
+  Outcome Read(const String& path) {
+    ScriptedHandler handler;
+    TInteractionScope scope(&handler);
+    std::vector<TCsvLogColumn> columns(1);
+    columns[0].Name = u"stale";
+    Outcome outcome;
+    outcome.read = ReadResistivityCsv(path, columns);
+    outcome.columns = Describe(columns);
+    outcome.messages = handler.log;
+    return outcome;
+  }
+  // The message for the file at path with the given tail.
+  static std::string Message(const String& path, const std::string& tail) { return "message:" + ToUtf8(path) + tail; }
+
+  TempFolder folder_;
+};
+
+TEST_F(CsvReaderTest, ReadsTheLayoutOrReportsItsError) {
+  struct Case {
+    const char* name;
+    std::string text;
+    Lines columns;
+    std::string tail;  // of the one message; empty: no message
+  };
+  const std::vector<Case> cases = {
+      {"three columns with a skipped pair",
+       "ショート,,ロング,,自然電位\n1.00,120.5,1.10,85,1.00,-12.5\n2.00,210,,,2.00,4\n",
+       {"ショート@0 1.00[120.5] 2.00[210]", "ロング@2 1.10[85]", "自然電位@4 1.00[-12.5] 2.00[4]"}, ""},
+      {"header with a trailing comma", "A,,B,\n1,10,2,20", {"A@0 1.00[10]", "B@2 2.00[20]"}, ""},
+      {"only the first and third pair", "A,,B,,C\n1.0,100,,,3.0,5", {"A@0 1.00[100]", "B@2", "C@4 3.00[5]"}, ""},
+      {"pair with an empty depth or value", "A,,B\n,10,2,\n3,30", {"A@0 3.00[30]", "B@2"}, ""},
+      {"extra pairs are dropped", "A,,B\n1,10,2,20,3,30,4,40", {"A@0 1.00[10]", "B@2 2.00[20]"}, ""},
+      {"a last depth without a value field", "A,,B\n1,10,2\n5\n6,60", {"A@0 1.00[10] 6.00[60]", "B@2"}, ""},
+      {"a trailing comma after a pair", "A,,B\n1,10,", {"A@0 1.00[10]", "B@2"}, ""},
+      {"blank-only line is one field without a value", "A\n   \n1,10", {"A@0 1.00[10]"}, ""},
+      {"values keep their blanks; a blank value counts", "A,,B\n1, 10,2,  ", {"A@0 1.00[ 10]", "B@2 2.00[  ]"}, ""},
+      {"blank depth gives a point without depth", "A\n  ,10", {"A@0 [10]"}, ""},
+      {"depth beyond centimetres", "A\n-1.23999,x", {"A@0 -1.23[x]"}, ""},
+      {"duplicate names stay two columns", "A,,A\n1,10,2,20", {"A@0 1.00[10]", "A@2 2.00[20]"}, ""},
+      {"header and an empty line", "A,,B\n\n", {"A@0", "B@2"}, ""},
+      {"empty header gives no columns", "\n1,10,2,20", {}, ""},
+      {"only a header", "A,,B\n", {}, kNoData},
+      {"empty file", "", {}, kNoData},
+      {"non-empty field at a blank position", "A,B\n1,10", {}, kHeaderError},
+      {"empty name first", ",A\n1,10", {}, kHeaderError},
+      {"empty name at position 2", "A,,,B\n1,10", {}, kHeaderError},
+      {"quote in the header", "A,,\"B\"\n1,10", {}, kQuoteError},
+      {"quote in the fifth line after points", "A\n1,10\n2,20\n3,30\n4,\"40\"\n5,50", {}, kQuoteError},
+      {"depth that does not convert", "A\n1,10\nx1,20", {}, std::string(kNumberError) + "x1)"},
+      {"depth of a dropped pair is converted all the same", "A\n1,10,1.2.3,20", {},
+       std::string(kNumberError) + "1.2.3)"},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    // With the UTF-8 mark: without one the bytes would be read as code page 932.
+    const String path = folder_.Write("case" + std::to_string(i) + ".csv", "\xEF\xBB\xBF" + c.text);
+    const Outcome outcome = Read(path);
+    EXPECT_EQ(outcome.read, c.tail.empty());
+    EXPECT_EQ(outcome.columns, c.columns);
+    EXPECT_EQ(outcome.messages, c.tail.empty() ? Lines{} : Lines{Message(path, c.tail)});
+  }
+}
+
+TEST_F(CsvReaderTest, NoFileGivesAnEmptyListWithoutAMessage) {
+  std::filesystem::create_directory(folder_.Path() / "folder.csv");
+  for (const String& path : {String(), folder_.PathOf("missing.csv"), folder_.PathOf("folder.csv")}) {
+    SCOPED_TRACE(ToUtf8(path));
+    const Outcome outcome = Read(path);
+    EXPECT_FALSE(outcome.read);
+    EXPECT_EQ(outcome.columns, Lines{});
+    EXPECT_EQ(outcome.messages, Lines{});
+  }
+}
+
+TEST_F(CsvReaderTest, AFileThatCannotBeOpenedIsReportedNotRaised) {
+  // A socket: stat finds a file that is no folder, and open refuses it, also for root.
+  const String path = folder_.PathOf("socket.csv");
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string name = ToUtf8(path);
+  ASSERT_LT(name.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, name.c_str(), name.size() + 1);
+  ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
+
+  const Outcome outcome = Read(path);
+  close(fd);
+  EXPECT_FALSE(outcome.read);
+  EXPECT_EQ(outcome.columns, Lines{});
+  EXPECT_EQ(outcome.messages, Lines{Message(path, kUnreadable)});
+}
+
+std::string Utf16(const String& text, bool big_endian) {
+  std::string bytes = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+  for (const char16_t c : text) {
+    const char hi = static_cast<char>(c >> 8), lo = static_cast<char>(c & 0xFF);
+    bytes += big_endian ? std::string{hi, lo} : std::string{lo, hi};
+  }
+  return bytes;
+}
+
+TEST_F(CsvReaderTest, DecodesEveryEncodingAndLineEnd) {
+  const Lines expected = {"表層①@0 1.00[120.5] 2.00[210]", "自然電位@2 1.00[-12.5]"};
+  const String text = u"表層①,,自然電位\r\n1.00,120.5,1.00,-12.5\r\n2.00,210\r\n";
+  const String lf = u"表層①,,自然電位\n1.00,120.5,1.00,-12.5\n2.00,210";
+  const String cr = u"表層①,,自然電位\r1.00,120.5,1.00,-12.5\r2.00,210\r";
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"utf-8 with bom, cr lf", "\xEF\xBB\xBF" + ToUtf8(text)},
+      {"utf-8 with bom, lf", "\xEF\xBB\xBF" + ToUtf8(lf)},
+      {"utf-8 with bom, cr", "\xEF\xBB\xBF" + ToUtf8(cr)},
+      {"utf-16 le with bom", Utf16(text, false)},
+      {"utf-16 be with bom", Utf16(text, true)},
+      // 表 ends in the byte 0x5C, ① is a vendor character of code page 932.
+      {"shift_jis without bom",
+       "\x95\x5C\x91\x77\x87\x40,,\x8E\xA9\x91\x52\x93\x64\x88\xCA\r\n1.00,120.5,1.00,-12.5\r\n2.00,210\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome outcome = Read(folder_.Write("encoded.csv", c.bytes));
+    EXPECT_TRUE(outcome.read);
+    EXPECT_EQ(outcome.columns, expected);
+    EXPECT_EQ(outcome.messages, Lines{});
+  }
+}
+
+TEST_F(CsvReaderTest, UnexpectedEncodingGivesALayoutMessage) {
+  // UTF-16 without its mark decodes as code page 932 with a NUL after every letter.
+  std::string bytes = Utf16(u"A,,B\r\n1,10,2,20\r\n", false).substr(2);
+  const String path = folder_.Write("utf16-without-bom.csv", bytes);
+  const Outcome outcome = Read(path);
+  EXPECT_FALSE(outcome.read);
+  EXPECT_EQ(outcome.columns, Lines{});
+  EXPECT_EQ(outcome.messages, Lines{Message(path, kHeaderError)});
+}
+
+TEST_F(CsvReaderTest, HugeLinesAreReadOrReportedInShort) {
+  std::string pairs;
+  for (int i = 0; i < 200000; ++i) pairs += "1.5,10,";
+  const Outcome wide = Read(folder_.Write("wide.csv", "A,,B\n" + pairs + "\n2,20"));
+  EXPECT_TRUE(wide.read);
+  EXPECT_EQ(wide.columns, (Lines{"A@0 1.50[10] 2.00[20]", "B@2 1.50[10]"}));
+
+  // A depth of a million digits: the message quotes its first 40 characters.
+  const std::string digits(1000000, '7');
+  const String path = folder_.Write("long-depth.csv", "A\n" + digits + ",1");
+  const Outcome outcome = Read(path);
+  EXPECT_FALSE(outcome.read);
+  EXPECT_EQ(outcome.messages, Lines{Message(path, kNumberError + std::string(40, '7') + "…)")});
+}
+
+}  // namespace
