@@ -24,7 +24,7 @@ void Paint(QPainter& painter, double devicePerUnit, const LogLayout& layout, Vie
 bool ExportLog(const LogLayout& layout, ViewerAddon& viewer, TBoringLogData* borehole, const QString& path,
                ExportFormat format, int dpi) {
   const double width = layout.Width();
-  const double height = layout.Height();
+  const double height = layout.PageHeight();
   switch (format) {
     case ExportFormat::Png: {
       const double scale = dpi / kUnitsPerInch;

@@ -44,11 +44,13 @@ void Survey(TBoringLogData* borehole, int32_t& deepest, size_t& logCount) {
 
 }  // namespace
 
-int32_t LogLayout::Width() const {
-  int64_t width = axisWidth;
-  for (const Column& column : columns) width += column.width;
-  return Clamp(width);
+int32_t LogLayout::ColumnsRight() const {
+  int64_t right = axisWidth;
+  for (const Column& column : columns) right += column.width;
+  return Clamp(right);
 }
+
+int32_t LogLayout::Width() const { return Clamp(static_cast<int64_t>(ColumnsRight()) + rightMargin); }
 
 int32_t LogLayout::DepthToY(int32_t depthValue) const {
   return Clamp(headerHeight + (static_cast<int64_t>(depthValue) - topDepth) * unitsPerMetre / kMetre);
@@ -103,11 +105,11 @@ int32_t LogColumnContext::DepthToY(const TDepth& depth, int32_t) { return layout
 int32_t LogColumnContext::ChooseLength(int32_t normal, int32_t) { return normal; }
 
 void DrawLogFrame(const LogLayout& layout, const String& boringName, TLxDrawSurface& surface) {
-  const int32_t width = layout.Width();
+  const int32_t width = layout.ColumnsRight();
   const int32_t height = layout.Height();
   const int32_t header = layout.headerHeight;
   surface.SetDrawMode(1);
-  surface.FillRect(0, 0, width, height, kWhite);
+  surface.FillRect(0, 0, layout.Width(), layout.PageHeight(), kWhite);
 
   // Depth grid behind the curves, every metre.
   surface.SetLineWeight(0);
@@ -155,9 +157,12 @@ void DrawLogColumn(const LogLayout& layout, const LogLayout::Column& column, Vie
 void DrawLog(const LogLayout& layout, ViewerAddon& viewer, TBoringLogData* borehole, TLxDrawSurface& surface) {
   viewer.set_current_data(borehole);
   DrawLogFrame(layout, borehole != nullptr ? borehole->BoringName : String(), surface);
-  for (const LogLayout::Column& column : layout.columns) {
-    // Nothing of a column may spill into its neighbours; every column starts in black.
-    surface.SetClipRect(column.left, 0, column.left + column.width, layout.Height());
+  for (size_t i = 0; i < layout.columns.size(); ++i) {
+    const LogLayout::Column& column = layout.columns[i];
+    // Nothing of a column may spill into its neighbours, but the last one may use the
+    // margin; every column starts in black.
+    const int32_t right = i + 1 == layout.columns.size() ? layout.Width() : column.left + column.width;
+    surface.SetClipRect(column.left, 0, right, layout.PageHeight());
     surface.SetColor(kBlack);
     surface.SetLineWeight(1);
     DrawLogColumn(layout, column, viewer, surface);

@@ -24,12 +24,20 @@ struct LogLayout {
   int32_t topDepth = 0;     // TDepth value (1e-5 m) at the top of the body
   int32_t bottomDepth = 0;  // TDepth value at the bottom of the body
   int32_t axisWidth = 1500;
+  int32_t rightMargin = 500;   // room for a scale label centred on the last column's edge
+  int32_t bottomMargin = 200;  // room for the depth label centred on the body's bottom
   int32_t headerHeight = 2500;
   int32_t bodyLength = 0;
   std::vector<Column> columns;
 
+  // The right edge of the last column.
+  int32_t ColumnsRight() const;
+  // The whole page, margin included.
   int32_t Width() const;
+  // The bottom of the body.
   int32_t Height() const { return headerHeight + bodyLength; }
+  // The whole page, margin included.
+  int32_t PageHeight() const { return Height() + bottomMargin; }
   // The y of a depth: HeaderHeight at the top depth, growing downwards.
   int32_t DepthToY(int32_t depthValue) const;
 };

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets everything up, builds, and runs the main job on the bundled example: the host
-# loads ResistraData.so, shows what it read from the example project, and saves the
-# project again through the add-on.
+# imports the example CSV files into the example project through the viewer's own import
+# dialog (run unattended), then draws every borehole's log as a PNG picture.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,7 +11,16 @@ cmake --build --preset default
 
 host=build/default/bin/borehole-host
 out=build/example
+rm -rf "$out"
 mkdir -p "$out"
-"$host" dump examples/small-project.xml
-"$host" import examples/small-project.xml -o "$out/small-project.xml"
-echo "Saved the project as read and written by the add-on: $out/small-project.xml"
+cp examples/project.xml "$out/project.xml"
+# A settings file of the example's own: the resistivities reach several hundred Ω-m.
+cat >"$out/addons.json" <<'JSON'
+[ { "dll_name": "RS_VIEWER_DLL", "show_log": true, "max_resistivity": 1000 } ]
+JSON
+
+"$host" import "$out/project.xml" --settings "$out/addons.json" \
+  No.1=examples/No.1.csv No.2=examples/No.2.csv No.3=examples/No.3.csv
+echo "Imported the CSV files into $out/project.xml"
+"$host" render "$out/project.xml" --settings "$out/addons.json" --scale 200 --out "$out/pictures"
+echo "The pictures of the logs are in $out/pictures"

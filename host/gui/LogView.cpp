@@ -32,7 +32,7 @@ void LogView::Relayout() {
     layout_ = LayoutLog(session_.Viewer(), borehole_, unitsPerMetre_);
     const double scale = PixelsPerUnit();
     setFixedSize(static_cast<int>(std::ceil(layout_.Width() * scale)) + 1,
-                 static_cast<int>(std::ceil(layout_.Height() * scale)) + 1);
+                 static_cast<int>(std::ceil(layout_.PageHeight() * scale)) + 1);
   }
   update();
 }
