@@ -1,5 +1,6 @@
 // borehole-host: a borehole-log program that loads the resistivity add-ons.
 #include <QDir>
+#include <QFile>
 #include <QMessageBox>
 #include <QApplication>
 
@@ -178,11 +179,19 @@ int Render(Session& session, const Options& options) {
       if (SafeFileName(boreholes[j]->name) == name) name += QStringLiteral("_%1").arg(i + 1);
     }
     const QString path = QDir(QString::fromStdString(options.output)).filePath(name + extension);
-    const LogLayout layout = LayoutLog(session.Viewer(), borehole.log.get(), unitsPerMetre);
-    if (ExportLog(layout, session.Viewer(), borehole.log.get(), path, options.format, options.dpi)) {
+    try {
+      const LogLayout layout = LayoutLog(session.Viewer(), borehole.log.get(), unitsPerMetre);
+      if (!ExportLog(layout, session.Viewer(), borehole.log.get(), path, options.format, options.dpi)) {
+        std::cerr << path.toStdString() << " を書き込めません\n";
+        status = 1;
+        continue;
+      }
       std::cout << path.toStdString() << "\n";
-    } else {
-      std::cerr << path.toStdString() << " を書き込めません\n";
+    } catch (...) {
+      // One borehole the add-on cannot draw does not stop the others.
+      std::cerr << "ボーリング " << ToUtf8(borehole.name) << " の柱状図を描けません: "
+                << ExceptionText(std::current_exception()) << "\n";
+      QFile::remove(path);
       status = 1;
     }
   }

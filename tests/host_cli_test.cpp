@@ -167,6 +167,31 @@ TEST_F(HostCliTest, ImportReportsEveryMessageAndKeepsBoreholesWithoutAUsableFile
   EXPECT_EQ(Host({"import", project.string(), "Tno-equals-sign"}).status, 2);
 }
 
+TEST_F(HostCliTest, ReportsAnExceptionOutOfAnExportAndGoesOn) {
+  const fs::path addons = dir_ / "throwing";
+  fs::create_directories(addons);
+  fs::copy_file(fs::path(ADDON_DIR) / "ResistraData.so", addons / "ResistraData.so");
+  fs::copy_file(fs::path(ADDON_DIR) / "ThrowingViewer.so", addons / "Resistra.so");
+  const fs::path project = dir_ / "project.xml";
+  fs::copy_file(fs::path(TEST_DATA_DIR) / ".." / ".." / "examples" / "project.xml", project);
+  const std::string settings = (dir_ / "addons.json").string();
+
+  const Result rendered = Host({"render", project.string(), "--out", (dir_ / "pictures").string(), "--addons",
+                                addons.string(), "--settings", settings});
+  EXPECT_EQ(rendered.status, 1);
+  for (const char* name : {"No.1", "No.2", "No.3", "No.4"}) {
+    EXPECT_NE(rendered.err.find(std::string("ボーリング ") + name + " の柱状図を描けません: draw_column failed"),
+              std::string::npos)
+        << rendered.err;
+  }
+
+  const Result imported = Host({"import", project.string(), "No.1=" + (dir_ / "none.csv").string(), "-o",
+                                (dir_ / "out.xml").string(), "--addons", addons.string(), "--settings", settings});
+  EXPECT_EQ(imported.status, 1);
+  EXPECT_NE(imported.err.find("show_setting failed"), std::string::npos) << imported.err;
+  EXPECT_TRUE(fs::exists(dir_ / "out.xml")) << "the project is still saved";
+}
+
 TEST_F(HostCliTest, AWriteErrorWhileSavingLeavesTheOldFileWhole) {
   const fs::path project = dir_ / "p.xml";
   fs::copy_file(kData / "tiny-project.xml", project);
