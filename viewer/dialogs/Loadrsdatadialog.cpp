@@ -13,6 +13,7 @@
 #include "platform/rtl/FileUtils.h"
 #include "viewer/Viewerdata.h"
 #include "viewer/dialogs/Resistivitycsv.h"
+#include "viewer/dialogs/Formdesign.h"
 
 namespace {
 
@@ -53,9 +54,7 @@ QImage ArrowGlyph(bool up) {
 template <class T>
 T* AddControl(TForm* form, TWinControl* parent, const String& name, int32_t left, int32_t top, int32_t width,
               int32_t height) {
-  auto* control = new T(form);
-  control->SetName(name);
-  control->SetParent(parent);
+  T* control = NewControl<T>(form, parent, name);
   control->SetBounds(left, top, width, height);
   return control;
 }
@@ -126,15 +125,7 @@ bool ConvertFile(const String& path, TConvertedFile& file) {
 }  // namespace
 
 TLoadRSDataDialog::TLoadRSDataDialog(TComponent* owner) : TForm(owner) {
-  SetName(u"LoadRSDataDialog");
-  SetCaption(u"電気検層データの読み込み");
-  SetClientWidth(525);
-  SetClientHeight(300);
-  SetPosition(poOwnerFormCenter);
-  SetColor(clBtnFace);
-  GetFont()->SetName(u"MS UI Gothic");
-  GetFont()->SetHeight(-13);
-  GetFont()->SetCharset(SHIFTJIS_CHARSET);
+  DesignDialog(*this, u"LoadRSDataDialog", u"電気検層データの読み込み", 525, 300);
   OnShow = [this](TObject* sender) { FormShow(sender); };
 
   BoringSheet = AddControl<TAdvStringGrid>(this, this, u"BoringSheet", 0, 0, 377, 300);

@@ -7,16 +7,9 @@
 #include "viewer/Resistrasettingdata.h"
 #include "viewer/Viewerdata.h"
 #include "viewer/dialogs/Loadrsdatadialog.h"
+#include "viewer/dialogs/Formdesign.h"
 
 namespace {
-
-template <class T>
-T* NewControl(TForm* form, TWinControl* parent, const char16_t* name) {
-  auto* control = new T(form);
-  control->SetName(name);
-  control->SetParent(parent);
-  return control;
-}
 
 TButton* NewButton(TForm* form, const char16_t* name, const char16_t* caption, int32_t left, int32_t top,
                    int32_t width, int32_t height) {
@@ -61,15 +54,7 @@ constexpr TDummyLog kDummyLogs[] = {
 }  // namespace
 
 TResistraSettingDialog::TResistraSettingDialog(TComponent* owner) : TForm(owner) {
-  SetName(u"ResistraSettingDialog");
-  SetCaption(u"電気検層-設定画面");
-  SetClientWidth(380);
-  SetClientHeight(167);
-  SetPosition(poOwnerFormCenter);
-  SetColor(clBtnFace);
-  GetFont()->SetName(u"MS UI Gothic");
-  GetFont()->SetHeight(-13);
-  GetFont()->SetCharset(SHIFTJIS_CHARSET);
+  DesignDialog(*this, u"ResistraSettingDialog", u"電気検層-設定画面", 380, 167);
   OnShow = [this](TObject* sender) { FormShow(sender); };
 
   LoadButton = NewButton(this, u"LoadButton", u"電気検層結果の取り込み", 6, 120, 161, 33);
