@@ -24,7 +24,7 @@ MainForm* menuOwner = nullptr;  // the form whose menu the viewer is filling
 // Asks about closing a window with unsaved changes.
 class CloseGuard : public QObject {
  public:
-  explicit CloseGuard(MainForm& form) : form_(form) {}
+  CloseGuard(MainForm& form, QObject* parent) : QObject(parent), form_(form) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -88,7 +88,7 @@ MainForm::MainForm(Session& session) : TForm(nullptr), session_(session) {
 
   QObject::connect(list_, &QListWidget::currentRowChanged, window, [this](int row) { SelectBorehole(row); });
   QObject::connect(view_, &LogView::ZoomChanged, window, [this](double) { UpdateTitle(); });
-  window->installEventFilter(new CloseGuard(*this));
+  window->installEventFilter(new CloseGuard(*this, window));
 
   if (session_.HasViewer()) {
     menuOwner = this;
