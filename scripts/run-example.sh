@@ -20,7 +20,7 @@ cat >"$out/addons.json" <<'JSON'
 JSON
 
 "$host" import "$out/project.xml" --settings "$out/addons.json" \
-  No.1=examples/No.1.csv No.2=examples/No.2.csv No.3=examples/No.3.csv
+  No.1=examples/No.1.csv No.2=examples/No.2.csv No.3=examples/No.3.csv No.4=examples/No.4.csv
 echo "Imported the CSV files into $out/project.xml"
 "$host" render "$out/project.xml" --settings "$out/addons.json" --scale 200 --out "$out/pictures"
 echo "The pictures of the logs are in $out/pictures"

@@ -142,7 +142,7 @@ TEST_F(HostCliTest, ImportsTheExampleFilesThroughTheViewerAndRendersThem) {
   EXPECT_NE(dumped.out.find(R"({"name": "ショート", "readings": [["0.00", )"), std::string::npos) << dumped.out;
   EXPECT_NE(dumped.out.find(R"({"name": "ロング", "readings": [["0.00", )"), std::string::npos);
   EXPECT_NE(dumped.out.find(R"("entries": [["0.00", )"), std::string::npos);
-  // No.4 had no file: its hand-entered potential log stays.
+  // No.4 is given no file here: its hand-entered potential log stays.
   EXPECT_NE(Host({"dump", project.string(), "--boring", "No.4"}).out.find(R"(["3.00", "-25"])"), std::string::npos);
 
   const Result rendered = Host({"render", project.string(), "--out", (dir_ / "pictures").string(), "--settings", settings});

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAction>
 #include <QFile>
+#include <QMenu>
 #include <QWidget>
 #include <filesystem>
 
@@ -48,6 +50,11 @@ TEST_F(HostWindowTest, PlacesTheViewerEntryUnderSettingsAndAppliesItsDialog) {
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->GetCaption(), u"電気検層アドオン設定");
   EXPECT_EQ(form.View()->Borehole()->BoringName, u"T");
+  // A picture of the submenu that holds the viewer's entry.
+  auto* submenu = addon->GetAction()->menu<QMenu*>();
+  ASSERT_NE(submenu, nullptr);
+  submenu->adjustSize();
+  ASSERT_TRUE(submenu->grab().save(QString::fromStdString(std::string(PICTURE_DIR) + "/host_window_menu.png")));
 
   // The user picks the entry and sets a linear scale up to 500 Ω-m.
   ScriptedHandler handler;
