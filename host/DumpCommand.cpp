@@ -1,6 +1,5 @@
 #include "host/DumpCommand.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "logdata/Naturalevlogdata.h"
@@ -60,11 +59,11 @@ void DumpData(const Project::Data& data, std::ostream& out) {
 
 }  // namespace
 
-void DumpProject(Project& project, const std::vector<String>& names, std::ostream& out) {
+void DumpBoreholes(const std::vector<Project::Borehole*>& boreholes, std::ostream& out) {
   out << "{\"boreholes\": [";
   const char* separator = "";
-  for (const Project::Borehole& borehole : project.Boreholes()) {
-    if (!names.empty() && std::find(names.begin(), names.end(), borehole.name) == names.end()) continue;
+  for (const Project::Borehole* selected : boreholes) {
+    const Project::Borehole& borehole = *selected;
     out << separator << "\n  {\"name\": " << Quote(borehole.name) << ", \"data\": [";
     const char* inner = "";
     for (const Project::Data& data : borehole.data) {

@@ -266,8 +266,7 @@ int Run(const Options& options) {
   session.OpenProject(options.project);
   ReportUnreadElements(session.CurrentProject());
   if (options.command == "dump") {
-    Select(session.CurrentProject(), options.borings);  // unknown names are an error
-    DumpProject(session.CurrentProject(), options.borings, std::cout);
+    DumpBoreholes(Select(session.CurrentProject(), options.borings), std::cout);
     return 0;
   }
   if (options.command == "render") return Render(session, options);

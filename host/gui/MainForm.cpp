@@ -163,6 +163,7 @@ bool MainForm::OpenProject(const QString& path) {
     return false;
   }
   path_ = path;
+  modified_ = false;
   view_->ShowBorehole(nullptr);
   list_->clear();
   QStringList unread;
@@ -195,6 +196,7 @@ bool MainForm::SaveProject(const QString& path) {
     return false;
   }
   path_ = target;
+  modified_ = false;
   UpdateTitle();
   return true;
 }
@@ -229,6 +231,7 @@ void MainForm::OnAddonMenu(TMenuItem* item) {
 
 void MainForm::RefreshAfterDialog() {
   // The dialogs may have changed the settings and the boreholes' data in place.
+  modified_ = session_.HasProject() && session_.CurrentProject().IsModified();
   view_->Relayout();
   UpdateTitle();
 }
@@ -236,7 +239,7 @@ void MainForm::RefreshAfterDialog() {
 void MainForm::UpdateTitle() {
   QString title = QStringLiteral("ボーリング柱状図");
   if (session_.HasProject()) {
-    title = QFileInfo(path_).fileName() + (session_.CurrentProject().IsModified() ? QStringLiteral(" *") : QString()) +
+    title = QFileInfo(path_).fileName() + (modified_ ? QStringLiteral(" *") : QString()) +
             QStringLiteral(" - ") + title;
   }
   SetCaption(title.toStdU16String());

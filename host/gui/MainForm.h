@@ -50,4 +50,7 @@ class MainForm : public TForm {
   LogView* view_ = nullptr;
   QLabel* status_ = nullptr;
   QString path_;
+  // Whether the data differ from the file; known after open, save and each dialog,
+  // the only moments they can change, so that redrawing never rebuilds the project.
+  bool modified_ = false;
 };
