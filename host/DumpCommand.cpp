@@ -1,78 +1,55 @@
 #include "host/DumpCommand.h"
 
-#include <cstdio>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include "logdata/Naturalevlogdata.h"
 #include "logdata/Resistradatas.h"
 
 namespace {
 
-std::string Quote(const String& text) {
-  std::string out = "\"";
-  for (const char c : ToUtf8(text)) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          char escaped[8];
-          std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-          out += escaped;
-        } else {
-          out += c;
-        }
-    }
-  }
-  return out + "\"";
-}
+QString Text(const String& text) { return QString::fromStdU16String(text); }
 
-void DumpData(const Project::Data& data, std::ostream& out) {
-  out << "{\"kind\": " << Quote(data.kind->name) << ", \"readFailed\": " << (data.readFailed ? "true" : "false");
+QJsonArray Pair(const String& first, const String& second) { return QJsonArray{Text(first), Text(second)}; }
+
+QJsonObject DataObject(const Project::Data& data) {
+  QJsonObject object{{"kind", Text(data.kind->name)}, {"readFailed", data.readFailed}};
   if (const auto* potential = dynamic_cast<const TNaturalEvLogData*>(data.object)) {
-    out << ", \"entries\": [";
-    const char* separator = "";
+    QJsonArray entries;
     for (const TDepthIntObject& entry : potential->Datas) {
-      out << separator << "[" << Quote(entry.Depth.GetText()) << ", " << Quote(IntValueText(entry.Value)) << "]";
-      separator = ", ";
+      entries.append(Pair(entry.Depth.GetText(), IntValueText(entry.Value)));
     }
-    out << "]";
+    object.insert("entries", entries);
   } else if (const auto* logs = dynamic_cast<const TResistraDatas*>(data.object)) {
-    out << ", \"logs\": [";
-    const char* separator = "";
+    QJsonArray list;
     for (const TResistraData& log : logs->Logs) {
-      out << separator << "\n      {\"name\": " << Quote(log.Name) << ", \"readings\": [";
-      const char* inner = "";
+      QJsonArray readings;
       for (const TResistraLog& reading : log.Datas) {
-        out << inner << "[" << Quote(reading.Depth.GetText()) << ", " << Quote(reading.Resistivity.GetText()) << "]";
-        inner = ", ";
+        readings.append(Pair(reading.Depth.GetText(), reading.Resistivity.GetText()));
       }
-      out << "]}";
-      separator = ",";
+      list.append(QJsonObject{{"name", Text(log.Name)}, {"readings", readings}});
     }
-    out << "]";
+    object.insert("logs", list);
   }
-  out << "}";
+  return object;
 }
 
 }  // namespace
 
 void DumpBoreholes(const std::vector<Project::Borehole*>& boreholes, std::ostream& out) {
-  out << "{\"boreholes\": [";
-  const char* separator = "";
-  for (const Project::Borehole* selected : boreholes) {
-    const Project::Borehole& borehole = *selected;
-    out << separator << "\n  {\"name\": " << Quote(borehole.name) << ", \"data\": [";
-    const char* inner = "";
-    for (const Project::Data& data : borehole.data) {
-      out << inner << "\n    ";
-      DumpData(data, out);
-      inner = ",";
-    }
-    out << "]}";
-    separator = ",";
+  // One borehole a line, each made and written on its own, so that a large project is
+  // never held twice as JSON.
+  out << "{\"boreholes\":[";
+  const char* separator = "\n";
+  for (const Project::Borehole* borehole : boreholes) {
+    QJsonArray data;
+    for (const Project::Data& item : borehole->data) data.append(DataObject(item));
+    const QJsonObject object{{"name", Text(borehole->name)}, {"data", data}};
+    const QByteArray json = QJsonDocument(object).toJson(QJsonDocument::Compact);
+    out << separator;
+    out.write(json.constData(), json.size());
+    separator = ",\n";
   }
   out << "\n]}\n";
 }

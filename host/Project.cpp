@@ -1,13 +1,15 @@
 #include "host/Project.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <memory>
 #include <sstream>
 
 #include "host/AtomicFile.h"
+#include "host/CompactXml.h"
 #include "host/XmlBridge.h"
+#include "host/XmlScanner.h"
 #include "lib/Lxxmldata.h"
 
 namespace {
@@ -21,84 +23,179 @@ std::string ReadFile(const std::string& path) {
   return bytes.str();
 }
 
-// 1-based line and column of a byte offset, counting characters, not bytes.
-std::string Position(const std::string& text, ptrdiff_t offset) {
-  int line = 1, column = 1;
-  for (ptrdiff_t i = 0; i < offset && i < static_cast<ptrdiff_t>(text.size()); ++i) {
-    const auto c = static_cast<unsigned char>(text[static_cast<size_t>(i)]);
-    if (c == '\n') {
-      ++line;
-      column = 1;
-    } else if ((c & 0xC0) != 0x80) {
-      ++column;
-    }
+// The element at which each kind's reader stops when an item is incomplete; the
+// layouts are the data add-on's, as the README gives them.
+const char* ItemName(const String& kind) {
+  if (kind == u"NATURAL_EV_DATA") return "data";
+  if (kind == u"RS_LOGGING_DATA") return "log";
+  return nullptr;
+}
+
+// The blanks that stand before offset on its line, or nothing when other text does.
+std::optional<std::string_view> IndentBefore(std::string_view text, size_t offset) {
+  size_t begin = offset;
+  while (begin > 0 && (text[begin - 1] == ' ' || text[begin - 1] == '\t')) --begin;
+  if (begin > 0 && text[begin - 1] != '\n' && text[begin - 1] != '\r') return std::nullopt;
+  return text.substr(begin, offset - begin);
+}
+
+// "<a b='c'/>" as the start tag "<a b='c'>".
+std::string OpenTag(std::string_view selfClosingTag) {
+  std::string_view tag = selfClosingTag.substr(0, selfClosingTag.size() - 2);
+  while (!tag.empty() && (tag.back() == ' ' || tag.back() == '\t' || tag.back() == '\n' || tag.back() == '\r')) {
+    tag.remove_suffix(1);
   }
-  return std::to_string(line) + " 行 " + std::to_string(column) + " 列";
+  return std::string(tag) + ">";
 }
 
-void Serialize(const TLxXmlNode& node, std::string& out) {
-  out += '<' + ToUtf8(node.Name) + '>' + ToUtf8(node.Text);
-  for (const auto& child : node.Children) Serialize(*child, out);
-  out += "</>";
-}
-
-// What an add-on wrote into an element: its children, whatever the element is called.
-std::string Form(const TLxXmlNode& element) {
-  std::string out;
-  for (const auto& child : element.Children) Serialize(*child, out);
-  return out;
-}
-
-bool HasElementChildren(const pugi::xml_node& node) {
-  return node.find_child([](const pugi::xml_node& n) { return n.type() == pugi::node_element; });
-}
-
-struct StringWriter : pugi::xml_writer {
-  std::string text;
-  void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
-};
+std::string Unit(std::string_view indent) { return !indent.empty() && indent[0] == '\t' ? "\t" : "  "; }
 
 }  // namespace
 
-Project::Project(const std::string& path, DataAddon& addon) : addon_(addon) {
-  const std::string text = ReadFile(path);
-  const pugi::xml_parse_result result = document_.load_buffer(
-      text.data(), text.size(),
-      pugi::parse_default | pugi::parse_declaration | pugi::parse_comments | pugi::parse_pi | pugi::parse_doctype);
-  if (!result) {
-    throw ProjectError("プロジェクトファイル " + path + " の " + Position(text, result.offset) +
-                       "目が正しくありません: " + result.description());
-  }
-  const pugi::xml_node root = document_.child("project");
-  if (!root) throw ProjectError("プロジェクトファイル " + path + " に project 要素がありません");
+struct Project::Edit {
+  size_t begin;
+  size_t end;
+  std::string text;  // UTF-8
+};
 
-  try {
-    for (pugi::xml_node node : root.children("boring")) {
-      Borehole& borehole = boreholes_.emplace_back();
-      borehole.name = FromUtf8(node.attribute("name").value());
-      borehole.node = node;
-      borehole.log = std::make_unique<HostBorehole>(borehole.name);
-      for (const DataAddon::Kind& kind : addon_.Kinds()) {
-        Data& data = borehole.data.emplace_back();
-        data.kind = &kind;
-        if (addon_.create_data(kind.code, &data.object) != static_cast<int32_t>(kind.code)) {
-          throw ProjectError("アドオン " + addon_.Path() + " が " + ToUtf8(kind.name) + " を作れません");
+// Walks the scanner's events. With the add-on it creates the boreholes and has the
+// add-on read each kind's element as soon as its end is reached, so that only one
+// element's tree exists at a time; without, it only finds where the elements stand.
+class Project::Reader : public XmlHandler {
+ public:
+  Reader(Project& project, bool withAddon, const std::string& path)
+      : project_(project), withAddon_(withAddon), path_(path) {
+    for (const DataAddon::Kind& kind : project_.addon_.Kinds()) kindNames_.push_back(ToUtf8(kind.name));
+  }
+
+  void StartElement(std::string_view name, const std::vector<XmlAttribute>& attributes, size_t tagBegin,
+                    size_t tagEnd, bool selfClosing) override {
+    const size_t depth = depth_++;
+    if (tree_) {
+      tree_->Start(name);
+      if (tree_->Depth() == 1 && itemName_ != nullptr && name == itemName_) ++items_;
+      return;
+    }
+    if (depth == 0) {
+      if (name != "project") throw ProjectError("プロジェクトファイル " + path_ + " に project 要素がありません");
+    } else if (depth == 1 && name == "boring") {
+      OpenBorehole(attributes, Place{tagBegin, tagEnd, tagEnd, selfClosing});
+    } else if (depth == 2 && borehole_ != npos) {
+      Borehole& borehole = project_.boreholes_[borehole_];
+      for (size_t k = 0; k < kindNames_.size(); ++k) {
+        Data& data = borehole.data[k];
+        if (kindNames_[k] != name || data.element) continue;  // a second one is foreign content
+        data.element = Place{tagBegin, tagEnd, tagEnd, selfClosing};
+        data_ = k;
+        if (withAddon_) {
+          tree_ = std::make_unique<LxTreeBuilder>(data.kind->name);
+          itemName_ = ItemName(data.kind->name);
+          items_ = 0;
         }
-        data.element = node.child(ToUtf8(kind.name).c_str());
-        if (data.element) {
-          TLxXmlNode element(kind.name);
-          CopyToLx(data.element, element);
-          data.readCount = addon_.get(&element, data.object);
-          // Reading stops at the first incomplete item and answers 0.
-          data.readFailed = data.readCount == 0 && HasElementChildren(data.element);
-        }
-        data.loadedForm = BuildForm(data.object);
-        borehole.log->Register(kind.name, data.object);
+        break;
       }
     }
+  }
+
+  void EndElement(std::string_view, size_t tagBegin, size_t tagEnd) override {
+    --depth_;
+    if (tree_ && !tree_->End()) return;
+    if (data_ != npos && depth_ == 2) {
+      Data& data = project_.boreholes_[borehole_].data[data_];
+      data.element->contentEnd = data.element->selfClosing ? tagEnd : tagBegin;
+      if (tree_) Read(data);
+      data_ = npos;
+    } else if (borehole_ != npos && depth_ == 1) {
+      Place& place = project_.boreholes_[borehole_].place;
+      place.contentEnd = place.selfClosing ? tagEnd : tagBegin;
+      borehole_ = npos;
+    }
+  }
+
+  void Text(std::string_view text) override {
+    if (tree_) tree_->Text(text);
+  }
+
+ private:
+  static constexpr size_t npos = static_cast<size_t>(-1);
+
+  void OpenBorehole(const std::vector<XmlAttribute>& attributes, const Place& place) {
+    if (!withAddon_) {
+      borehole_ = seen_++;
+      Borehole& borehole = project_.boreholes_.at(borehole_);
+      borehole.place = place;
+      for (Data& data : borehole.data) data.element.reset();
+      return;
+    }
+    borehole_ = project_.boreholes_.size();
+    Borehole& borehole = project_.boreholes_.emplace_back();
+    for (const XmlAttribute& attribute : attributes) {
+      if (attribute.name == "name") borehole.name = FromUtf8(attribute.value);
+    }
+    borehole.place = place;
+    borehole.log = std::make_unique<HostBorehole>(borehole.name);
+    DataAddon& addon = project_.addon_;
+    for (const DataAddon::Kind& kind : addon.Kinds()) {
+      Data& data = borehole.data.emplace_back();
+      data.kind = &kind;
+      if (addon.create_data(kind.code, &data.object) != static_cast<int32_t>(kind.code)) {
+        throw ProjectError("アドオン " + addon.Path() + " が " + ToUtf8(kind.name) + " を作れません");
+      }
+      borehole.log->Register(kind.name, data.object);
+    }
+  }
+
+  void Read(Data& data) {
+    TLxXmlNode& element = tree_->Root();
+    data.readCount = project_.addon_.get(&element, data.object);
+    // The readers answer the number of items, or 0 when they stop at an incomplete one.
+    data.readFailed = itemName_ != nullptr ? data.readCount < items_ : data.readCount == 0 && !element.Children.empty();
+    tree_.reset();
+  }
+
+  Project& project_;
+  const bool withAddon_;
+  const std::string& path_;
+  std::vector<std::string> kindNames_;
+  size_t depth_ = 0;
+  size_t borehole_ = npos;  // index of the open borehole
+  size_t data_ = npos;      // index of the open kind's element in it
+  size_t seen_ = 0;         // boreholes passed, when only finding places
+  std::unique_ptr<LxTreeBuilder> tree_;
+  const char* itemName_ = nullptr;
+  int32_t items_ = 0;
+};
+
+Project::Project(const std::string& path, DataAddon& addon) : addon_(addon) {
+  bytes_ = ReadFile(path);
+  try {
+    encoding_ = TextEncoding::Detect(bytes_);
+  } catch (const EncodingError& error) {
+    throw ProjectError("プロジェクトファイル " + path + " を読めません: " + error.what());
+  }
+  try {
+    if (!encoding_.IsUtf8()) text_ = encoding_.Decode(bytes_);
+  } catch (const EncodingError& error) {
+    throw ProjectError("プロジェクトファイル " + path + " の " + std::to_string(encoding_.LineAt(bytes_, error.Offset())) +
+                       " 行目を読めません: " + error.what());
+  }
+  const std::string_view text = Text();
+  const size_t newline = text.find('\n');
+  if (newline != std::string_view::npos && newline > 0 && text[newline - 1] == '\r') lineEnd_ = "\r\n";
+  try {
+    Parse(true, path);
   } catch (...) {
     DestroyObjects();  // give back what the add-on made so far
     throw;
+  }
+}
+
+void Project::Parse(bool withAddon, const std::string& path) {
+  Reader reader(*this, withAddon, path);
+  XmlFault fault;
+  if (!ScanXml(Text(), reader, fault)) {
+    throw ProjectError("プロジェクトファイル " + path + " の " + std::to_string(fault.line) + " 行 " +
+                       std::to_string(fault.column) + " 列目が正しくありません: " + fault.reason);
   }
 }
 
@@ -125,44 +222,140 @@ std::vector<TBoringLogData*> Project::Logs() {
   return logs;
 }
 
+void Project::ExpectChanges() {
+  for (Borehole& borehole : boreholes_) {
+    for (Data& data : borehole.data) {
+      if (data.digest) continue;
+      TLxXmlNode built(data.kind->name);
+      addon_.build(&built, data.object);
+      data.digest = ContentDigest(built);
+    }
+  }
+}
+
 bool Project::IsModified() const {
   for (const Borehole& borehole : boreholes_) {
     for (const Data& data : borehole.data) {
-      if (BuildForm(data.object) != data.loadedForm) return true;
+      if (!data.digest) continue;
+      TLxXmlNode built(data.kind->name);
+      addon_.build(&built, data.object);
+      if (ContentDigest(built) != *data.digest) return true;
     }
   }
   return false;
 }
 
-std::string Project::BuildForm(TBasicAdditionalData* object) const {
-  TLxXmlNode element(u"form");
-  addon_.build(&element, object);
-  return Form(element);
+std::vector<Project::Edit> Project::Edits(std::vector<std::pair<Data*, uint64_t>>& written) {
+  const std::string_view text = Text();
+  std::vector<Edit> edits;
+  for (Borehole& borehole : boreholes_) {
+    const std::optional<std::string_view> boreholeIndent = IndentBefore(text, borehole.place.tagBegin);
+    std::string added;  // elements of kinds the borehole had none of
+    for (Data& data : borehole.data) {
+      if (!data.digest) continue;  // nothing has had the chance to change it
+      TLxXmlNode built(data.kind->name);
+      addon_.build(&built, data.object);
+      const uint64_t digest = ContentDigest(built);
+      if (digest == *data.digest) continue;
+      written.emplace_back(&data, digest);
+      const std::string name = ToUtf8(data.kind->name);
+      try {
+        if (data.element) {
+          const Place& place = *data.element;
+          const std::optional<std::string_view> indent = IndentBefore(text, place.tagBegin);
+          XmlLayout layout;
+          if (indent && boreholeIndent && indent->size() > boreholeIndent->size() &&
+              indent->substr(0, boreholeIndent->size()) == *boreholeIndent) {
+            layout.unit = indent->substr(boreholeIndent->size());
+          } else {
+            layout.unit = Unit(indent.value_or(boreholeIndent.value_or("")));
+          }
+          layout.indent = indent ? std::string(*indent) : std::string(boreholeIndent.value_or("")) + layout.unit;
+          layout.lineEnd = lineEnd_;
+          const std::string content = CompactContent(built, layout);
+          if (!place.selfClosing) {
+            edits.push_back({place.tagEnd, place.contentEnd, content});
+          } else if (!content.empty()) {
+            edits.push_back({place.tagBegin, place.tagEnd,
+                             OpenTag(text.substr(place.tagBegin, place.tagEnd - place.tagBegin)) + content + "</" +
+                                 name + ">"});
+          }
+        } else if (!built.Children.empty()) {
+          XmlLayout layout;
+          layout.unit = boreholeIndent && !boreholeIndent->empty() ? std::string(*boreholeIndent) : "  ";
+          layout.indent = std::string(boreholeIndent.value_or("")) + layout.unit;
+          layout.lineEnd = lineEnd_;
+          added += layout.indent + "<" + name + ">" + CompactContent(built, layout) + "</" + name + ">" + lineEnd_;
+        }
+      } catch (const XmlTextError& error) {
+        throw ProjectError("ボーリング " + ToUtf8(borehole.name) + " の " + name + " を保存できません: " + error.what());
+      }
+    }
+    if (added.empty()) continue;
+    const Place& place = borehole.place;
+    const std::string indent(boreholeIndent.value_or(""));
+    if (place.selfClosing) {
+      edits.push_back({place.tagBegin, place.tagEnd,
+                       OpenTag(text.substr(place.tagBegin, place.tagEnd - place.tagBegin)) + lineEnd_ + added + indent +
+                           "</boring>"});
+    } else if (const auto endIndent = IndentBefore(text, place.contentEnd)) {
+      const size_t lineStart = place.contentEnd - endIndent->size();
+      edits.push_back({lineStart, lineStart, added});
+    } else {
+      edits.push_back({place.contentEnd, place.contentEnd, lineEnd_ + added + indent});
+    }
+  }
+  std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.begin < b.begin; });
+  return edits;
 }
 
 void Project::Save(const std::string& path) {
-  for (Borehole& borehole : boreholes_) {
-    for (Data& data : borehole.data) {
-      TLxXmlNode built(data.kind->name);
-      addon_.build(&built, data.object);
-      const std::string form = Form(built);
-      // A file the add-on could not fully read is never cut down to what it read.
-      if (data.readFailed && form == data.loadedForm) continue;
-      if (!data.element) {
-        if (built.Children.empty()) continue;
-        data.element = borehole.node.append_child(ToUtf8(data.kind->name).c_str());
+  std::vector<std::pair<Data*, uint64_t>> written;
+  const std::vector<Edit> edits = Edits(written);
+  std::string text;
+  std::string bytes;
+  if (!edits.empty()) {
+    const std::string_view old = Text();
+    std::vector<size_t> offsets;  // begin and end of each edit, ascending
+    for (const Edit& edit : edits) {
+      offsets.push_back(edit.begin);
+      offsets.push_back(edit.end);
+    }
+    size_t done = 0;
+    for (const Edit& edit : edits) {
+      text.append(old.substr(done, edit.begin - done));
+      text += edit.text;
+      done = edit.end;
+    }
+    text.append(old.substr(done));
+    if (!encoding_.IsUtf8()) {
+      // Unchanged parts keep their bytes; only the new text is encoded.
+      const std::vector<size_t> byteOffsets = encoding_.ByteOffsets(bytes_, offsets);
+      size_t byteDone = 0;
+      for (size_t i = 0; i < edits.size(); ++i) {
+        bytes.append(bytes_, byteDone, byteOffsets[2 * i] - byteDone);
+        bytes += encoding_.Encode(edits[i].text);
+        byteDone = byteOffsets[2 * i + 1];
       }
-      data.element.remove_children();
-      CopyFromLx(built, data.element);
-      data.readFailed = false;
-      data.loadedForm = form;
+      bytes.append(bytes_, byteDone);
     }
   }
-  StringWriter writer;
-  document_.save(writer, "  ", pugi::format_default, pugi::encoding_utf8);
+  const std::string& out = edits.empty() ? bytes_ : encoding_.IsUtf8() ? text : bytes;
   try {
-    WriteFileAtomically(path, writer.text);
+    WriteFileAtomically(path, out);
   } catch (const WriteError& error) {
     throw ProjectError("プロジェクトファイル " + path + " を書き込めません: " + error.what());
   }
+  for (auto& [data, digest] : written) {
+    data->digest = digest;
+    data->readFailed = false;
+  }
+  if (edits.empty()) return;
+  if (encoding_.IsUtf8()) {
+    bytes_ = std::move(text);
+  } else {
+    bytes_ = std::move(bytes);
+    text_ = std::move(text);
+  }
+  Parse(false, path);  // the elements moved
 }

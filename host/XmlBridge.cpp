@@ -1,28 +1,80 @@
 #include "host/XmlBridge.h"
 
-#include <string>
+namespace {
 
-void CopyToLx(const pugi::xml_node& from, TLxXmlNode& to) {
-  std::string text;
-  for (const pugi::xml_node& child : from.children()) {
-    if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
-      text += child.value();
-    } else if (child.type() == pugi::node_element) {
-      CopyToLx(child, *to.AddChild(FromUtf8(child.name())));
-    }
+// UTF-8 appended to UTF-16, plain ASCII without the general conversion.
+void AppendUtf8(std::string_view text, String& to) {
+  size_t ascii = 0;
+  while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) ++ascii;
+  if (ascii == text.size()) {
+    to.append(text.begin(), text.end());
+    return;
   }
-  to.Text = FromUtf8(text);
-  std::string attributes;
-  for (const pugi::xml_attribute& attribute : from.attributes()) {
-    if (!attributes.empty()) attributes += ' ';
-    attributes += std::string(attribute.name()) + "=\"" + attribute.value() + "\"";
-  }
-  to.Attribute.Text = FromUtf8(attributes);
+  to += FromUtf8(text);
 }
 
-void CopyFromLx(const TLxXmlNode& from, pugi::xml_node to) {
-  if (!from.Text.empty()) to.append_child(pugi::node_pcdata).set_value(ToUtf8(from.Text).c_str());
-  for (const auto& child : from.Children) {
-    CopyFromLx(*child, to.append_child(ToUtf8(child->Name).c_str()));
+}  // namespace
+
+LxTreeBuilder::LxTreeBuilder(const String& rootName)
+    : root_(std::make_unique<TLxXmlNode>(rootName)), open_{root_.get()} {}
+
+LxTreeBuilder::~LxTreeBuilder() {
+  std::vector<std::shared_ptr<TLxXmlNode>> pending;
+  for (auto& child : root_->Children) pending.push_back(std::move(child));
+  root_->Children.clear();
+  while (!pending.empty()) {
+    std::shared_ptr<TLxXmlNode> node = std::move(pending.back());
+    pending.pop_back();
+    for (auto& child : node->Children) pending.push_back(std::move(child));
+    node->Children.clear();
   }
+}
+
+void LxTreeBuilder::Start(std::string_view name) {
+  const String* converted = nullptr;
+  for (const auto& [utf8, utf16] : names_) {
+    if (utf8 == name) {
+      converted = &utf16;
+      break;
+    }
+  }
+  if (converted == nullptr) {
+    if (names_.size() >= 16) names_.erase(names_.begin());
+    String utf16;
+    AppendUtf8(name, utf16);
+    converted = &names_.emplace_back(std::string(name), std::move(utf16)).second;
+  }
+  open_.push_back(open_.back()->AddChild(*converted));
+}
+
+void LxTreeBuilder::Text(std::string_view text) { AppendUtf8(text, open_.back()->Text); }
+
+bool LxTreeBuilder::End() {
+  open_.pop_back();
+  return open_.empty();
+}
+
+namespace {
+
+class TreeReader : public XmlHandler {
+ public:
+  explicit TreeReader(TLxXmlNode& root) : open_{&root} {}
+  void StartElement(std::string_view name, const std::vector<XmlAttribute>&, size_t, size_t, bool) override {
+    if (depth_++ > 0) open_.push_back(open_.back()->AddChild(FromUtf8(name)));
+  }
+  void EndElement(std::string_view, size_t, size_t) override {
+    if (--depth_ > 0) open_.pop_back();
+  }
+  void Text(std::string_view text) override { AppendUtf8(text, open_.back()->Text); }
+
+ private:
+  std::vector<TLxXmlNode*> open_;
+  size_t depth_ = 0;
+};
+
+}  // namespace
+
+bool ReadLxTree(std::string_view xml, TLxXmlNode& root, XmlFault& fault) {
+  TreeReader reader(root);
+  return ScanXml(xml, reader, fault);
 }

@@ -1,14 +1,41 @@
 #pragma once
 
-#include <pugixml.hpp>
+#include <memory>
+#include <string_view>
+#include <vector>
 
+#include "host/XmlScanner.h"
 #include "lib/Lxxmldata.h"
 
-// The add-ons see the host's elements as TLxXmlNode trees; the host keeps its files
-// as pugixml documents. These copy an element's subtree between the two.
+// The add-ons see the host's elements as TLxXmlNode trees. This builds the tree of one
+// element from what the XML scanner reports inside it, without recursion: element
+// names, and as each element's Text its own character data. Attributes play no part.
+class LxTreeBuilder {
+ public:
+  explicit LxTreeBuilder(const String& rootName);
+  LxTreeBuilder(const LxTreeBuilder&) = delete;
+  LxTreeBuilder& operator=(const LxTreeBuilder&) = delete;
+  // Takes the tree apart from the leaves up: a file may nest elements deeper than the
+  // stack would allow a recursive destruction to go.
+  ~LxTreeBuilder();
 
-// Text is the element's own character data; attributes land in Attribute.Text.
-void CopyToLx(const pugi::xml_node& from, TLxXmlNode& to);
+  void Start(std::string_view name);
+  void Text(std::string_view text);
+  // Closes the innermost open element; answers true when that was the root.
+  bool End();
+  // Depth of the innermost open element: 0 for the root.
+  size_t Depth() const { return open_.size() - 1; }
 
-// Appends to's text and child elements as built by an add-on.
-void CopyFromLx(const TLxXmlNode& from, pugi::xml_node to);
+  TLxXmlNode& Root() { return *root_; }
+
+ private:
+  std::unique_ptr<TLxXmlNode> root_;
+  std::vector<TLxXmlNode*> open_;
+  // The last names seen, converted once: a data element repeats a handful of names.
+  std::vector<std::pair<std::string, String>> names_;
+};
+
+// The content of xml's root element as children of root (for tests and fuzzing: the
+// project reads its elements as it scans). False with fault for text that is not
+// well-formed.
+bool ReadLxTree(std::string_view xml, TLxXmlNode& root, XmlFault& fault);

@@ -221,6 +221,7 @@ int Import(Session& session, const Options& options) {
   int status = 0;
   if (!options.assignments.empty()) {
     UnattendedImport import(Assignments(project, options.assignments));
+    project.ExpectChanges();
     try {
       import.Run(session.Viewer());
     } catch (...) {

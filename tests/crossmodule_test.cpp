@@ -2,7 +2,6 @@
 // the two add-ons are separate modules that each compiled the data classes.
 #include <gtest/gtest.h>
 
-#include <pugixml.hpp>
 
 #include "host/DataAddon.h"
 #include "host/HostBorehole.h"
@@ -21,10 +20,9 @@ struct CrossModuleTest : ::testing::Test {
   TBasicAdditionalData* Create(uint32_t code, const char* xml) {
     TBasicAdditionalData* object = nullptr;
     EXPECT_EQ(data.create_data(code, &object), static_cast<int32_t>(code));
-    pugi::xml_document document;
-    EXPECT_TRUE(document.load_string(xml));
     TLxXmlNode element(u"e");
-    CopyToLx(document.document_element(), element);
+    XmlFault fault;
+    EXPECT_TRUE(ReadLxTree(xml, element, fault)) << fault.reason;
     data.get(&element, object);
     objects.push_back(object);
     return object;

@@ -5,11 +5,11 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "boundary/Handshake.h"
 #include "host/AddonLibrary.h"
+#include "host/CompactXml.h"
 #include "host/XmlBridge.h"
 #include "lib/Bordataobject.h"
 #include "logdata/Naturalevlogdata.h"
@@ -42,21 +42,14 @@ struct Exports {
 
 // An element as the host hands it over, from XML text.
 std::unique_ptr<TLxXmlNode> Element(const char* xml) {
-  pugi::xml_document document;
-  EXPECT_TRUE(document.load_string(xml));
   auto node = std::make_unique<TLxXmlNode>(u"element");
-  CopyToLx(document.document_element(), *node);
+  XmlFault fault;
+  EXPECT_TRUE(ReadLxTree(xml, *node, fault)) << fault.reason;
   return node;
 }
 
 // The element's children back as compact XML text.
-std::string Xml(const TLxXmlNode& element) {
-  pugi::xml_document document;
-  CopyFromLx(element, document.append_child("e"));
-  std::ostringstream out;
-  document.document_element().print(out, "", pugi::format_raw);
-  return out.str();
-}
+std::string Xml(const TLxXmlNode& element) { return "<e>" + CompactContent(element, XmlLayout{}) + "</e>"; }
 
 class DataAddonTest : public ::testing::Test {
  protected:

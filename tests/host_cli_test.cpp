@@ -110,8 +110,8 @@ TEST_F(HostCliTest, RendersOnePicturePerBoreholeInEachFormat) {
 TEST_F(HostCliTest, DumpsWhatTheAddonRead) {
   const Result result = Host({"dump", (kData / "tiny-project.xml").string(), "--boring", "T"});
   ASSERT_EQ(result.status, 0) << result.err;
-  EXPECT_NE(result.out.find(R"("entries": [["1.00", "-30"], ["2.00", "20"]])"), std::string::npos) << result.out;
-  EXPECT_NE(result.out.find(R"({"name": "ショート", "readings": [["1.00", "10.0"], ["2.00", "50.0"]]})"),
+  EXPECT_NE(result.out.find(R"("entries":[["1.00","-30"],["2.00","20"]])"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find(R"({"name":"ショート","readings":[["1.00","10.0"],["2.00","50.0"]]})"),
             std::string::npos)
       << result.out;
 }
@@ -139,11 +139,11 @@ TEST_F(HostCliTest, ImportsTheExampleFilesThroughTheViewerAndRendersThem) {
 
   const Result dumped = Host({"dump", project.string(), "--boring", "No.2"});
   ASSERT_EQ(dumped.status, 0) << dumped.err;
-  EXPECT_NE(dumped.out.find(R"({"name": "ショート", "readings": [["0.00", )"), std::string::npos) << dumped.out;
-  EXPECT_NE(dumped.out.find(R"({"name": "ロング", "readings": [["0.00", )"), std::string::npos);
-  EXPECT_NE(dumped.out.find(R"("entries": [["0.00", )"), std::string::npos);
+  EXPECT_NE(dumped.out.find(R"({"name":"ショート","readings":[["0.00",)"), std::string::npos) << dumped.out;
+  EXPECT_NE(dumped.out.find(R"({"name":"ロング","readings":[["0.00",)"), std::string::npos);
+  EXPECT_NE(dumped.out.find(R"("entries":[["0.00",)"), std::string::npos);
   // No.4 is given no file here: its hand-entered potential log stays.
-  EXPECT_NE(Host({"dump", project.string(), "--boring", "No.4"}).out.find(R"(["3.00", "-25"])"), std::string::npos);
+  EXPECT_NE(Host({"dump", project.string(), "--boring", "No.4"}).out.find(R"(["3.00","-25"])"), std::string::npos);
 
   const Result rendered = Host({"render", project.string(), "--out", (dir_ / "pictures").string(), "--settings", settings});
   ASSERT_EQ(rendered.status, 0) << rendered.err;

@@ -222,6 +222,7 @@ bool MainForm::MayClose() {
 
 void MainForm::OnAddonMenu(TMenuItem* item) {
   try {
+    if (session_.HasProject()) session_.CurrentProject().ExpectChanges();
     session_.Viewer().on_menu(item);
   } catch (...) {
     ShowError(QStringLiteral("アドオンでエラーが起きました: ") + QString::fromStdString(ExceptionText(std::current_exception())));
