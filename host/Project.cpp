@@ -6,19 +6,18 @@
 #include <memory>
 #include <sstream>
 
-#include "host/AtomicFile.h"
+#include "host/UserFile.h"
 #include "host/XmlBridge.h"
 #include "lib/Lxxmldata.h"
 
 namespace {
 
 std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ProjectError("プロジェクトファイル " + path + " を開けません: " + std::strerror(errno));
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad()) throw ProjectError("プロジェクトファイル " + path + " を読めません");
-  return bytes.str();
+  try {
+    return ReadUserFile(path);
+  } catch (const FileError& error) {
+    throw ProjectError("プロジェクトファイル " + path + " を開けません: " + error.what());
+  }
 }
 
 // 1-based line and column of a byte offset, counting characters, not bytes.
@@ -161,8 +160,8 @@ void Project::Save(const std::string& path) {
   StringWriter writer;
   document_.save(writer, "  ", pugi::format_default, pugi::encoding_utf8);
   try {
-    WriteFileAtomically(path, writer.text);
-  } catch (const WriteError& error) {
+    WriteUserFile(path, writer.text);
+  } catch (const FileError& error) {
     throw ProjectError("プロジェクトファイル " + path + " を書き込めません: " + error.what());
   }
 }
