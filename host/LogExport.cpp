@@ -1,12 +1,14 @@
 #include "host/LogExport.h"
 
-#include <QFile>
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
 #include <QPdfWriter>
 #include <QSvgGenerator>
 #include <cmath>
 
 #include "host/PainterSurface.h"
+#include "host/UserFile.h"
 
 namespace {
 
@@ -21,16 +23,19 @@ void Paint(QPainter& painter, double devicePerUnit, const LogLayout& layout, Vie
 
 }  // namespace
 
-bool ExportLog(const LogLayout& layout, ViewerAddon& viewer, TBoringLogData* borehole, const QString& path,
+void ExportLog(const LogLayout& layout, ViewerAddon& viewer, TBoringLogData* borehole, const QString& path,
                ExportFormat format, int dpi) {
   const double width = layout.Width();
   const double height = layout.PageHeight();
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
   switch (format) {
     case ExportFormat::Png: {
       const double scale = dpi / kUnitsPerInch;
       QImage image(static_cast<int>(std::ceil(width * scale)) + 1, static_cast<int>(std::ceil(height * scale)) + 1,
                    QImage::Format_RGB32);
-      if (image.isNull()) return false;  // too large for memory
+      if (image.isNull()) throw FileError("画像が大きすぎてメモリーに収まりません");
       image.fill(Qt::white);
       image.setDotsPerMeterX(static_cast<int>(dpi / 0.0254));
       image.setDotsPerMeterY(static_cast<int>(dpi / 0.0254));
@@ -38,32 +43,35 @@ bool ExportLog(const LogLayout& layout, ViewerAddon& viewer, TBoringLogData* bor
         QPainter painter(&image);
         Paint(painter, scale, layout, viewer, borehole);
       }
-      return image.save(path, "PNG");
+      if (!image.save(&buffer, "PNG")) throw FileError("PNG に変換できません");
+      break;
     }
     case ExportFormat::Svg: {
       QSvgGenerator generator;
-      generator.setFileName(path);
+      generator.setOutputDevice(&buffer);
       generator.setResolution(96);
       const double scale = 96 / kUnitsPerInch;
       generator.setSize(QSize(static_cast<int>(std::ceil(width * scale)), static_cast<int>(std::ceil(height * scale))));
       generator.setViewBox(QRectF(0, 0, width * scale, height * scale));
       QPainter painter;
-      if (!painter.begin(&generator)) return false;
+      if (!painter.begin(&generator)) throw FileError("SVG を作れません");
       Paint(painter, scale, layout, viewer, borehole);
-      return painter.end();
+      if (!painter.end()) throw FileError("SVG を作れません");
+      break;
     }
     case ExportFormat::Pdf: {
-      QPdfWriter writer(path);
+      QPdfWriter writer(&buffer);
       writer.setResolution(dpi);
       writer.setPageMargins(QMarginsF(0, 0, 0, 0));
       writer.setPageSize(QPageSize(QSizeF(width / 100.0, height / 100.0), QPageSize::Millimeter));
       QPainter painter;
-      if (!painter.begin(&writer)) return false;
+      if (!painter.begin(&writer)) throw FileError("PDF を作れません");
       Paint(painter, writer.resolution() / kUnitsPerInch, layout, viewer, borehole);
-      return painter.end();
+      if (!painter.end()) throw FileError("PDF を作れません");
+      break;
     }
   }
-  return false;
+  WriteUserFile(path.toStdString(), bytes.toStdString());
 }
 
 QString SafeFileName(const String& name) {

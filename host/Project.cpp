@@ -1,13 +1,9 @@
 #include "host/Project.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 
-#include "host/AtomicFile.h"
 #include "host/CompactXml.h"
+#include "host/UserFile.h"
 #include "host/XmlBridge.h"
 #include "host/XmlScanner.h"
 #include "lib/Lxxmldata.h"
@@ -15,12 +11,11 @@
 namespace {
 
 std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ProjectError("プロジェクトファイル " + path + " を開けません: " + std::strerror(errno));
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad()) throw ProjectError("プロジェクトファイル " + path + " を読めません");
-  return bytes.str();
+  try {
+    return ReadUserFile(path);
+  } catch (const FileError& error) {
+    throw ProjectError("プロジェクトファイル " + path + " を開けません: " + error.what());
+  }
 }
 
 // The element at which each kind's reader stops when an item is incomplete; the
@@ -342,8 +337,8 @@ void Project::Save(const std::string& path) {
   }
   const std::string& out = edits.empty() ? bytes_ : encoding_.IsUtf8() ? text : bytes;
   try {
-    WriteFileAtomically(path, out);
-  } catch (const WriteError& error) {
+    WriteUserFile(path, out);
+  } catch (const FileError& error) {
     throw ProjectError("プロジェクトファイル " + path + " を書き込めません: " + error.what());
   }
   for (auto& [data, digest] : written) {

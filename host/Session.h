@@ -6,6 +6,7 @@
 
 #include "host/DataAddon.h"
 #include "host/Project.h"
+#include "host/SettingsFile.h"
 #include "host/ViewerAddon.h"
 
 // The add-ons and the open project, in the order they must go: the project's objects
@@ -31,15 +32,17 @@ class Session {
   // What went wrong without stopping the session, for the user.
   const std::vector<std::string>& Warnings() const { return warnings_; }
 
-  // Stores the viewer's settings in the settings file, unless that file was broken
-  // (the user's file is not overwritten then). Raises WriteError.
+  // Stores the viewer's settings in the settings file when they changed since they were
+  // read, changing nothing else in it; never when that file was broken or its values
+  // unusable (the user's file is not overwritten then). Raises FileError.
   void SaveViewerSettings();
 
  private:
   std::unique_ptr<DataAddon> data_;
   std::unique_ptr<ViewerAddon> viewer_;
   std::unique_ptr<Project> project_;
-  std::string settingsPath_;
+  std::unique_ptr<SettingsFile> settings_;
+  std::string appliedSettings_;  // the viewer's settings as applied at start, as text
   bool settingsBroken_ = false;
   std::vector<std::string> warnings_;
 };

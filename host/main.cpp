@@ -1,11 +1,11 @@
 // borehole-host: a borehole-log program that loads the resistivity add-ons.
 #include <QDir>
-#include <QFile>
 #include <QMessageBox>
 #include <QApplication>
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -20,6 +20,7 @@
 #include "host/SettingsFile.h"
 #include "host/TraceCommand.h"
 #include "host/UnattendedImport.h"
+#include "host/UserFile.h"
 #include "host/ExceptionText.h"
 
 namespace {
@@ -179,19 +180,18 @@ int Render(Session& session, const Options& options) {
       if (SafeFileName(boreholes[j]->name) == name) name += QStringLiteral("_%1").arg(i + 1);
     }
     const QString path = QDir(QString::fromStdString(options.output)).filePath(name + extension);
+    // One borehole that cannot be drawn or written does not stop the others; nothing
+    // reaches the file before the whole picture is made.
     try {
       const LogLayout layout = LayoutLog(session.Viewer(), borehole.log.get(), unitsPerMetre);
-      if (!ExportLog(layout, session.Viewer(), borehole.log.get(), path, options.format, options.dpi)) {
-        std::cerr << path.toStdString() << " を書き込めません\n";
-        status = 1;
-        continue;
-      }
+      ExportLog(layout, session.Viewer(), borehole.log.get(), path, options.format, options.dpi);
       std::cout << path.toStdString() << "\n";
+    } catch (const FileError& error) {
+      std::cerr << path.toStdString() << " を書き込めません: " << error.what() << "\n";
+      status = 1;
     } catch (...) {
-      // One borehole the add-on cannot draw does not stop the others.
       std::cerr << "ボーリング " << ToUtf8(borehole.name) << " の柱状図を描けません: "
                 << ExceptionText(std::current_exception()) << "\n";
-      QFile::remove(path);
       status = 1;
     }
   }
@@ -283,6 +283,8 @@ int Run(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Beyond a file-size limit, write then fails with EFBIG instead of the signal killing us.
+  std::signal(SIGXFSZ, SIG_IGN);
   Options options;
   try {
     options = Parse(argc, argv);

@@ -1,6 +1,9 @@
 // borehole-host's headless commands, run as a user would run them.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -28,8 +31,9 @@ struct Result {
 class HostCliTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           (std::string("host_cli_test_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // The process id keeps apart the same test run from another checkout at the same time.
+    dir_ = fs::temp_directory_path() / (std::string("host_cli_test_") + std::to_string(getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -196,14 +200,40 @@ TEST_F(HostCliTest, AWriteErrorWhileSavingLeavesTheOldFileWhole) {
   const fs::path project = dir_ / "p.xml";
   fs::copy_file(kData / "tiny-project.xml", project);
   const std::string before = ReadText(project);
-  // No file may grow beyond 0 bytes: every write fails (and does not kill the host).
-  const Result result = Host({"import", project.string(), "-o", project.string()}, "trap '' XFSZ; ulimit -f 0; ");
+  // No file may grow beyond 0 bytes: every write fails, and the signal for it, which the
+  // host ignores, does not kill it.
+  const Result result = Host({"import", project.string(), "-o", project.string()}, "ulimit -f 0; ");
   EXPECT_EQ(result.status, 1);
   EXPECT_NE(result.err.find("を書き込めません"), std::string::npos) << result.err;
   EXPECT_EQ(ReadText(project), before);
   int entries = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir_)) ++entries;
   EXPECT_EQ(entries, 4) << "only p.xml and the captured output and status";
+}
+
+TEST_F(HostCliTest, WritesThroughLinksAndNeverOverAProtectedPicture) {
+  // A project reached through a link: the real file gets the data, the link stays.
+  fs::create_directories(dir_ / "real");
+  fs::copy_file(kData / "tiny-project.xml", dir_ / "real" / "p.xml");
+  fs::create_symlink(dir_ / "real" / "p.xml", dir_ / "link.xml");
+  std::ofstream(dir_ / "new.csv") << "ショート,\n1.0,77\n";
+  const Result imported = Host({"import", (dir_ / "link.xml").string(), "T=" + (dir_ / "new.csv").string(),
+                                "--settings", (dir_ / "addons.json").string()});
+  ASSERT_EQ(imported.status, 0) << imported.err;
+  EXPECT_TRUE(fs::is_symlink(dir_ / "link.xml"));
+  EXPECT_NE(ReadText(dir_ / "real" / "p.xml").find("<resistivity>77.0</resistivity>"), std::string::npos);
+
+  // A write-protected picture is not replaced.
+  fs::create_directories(dir_ / "pictures");
+  std::ofstream(dir_ / "pictures" / "T.png") << "the user's own picture";
+  chmod((dir_ / "pictures" / "T.png").c_str(), 0444);
+  const Result rendered = Host({"render", (kData / "tiny-project.xml").string(), "--out", (dir_ / "pictures").string(),
+                                "--settings", (dir_ / "addons.json").string()});
+  EXPECT_EQ(rendered.status, 1);
+  EXPECT_NE(rendered.err.find((dir_ / "pictures" / "T.png").string() + " を書き込めません: 書き込み禁止"),
+            std::string::npos)
+      << rendered.err;
+  EXPECT_EQ(ReadText(dir_ / "pictures" / "T.png"), "the user's own picture");
 }
 
 TEST_F(HostCliTest, RefusesBadInputWithAMessageAndTheRightStatus) {
@@ -213,6 +243,7 @@ TEST_F(HostCliTest, RefusesBadInputWithAMessageAndTheRightStatus) {
   const std::string before = ReadText(malformed);
   fs::create_directories(dir_ / "wrong");
   fs::copy_file(fs::path(ADDON_DIR) / "WrongAnswerAddon.so", dir_ / "wrong" / "ResistraData.so");
+  mkfifo((dir_ / "fifo.xml").c_str(), 0644);  // no writer ever comes
   const struct {
     const char* what;
     std::vector<std::string> args;
@@ -226,6 +257,8 @@ TEST_F(HostCliTest, RefusesBadInputWithAMessageAndTheRightStatus) {
       {"bad scale", {"render", tiny, "--out", dir_.string(), "--scale", "0"}, 2, "--scale"},
       {"unknown borehole", {"dump", tiny, "--boring", "X"}, 2, "ボーリング X がプロジェクトにありません"},
       {"missing project", {"dump", (dir_ / "none.xml").string()}, 1, "を開けません"},
+      {"a FIFO for a project", {"dump", (dir_ / "fifo.xml").string()}, 1, "通常のファイルではありません"},
+      {"a folder for a project", {"dump", dir_.string()}, 1, "フォルダです"},
       {"malformed project", {"import", malformed.string(), "-o", malformed.string()}, 1, "3 行"},
       {"refused add-on", {"dump", tiny, "--addons", (dir_ / "wrong").string()}, 1, "認証に失敗しました"},
   };

@@ -4,9 +4,19 @@
 #include <QApplication>
 #include <QAction>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QMenu>
 #include <QWidget>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "host/Session.h"
 #include "host/gui/LogView.h"
@@ -30,7 +40,7 @@ TMenuItem* Child(TMenuItem* parent, const String& name) {
 class HostWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / "host_window_test";
+    dir_ = fs::temp_directory_path() / ("host_window_test_" + std::to_string(getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -85,6 +95,51 @@ TEST_F(HostWindowTest, PlacesTheViewerEntryUnderSettingsAndAppliesItsDialog) {
   const QByteArray text = saved.readAll();
   EXPECT_TRUE(text.contains("\"max_resistivity\": 500")) << text.toStdString();
   EXPECT_TRUE(text.contains("\"show_log\": false")) << text.toStdString();
+}
+
+TEST_F(HostWindowTest, OffersAnotherNameWhenTheProjectIsWriteProtected) {
+  const fs::path project = dir_ / "protected.xml";
+  fs::copy_file(fs::path(TEST_DATA_DIR) / "tiny-project.xml", project);
+  chmod(project.c_str(), 0444);
+  const auto read = [](const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  const std::string before = read(project);
+  Session session(ADDON_DIR, true, (dir_ / "addons.json").string());
+  MainForm form(session);
+  ASSERT_TRUE(form.OpenProject(QString::fromStdString(project.string())));
+
+  // The user first declines, then accepts and gives another name.
+  QString question;
+  const auto answer = [&](QMessageBox::StandardButton button, const fs::path& other) {
+    QTimer::singleShot(0, [&question, button, other] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      question = box->text();
+      if (!other.empty()) {
+        QTimer::singleShot(0, [other] {
+          auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+          ASSERT_NE(dialog, nullptr);
+          dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromStdString(other.string()));
+          static_cast<QDialog*>(dialog)->accept();  // the user presses Save
+        });
+      }
+      box->button(button)->click();
+    });
+  };
+  answer(QMessageBox::No, {});
+  EXPECT_FALSE(form.SaveProject());
+  EXPECT_TRUE(question.contains(QStringLiteral("書き込み禁止"))) << question.toStdString();
+  EXPECT_TRUE(question.contains(QStringLiteral("名前を付けて保存"))) << question.toStdString();
+
+  answer(QMessageBox::Yes, dir_ / "copy.xml");
+  EXPECT_TRUE(form.SaveProject());
+  EXPECT_NE(read(dir_ / "copy.xml").find("<resistivity>50.0</resistivity>"), std::string::npos);
+  EXPECT_EQ(read(project), before);
+  EXPECT_EQ((fs::status(project).permissions() & fs::perms::all), fs::perms(0444));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -134,6 +136,10 @@ TEST_F(TextFileTest, LoadsFilesAndRaisesForFoldersAndMissingFiles) {
   EXPECT_THROW(LoadTextFileLines(folder), EFOpenError);
   EXPECT_FALSE(FileExists(folder + u"/missing.csv"));
   EXPECT_THROW(LoadTextFileLines(folder + u"/missing.csv"), EFOpenError);
+  // Neither waits for a writer nor reads forever (a hang here ends in the test's time limit).
+  mkfifo((dir_ / "pipe.csv").c_str(), 0644);
+  EXPECT_THROW(LoadTextFileLines(folder + u"/pipe.csv"), EFOpenError);
+  EXPECT_THROW(LoadTextFileLines(u"/dev/zero"), EFOpenError);
 }
 
 TEST(FileUtils, ExtractFileNameKeepsTextAfterLastSlash) {

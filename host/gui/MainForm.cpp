@@ -15,6 +15,7 @@
 
 #include "host/ExceptionText.h"
 #include "host/LogExport.h"
+#include "host/UserFile.h"
 #include "host/gui/LogView.h"
 
 namespace {
@@ -125,12 +126,7 @@ void MainForm::BuildMenu() {
   })->GetAction()->setShortcut(QKeySequence::Open);
   AddItem(file, "mfSave", QStringLiteral("上書き保存(&S)"), [this](TObject*) { SaveProject(); })
       ->GetAction()->setShortcut(QKeySequence::Save);
-  AddItem(file, "mfSaveAs", QStringLiteral("名前を付けて保存(&A)..."), [this](TObject*) {
-    if (!session_.HasProject()) return;
-    const QString path = QFileDialog::getSaveFileName(GetWidget(), QStringLiteral("名前を付けて保存"), path_,
-                                                      QStringLiteral("プロジェクト (*.xml)"));
-    if (!path.isEmpty()) SaveProject(path);
-  });
+  AddItem(file, "mfSaveAs", QStringLiteral("名前を付けて保存(&A)..."), [this](TObject*) { SaveProjectAs(); });
   AddItem(file, "mfLine1", QStringLiteral("-"));
   AddItem(file, "mfExport", QStringLiteral("柱状図を書き出す(&E)..."), [this](TObject*) { ExportPicture(); });
   AddItem(file, "mfLine2", QStringLiteral("-"));
@@ -192,13 +188,27 @@ bool MainForm::SaveProject(const QString& path) {
   try {
     session_.CurrentProject().Save(target.toStdString());
   } catch (const std::exception& error) {
-    ShowError(QString::fromUtf8(error.what()));
-    return false;
+    if (!IsWriteProtected(target.toStdString())) {
+      ShowError(QString::fromUtf8(error.what()));
+      return false;
+    }
+    const auto answer = QMessageBox::question(
+        GetWidget(), QStringLiteral("保存"),
+        QStringLiteral("%1 は書き込み禁止のため保存できません。\n名前を付けて保存しますか?").arg(target),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    return answer == QMessageBox::Yes && SaveProjectAs();
   }
   path_ = target;
   modified_ = false;
   UpdateTitle();
   return true;
+}
+
+bool MainForm::SaveProjectAs() {
+  if (!session_.HasProject()) return false;
+  const QString path = QFileDialog::getSaveFileName(GetWidget(), QStringLiteral("名前を付けて保存"), path_,
+                                                    QStringLiteral("プロジェクト (*.xml)"));
+  return !path.isEmpty() && SaveProject(path);
 }
 
 void MainForm::SelectBorehole(int row) {
@@ -262,9 +272,13 @@ void MainForm::ExportPicture() {
   const ExportFormat format = path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)   ? ExportFormat::Svg
                               : path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) ? ExportFormat::Pdf
                                                                                            : ExportFormat::Png;
-  const LogLayout layout = LayoutLog(session_.Viewer(), borehole, view_->UnitsPerMetre());
-  if (!ExportLog(layout, session_.Viewer(), borehole, path, format, 300)) {
-    ShowError(QStringLiteral("%1 を書き込めません").arg(path));
+  try {
+    const LogLayout layout = LayoutLog(session_.Viewer(), borehole, view_->UnitsPerMetre());
+    ExportLog(layout, session_.Viewer(), borehole, path, format, 300);
+  } catch (const FileError& error) {
+    ShowError(QStringLiteral("%1 を書き込めません: %2").arg(path, QString::fromUtf8(error.what())));
+  } catch (...) {
+    ShowError(QStringLiteral("柱状図を描けません: ") + QString::fromStdString(ExceptionText(std::current_exception())));
   }
 }
 

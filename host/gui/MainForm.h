@@ -25,8 +25,11 @@ class MainForm : public TForm {
 
   // Opens a project; on failure tells the user and keeps the current one.
   bool OpenProject(const QString& path);
-  // Saves to path (the project's own file when empty); on failure tells the user.
+  // Saves to path (the project's own file when empty); on failure tells the user, and
+  // for a write-protected file offers to save under another name.
   bool SaveProject(const QString& path = QString());
+  // Asks for a file name and saves there.
+  bool SaveProjectAs();
   // Shows the borehole of that row of the list.
   void SelectBorehole(int row);
   // Asks about unsaved changes; true when the window may close.

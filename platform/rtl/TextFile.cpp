@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <iconv.h>
+#include <sys/stat.h>
 #include <string>
 #include <unistd.h>
 
@@ -84,9 +85,17 @@ std::vector<String> SplitLines(const String& text) {
 
 std::string ReadAll(const String& path) {
   const std::string name = ToUtf8(path);
-  const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK: a FIFO without a writer must not hold the caller; only regular files are
+  // read, so that a device never feeds an endless stream either.
+  const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     throw EFOpenError(u"Cannot open file \"" + path + u"\". " + FromUtf8(std::strerror(errno)));
+  }
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    const String reason = S_ISDIR(info.st_mode) ? u"Is a directory" : u"Not a regular file";
+    throw EFOpenError(u"Cannot open file \"" + path + u"\". " + reason);
   }
   std::string bytes;
   char chunk[65536];
