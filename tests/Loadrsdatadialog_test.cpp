@@ -4,6 +4,7 @@
 #include "viewer/dialogs/Loadrsdatadialog.h"
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -495,8 +496,8 @@ TEST_F(ImportDialogTest, ApplyWritesEachFileIntoItsBorehole) {
                                  "3.00,5,,,,,3.00,   \n"),
       // No potential column: the potential stays.
       folder_.Write("2.csv", bom + "ロング,,ショート\n1,10,1,20\n"),
-      // No potential object: the potential column is ignored.
-      folder_.Write("3.csv", bom + "ショート,,自然電位\n1,30,1,-4\n"),
+      // No potential object: the potential column is not even converted.
+      folder_.Write("3.csv", bom + "ショート,,自然電位\n1,30,1,-4\n2,40,2,x\n"),
       folder_.Write("5.csv", bom + "ショート\n1,50\n"),
   };
   EXPECT_TRUE(Run([&](TLoadRSDataDialog& dialog) {
@@ -510,7 +511,7 @@ TEST_F(ImportDialogTest, ApplyWritesEachFileIntoItsBorehole) {
   EXPECT_EQ(State(*boreholes[0]),
             (Lines{"SP 1.00:-12 2.00:3 3.00:none", "ショート 1.00:120.5 2.00:210.0 3.00:5.0", "ロング 1.00:85.0"}));
   EXPECT_EQ(State(*boreholes[1]), (Lines{"SP 0.50:7", "ロング 1.00:10.0", "ショート 1.00:20.0"}));
-  EXPECT_EQ(State(*boreholes[2]), (Lines{"ショート 1.00:30.0"}));
+  EXPECT_EQ(State(*boreholes[2]), (Lines{"ショート 1.00:30.0 2.00:40.0"}));
   EXPECT_EQ(State(*boreholes[3]), kInitial);
   EXPECT_EQ(State(*boreholes[4]), kInitial);
   EXPECT_EQ(Messages(), Lines{});
@@ -548,14 +549,22 @@ TEST_F(ImportDialogTest, FilesThatCannotBeUsedLeaveTheirBoreholesAsTheyWere) {
       {"01-header.csv", bom + "A,B\n1,10\n", "のフォーマットは正しくありません(ヘッダー部の定義が間違っています)"},
       {"02-good.csv", bom + "ショート,,自然電位\n1,10,1,5\n", ""},
       {"03-quote.csv", bom + "ショート\n1,10\n2,\"20\"\n", "のフォーマットは正しくありません(\"が入っています)"},
-      {"04-resistivity.csv", bom + "自然電位,,ショート\n1,5,1,10\n2,6,2,1O\n", "の数値を変換できません(1O)"},
-      {"05-potential.csv", bom + "ショート,,自然電位\n1,10,1,5\n2,20,2,-\n", "の数値を変換できません(-)"},
-      {"06-depth.csv", bom + "ショート\n1,10\n2m,20\n", "の数値を変換できません(2m)"},
+      {"04-resistivity.csv", bom + "自然電位,,ショート\n1,5,1,10\n2,6,2,1O\n", "の3行目、ショートの数値を変換できません(1O)"},
+      {"05-potential.csv", bom + "ショート,,自然電位\n1,10,1,5\n\n2,20,2,-\n", "の4行目、自然電位の数値を変換できません(-)"},
+      {"06-depth.csv", bom + "ショート\n1,10\n2m,20\n", "の3行目、ショートの数値を変換できません(2m)"},
       {"07-no-data.csv", bom + "ショート\n", "はデータがありません"},
       {"08-removed.csv", bom + "ショート\n1,10\n", "が見つかりません"},
-      {"09-socket.csv", "", "を読み込めません"},
+      {"09-socket.csv", "", "が見つかりません"},
       {"10-folder.csv", "", "が見つかりません"},
       {"11-good.csv", bom + "ロング\n1,30\n", ""},
+      // Tab-separated: one name, one field per line, not a single reading.
+      {"12-tabs.csv", "ショート\tロング\n1\t10\t20\n", "はデータがありません"},
+      {"13-header-only-line.csv", bom + "ショート,,ロング\n\n", "はデータがありません"},
+      {"14-control.csv", bom + "ショ\x01ト\n1,10\n", "の1行目に使用できない文字(制御文字)があります"},
+      {"15-nul.csv", bom + std::string("ショート\n1,1\0", 17), "の2行目に使用できない文字(制御文字)があります"},
+      {"16-fifo.csv", "", "が見つかりません"},
+      // UTF-8 without a mark, as editors write it today.
+      {"17-utf8.csv", "自然電位,,ショート\n1,-8,1,40\n", ""},
   };
   // Named so that the open-file dialog lists them in row order in every locale.
   std::vector<String> paths;
@@ -565,6 +574,7 @@ TEST_F(ImportDialogTest, FilesThatCannotBeUsedLeaveTheirBoreholesAsTheyWere) {
   }
   SocketFile socket_file(paths[8]);
   ASSERT_TRUE(socket_file.Bound());
+  ASSERT_EQ(mkfifo(ToUtf8(paths[15]).c_str(), 0600), 0);
   EXPECT_TRUE(Run([&](TLoadRSDataDialog& dialog) {
     AddFiles(dialog, paths);
     // Gone, or replaced by a folder, after being chosen.
@@ -584,6 +594,7 @@ TEST_F(ImportDialogTest, FilesThatCannotBeUsedLeaveTheirBoreholesAsTheyWere) {
   }
   EXPECT_EQ(State(*boreholes[1]), (Lines{"SP 1.00:5", "ショート 1.00:10.0"}));
   EXPECT_EQ(State(*boreholes[10]), (Lines{"SP 0.50:7", "ロング 1.00:30.0"}));
+  EXPECT_EQ(State(*boreholes[16]), (Lines{"SP 1.00:-8", "ショート 1.00:40.0"}));
   EXPECT_EQ(Messages(), messages);
 }
 

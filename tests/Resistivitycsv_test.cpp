@@ -2,11 +2,8 @@
 // tests write byte by byte.
 #include "viewer/dialogs/Resistivitycsv.h"
 
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -23,15 +20,19 @@ constexpr char kNoData[] = "はデータがありません";
 constexpr char kHeaderError[] = "のフォーマットは正しくありません(ヘッダー部の定義が間違っています)";
 constexpr char kQuoteError[] = "のフォーマットは正しくありません(\"が入っています)";
 constexpr char kUnreadable[] = "を読み込めません";
-constexpr char kNumberError[] = "の数値を変換できません(";
+constexpr char kControlError[] = "行目に使用できない文字(制御文字)があります";
+
+std::string NumberError(int line, const std::string& column, const std::string& text) {
+  return "の" + std::to_string(line) + "行目、" + column + "の数値を変換できません(" + text + ")";
+}
 
 // Each column as "Name@position depth[text] ...", depths as their 2-decimal text.
 Lines Describe(const std::vector<TCsvLogColumn>& columns) {
   Lines out;
   for (const TCsvLogColumn& column : columns) {
     std::string line = ToUtf8(column.Name) + "@" + std::to_string(column.ColumnIndex);
-    for (const TDepthTextObject& point : column.Datas)
-      line += " " + ToUtf8(point.Depth.GetText()) + "[" + ToUtf8(point.Text) + "]";
+    for (size_t i = 0; i < column.Points.size(); ++i)
+      line += " " + ToUtf8(column.DepthOf(i).GetText()) + "[" + ToUtf8(String(column.TextOf(i))) + "]";
     out.push_back(line);
   }
   return out;
@@ -85,8 +86,10 @@ TEST_F(CsvReaderTest, ReadsTheLayoutOrReportsItsError) {
       {"blank depth gives a point without depth", "A\n  ,10", {"A@0 [10]"}, ""},
       {"depth beyond centimetres", "A\n-1.23999,x", {"A@0 -1.23[x]"}, ""},
       {"duplicate names stay two columns", "A,,A\n1,10,2,20", {"A@0 1.00[10]", "A@2 2.00[20]"}, ""},
-      {"header and an empty line", "A,,B\n\n", {"A@0", "B@2"}, ""},
-      {"empty header gives no columns", "\n1,10,2,20", {}, ""},
+      {"header and an empty line: no point at all", "A,,B\n\n", {}, kNoData},
+      {"empty header gives no columns and no point", "\n1,10,2,20", {}, kNoData},
+      {"tab-separated: one name, one field per line", "A\tB\n1\t10\n2\t20\n", {}, kNoData},
+      {"a quote in a one-line file", "A,\"B\"", {}, kNoData},
       {"only a header", "A,,B\n", {}, kNoData},
       {"empty file", "", {}, kNoData},
       {"non-empty field at a blank position", "A,B\n1,10", {}, kHeaderError},
@@ -94,9 +97,17 @@ TEST_F(CsvReaderTest, ReadsTheLayoutOrReportsItsError) {
       {"empty name at position 2", "A,,,B\n1,10", {}, kHeaderError},
       {"quote in the header", "A,,\"B\"\n1,10", {}, kQuoteError},
       {"quote in the fifth line after points", "A\n1,10\n2,20\n3,30\n4,\"40\"\n5,50", {}, kQuoteError},
-      {"depth that does not convert", "A\n1,10\nx1,20", {}, std::string(kNumberError) + "x1)"},
-      {"depth of a dropped pair is converted all the same", "A\n1,10,1.2.3,20", {},
-       std::string(kNumberError) + "1.2.3)"},
+      {"depth that does not convert", "A,,B\n1,10\n2,20,x1,20", {}, NumberError(3, "B", "x1")},
+      {"a quote later on the line comes first", "A\nx,10,\"", {}, kQuoteError},
+      {"plain and unusual depths", "A\n+1.5,a\n-.5,b\n5.,c\n 12345.678901 ,d\n00001,e\n- 2,f",
+       {"A@0 1.50[a] -0.50[b] 5.00[c] 12345.67[d] 1.00[e] -2.00[f]"}, ""},
+      {"a depth beyond the range", "A\n21474.83648,a", {}, NumberError(2, "A", "21474.83648")},
+      {"depth of a dropped pair is not read", "A\n1,10,1.2.3,20", {"A@0 1.00[10]"}, ""},
+      {"tab in a value is kept", "A\n1,1\t0", {"A@0 1.00[1\t0]"}, ""},
+      {"control character in a name", "A\x01,,B\n1,10", {}, "の1" + std::string(kControlError)},
+      {"control character in a value", "A\n1,10\n\n2,2\x1F", {}, "の4" + std::string(kControlError)},
+      {"nul in a name", std::string("A\0B\n1,10", 7), {}, "の1" + std::string(kControlError)},
+      {"a non-character", "A\n1,\xEF\xBF\xBF", {}, "の2" + std::string(kControlError)},
   };
   for (size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
@@ -110,9 +121,12 @@ TEST_F(CsvReaderTest, ReadsTheLayoutOrReportsItsError) {
   }
 }
 
-TEST_F(CsvReaderTest, NoFileGivesAnEmptyListWithoutAMessage) {
+TEST_F(CsvReaderTest, NoRegularFileGivesAnEmptyListWithoutAMessageAndWithoutWaiting) {
   std::filesystem::create_directory(folder_.Path() / "folder.csv");
-  for (const String& path : {String(), folder_.PathOf("missing.csv"), folder_.PathOf("folder.csv")}) {
+  const String fifo = folder_.PathOf("pipe.csv");
+  ASSERT_EQ(mkfifo(ToUtf8(fifo).c_str(), 0600), 0);
+  for (const String& path :
+       {String(), folder_.PathOf("missing.csv"), folder_.PathOf("folder.csv"), fifo, String(u"/dev/zero")}) {
     SCOPED_TRACE(ToUtf8(path));
     const Outcome outcome = Read(path);
     EXPECT_FALSE(outcome.read);
@@ -121,20 +135,10 @@ TEST_F(CsvReaderTest, NoFileGivesAnEmptyListWithoutAMessage) {
   }
 }
 
-TEST_F(CsvReaderTest, AFileThatCannotBeOpenedIsReportedNotRaised) {
-  // A socket: stat finds a file that is no folder, and open refuses it, also for root.
-  const String path = folder_.PathOf("socket.csv");
-  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-  ASSERT_GE(fd, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  const std::string name = ToUtf8(path);
-  ASSERT_LT(name.size(), sizeof address.sun_path);
-  std::memcpy(address.sun_path, name.c_str(), name.size() + 1);
-  ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
-
+TEST_F(CsvReaderTest, AFileThatCannotBeReadIsReportedNotRaised) {
+  // A regular file whose read fails, also for root: this process's memory at address 0.
+  const String path = u"/proc/self/mem";
   const Outcome outcome = Read(path);
-  close(fd);
   EXPECT_FALSE(outcome.read);
   EXPECT_EQ(outcome.columns, Lines{});
   EXPECT_EQ(outcome.messages, Lines{Message(path, kUnreadable)});
@@ -163,6 +167,7 @@ TEST_F(CsvReaderTest, DecodesEveryEncodingAndLineEnd) {
       {"utf-8 with bom, cr", "\xEF\xBB\xBF" + ToUtf8(cr)},
       {"utf-16 le with bom", Utf16(text, false)},
       {"utf-16 be with bom", Utf16(text, true)},
+      {"utf-8 without bom", ToUtf8(text)},
       // 表 ends in the byte 0x5C, ① is a vendor character of code page 932.
       {"shift_jis without bom",
        "\x95\x5C\x91\x77\x87\x40,,\x8E\xA9\x91\x52\x93\x64\x88\xCA\r\n1.00,120.5,1.00,-12.5\r\n2.00,210\r\n"},
@@ -176,14 +181,14 @@ TEST_F(CsvReaderTest, DecodesEveryEncodingAndLineEnd) {
   }
 }
 
-TEST_F(CsvReaderTest, UnexpectedEncodingGivesALayoutMessage) {
+TEST_F(CsvReaderTest, UnexpectedEncodingIsRefusedNotGarbled) {
   // UTF-16 without its mark decodes as code page 932 with a NUL after every letter.
   std::string bytes = Utf16(u"A,,B\r\n1,10,2,20\r\n", false).substr(2);
   const String path = folder_.Write("utf16-without-bom.csv", bytes);
   const Outcome outcome = Read(path);
   EXPECT_FALSE(outcome.read);
   EXPECT_EQ(outcome.columns, Lines{});
-  EXPECT_EQ(outcome.messages, Lines{Message(path, kHeaderError)});
+  EXPECT_EQ(outcome.messages, Lines{Message(path, "の1" + std::string(kControlError))});
 }
 
 TEST_F(CsvReaderTest, HugeLinesAreReadOrReportedInShort) {
@@ -198,7 +203,7 @@ TEST_F(CsvReaderTest, HugeLinesAreReadOrReportedInShort) {
   const String path = folder_.Write("long-depth.csv", "A\n" + digits + ",1");
   const Outcome outcome = Read(path);
   EXPECT_FALSE(outcome.read);
-  EXPECT_EQ(outcome.messages, Lines{Message(path, kNumberError + std::string(40, '7') + "…)")});
+  EXPECT_EQ(outcome.messages, Lines{Message(path, NumberError(2, "A", std::string(40, '7') + "…"))});
 }
 
 }  // namespace

@@ -98,13 +98,20 @@ TEST_F(DataAddonTest, AnswersValidChallengesGenuinelyAfterTheDelay) {
 }
 
 TEST_F(DataAddonTest, AnswersInvalidChallengesWithADecoyAfterAFurtherDelay) {
-  for (const uint32_t challenge : {0u, 0x12345678u, 0xCAFEBABEu}) {
-    SCOPED_TRACE(challenge);
-    const uint32_t wrong = handshake::MakeCheckWord(challenge, 0) ^ 0x0001;
+  // A wrong first check byte, a wrong second one (an add-on that looked at the first
+  // byte only would answer it genuinely), and both wrong.
+  const struct {
+    uint32_t challenge;
+    uint32_t flip;
+  } cases[] = {{0u, 0x0001}, {0x12345678u, 0x0100}, {0xCAFEBABEu, 0x8000}, {0xCAFEBABEu, 0x0101}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.challenge << " ^ " << c.flip);
+    const uint32_t wrong = handshake::MakeCheckWord(c.challenge, 0) ^ c.flip;
+    ASSERT_FALSE(handshake::IsValidChallenge(c.challenge, wrong));
     const auto start = std::chrono::steady_clock::now();
-    const uint32_t answer = api().init(challenge, wrong);
+    const uint32_t answer = api().init(c.challenge, wrong);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(64));
-    EXPECT_FALSE(handshake::IsGenuineAnswer(challenge, wrong, answer));
+    EXPECT_FALSE(handshake::IsGenuineAnswer(c.challenge, wrong, answer));
   }
 }
 

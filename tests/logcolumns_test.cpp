@@ -444,6 +444,10 @@ TEST_F(ColumnsTest, LinearTickAndLabelStepsChangeAtTheBoundsOfTheTable) {
       {20, 5, 5},       {21, 5, 10},      {50, 5, 10},      {51, 10, 20},       {100, 10, 20},
       {101, 50, 50},    {200, 50, 50},    {201, 50, 100},   {500, 50, 100},     {501, 100, 200},
       {1000, 100, 200}, {1001, 500, 500}, {2000, 500, 500}, {2001, 1000, 1000}, {5500, 1000, 1000},
+      // Beyond 10,000 the table's 1-2-5 pattern goes on, a decade at a time.
+      {10000, 1000, 1000}, {10001, 5000, 5000}, {20000, 5000, 5000}, {20001, 5000, 10000},
+      {50000, 5000, 10000}, {50001, 10000, 20000}, {100000, 10000, 20000}, {100001, 50000, 50000},
+      {1000001, 500000, 500000},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.max);
@@ -560,7 +564,10 @@ class TailSurface : public TLxDrawSurface {
   void SetClipRect(int32_t, int32_t, int32_t, int32_t) override { ADD_FAILURE() << "SetClipRect"; }
   void ResetClipRect() override { ADD_FAILURE() << "ResetClipRect"; }
   void MoveTo(int32_t x, int32_t y) override { Put(kMoveTo, {x, y}); }
-  void LineTo(int32_t x, int32_t y) override { Put(kLineTo, {x, y}); }
+  void LineTo(int32_t x, int32_t y) override {
+    Put(kLineTo, {x, y});
+    if (y == kH - 100) ++TickCount;  // up from the header's bottom edge
+  }
   void Rectangle(int32_t, int32_t, int32_t, int32_t) override { ADD_FAILURE() << "Rectangle"; }
   void TextOut(int32_t x, int32_t y, int32_t align, const String& text) override {
     Put(kTextOut, {x, y, align}, &text);
@@ -595,6 +602,7 @@ class TailSurface : public TLxDrawSurface {
   }
 
   size_t TextOutWidthCount = 0;
+  size_t TickCount = 0;
 
  private:
   enum Operation { kMoveTo, kLineTo, kTextOut, kTextOutWidth, kSetLineWeight, kSetColor, kSetDrawMode };
@@ -635,14 +643,15 @@ TEST_F(ColumnsTest, ScalesUpToTheInt32MaximumEndAtTheLastDecadeOrTickWithinIt) {
         "LineTo 3858 1900", "MoveTo 3858 2000", "LineTo 3858 12000", "SetLineWeight 0", "SetColor 0x808080",
         "MoveTo 3986 2000", "LineTo 3986 12000", "SetLineWeight 1", "SetColor 0x000000"}},
       // 4000 / 10^9 held as a double is a hair below 4 x 10^-6: the last tick truncates to 3999.
-      {"linear to 10^9", false, 1000000000, 1 + 1000000,
+      // Ticks every 10^8, labels every 2 x 10^8.
+      {"linear to 10^9", false, 1000000000, 1 + 5,
        {"TextOutWidth 3999 1880 250 0x24 \"1000000000\"", "SetLineWeight 1", "SetColor 0x000000",
         "MoveTo 3999 2000", "LineTo 3999 1900", "MoveTo 3999 2000", "LineTo 3999 12000", "SetColor 0x808080",
         "SetLineWeight 0", "SetLineWeight 1", "SetColor 0x000000"}},
-      // The tick after 2147483000 would overflow int32.
-      {"linear to the int32 maximum", false, kMax, 1 + 2147483,
-       {"TextOutWidth 3999 1880 250 0x22 \"2147483000\"", "SetLineWeight 1", "SetColor 0x000000",
-        "MoveTo 3999 2000", "LineTo 3999 1900", "MoveTo 3999 2000", "LineTo 3999 12000", "SetColor 0x808080",
+      // Labels at 10^9 and 2 x 10^9; the tick after that would overflow int32.
+      {"linear to the int32 maximum", false, kMax, 1 + 2,
+       {"TextOutWidth 3725 1880 250 0x22 \"2000000000\"", "SetLineWeight 1", "SetColor 0x000000",
+        "MoveTo 3725 2000", "LineTo 3725 1900", "MoveTo 3725 2000", "LineTo 3725 12000", "SetColor 0x808080",
         "SetLineWeight 0", "SetLineWeight 1", "SetColor 0x000000"}},
   };
   for (const auto& c : cases) {
@@ -653,6 +662,26 @@ TEST_F(ColumnsTest, ScalesUpToTheInt32MaximumEndAtTheLastDecadeOrTickWithinIt) {
     EXPECT_EQ(DrawColumnHeader(kResistivity, &context, 4000), 1);
     EXPECT_EQ(tail.Tail(c.tail.size()), c.tail);
     EXPECT_EQ(tail.TextOutWidthCount, c.labels);
+  }
+}
+
+TEST_F(ColumnsTest, NoLinearMaximumDrawsMoreThanTwentyTicks) {
+  // Around every bound of the 1-2-5 steps up to the int32 maximum.
+  std::vector<int64_t> maxima = {2147483647};
+  for (int64_t decade = 1; decade <= 1000000000; decade *= 10)
+    for (const int64_t bound : {decade, 2 * decade, 5 * decade})
+      for (const int64_t max : {bound - 1, bound, bound + 1, bound + bound / 2})
+        if (max >= 1 && max <= 2147483647) maxima.push_back(max);
+  for (const int64_t max : maxima) {
+    SCOPED_TRACE(max);
+    TailSurface tail;
+    context.DrawIf.Surface = &tail;
+    SetScale(false, static_cast<int32_t>(max));
+    DrawColumnHeader(kResistivity, &context, 4000);
+    EXPECT_GE(tail.TextOutWidthCount, 2u);  // the caption and at least one label
+    EXPECT_LE(tail.TextOutWidthCount, 1u + 10u);
+    EXPECT_LE(tail.TickCount, 20u);
+    EXPECT_GE(tail.TickCount, 1u);
   }
 }
 

@@ -99,6 +99,14 @@ TEST_F(TextFileTest, DecodesByByteOrderMarkOrAnsiCodePage) {
       {"cp932 cut-off lead byte", "ab\x93", {u"ab\uFFFD"}},
       {"utf16 odd byte", std::string("\xFF\xFE" "a\0b", 5), {u"a\uFFFD"}},
       {"utf16 lone surrogate", std::string("\xFF\xFE\x00\xD8x\0", 6), {u"\uFFFDx"}},
+      // Without a mark, valid UTF-8 with a multi-byte sequence is UTF-8.
+      {"utf8 without bom", "深度,ショート\r\n1.0,2", {u"深度,ショート", u"1.0,2"}},
+      {"utf8 without bom, beyond the basic plane", "\xF0\xA0\xAE\xB7!", {u"\U00020BB7!"}},
+      {"ascii only is read as cp932", "a\\~", {u"a\\~"}},
+      // One byte that is no UTF-8 makes the whole file code page 932.
+      {"utf8 and cp932 mixed", "\xE6\x97\xA5\x93\xFA", {u"\u8B4C\uFF65\u65E5"}},
+      {"overlong utf8", "\xC0\xAF", {u"\uFF80\uFF6F"}},
+      {"utf8 surrogate", "\xED\xA0\x80\xE6\x97\xA5", {u"\u605D\uFFFD\u8B4C\uFF65"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -123,6 +131,68 @@ TEST_F(TextFileTest, SplitsCrLfCrAndLfWithoutTrailingEmptyLine) {
     SCOPED_TRACE(c.bytes);
     EXPECT_EQ(DecodeTextLines(c.bytes), c.lines);
   }
+}
+
+TEST_F(TextFileTest, LongTextsDecodeTheSameInEveryEncodingWhereverThePiecesEnd) {
+  // Long enough for many pieces, with line ends and surrogate pairs at every offset.
+  String text;
+  std::vector<String> lines(1);
+  const String parts[] = {u"12.5,", u"深度", u"\U00020BB7", u"\r\n", u"x", u"\n", u"ショート", u"\r"};
+  for (size_t i = 0; text.size() < 150000; ++i) {
+    const String& part = parts[(i * 7 + i / 3) % std::size(parts)];
+    text += part;
+    if (part == u"\r\n" || part == u"\n" || part == u"\r") {
+      lines.emplace_back();
+    } else {
+      lines.back() += part;
+    }
+  }
+  if (lines.back().empty()) lines.pop_back();
+  const auto utf16 = [&](bool bigEndian) {
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t c : text) {
+      const char hi = static_cast<char>(c >> 8), lo = static_cast<char>(c & 0xFF);
+      bytes += bigEndian ? std::string{hi, lo} : std::string{lo, hi};
+    }
+    return bytes;
+  };
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"utf8 bom", "\xEF\xBB\xBF" + ToUtf8(text)},
+      {"utf8", ToUtf8(text)},
+      {"utf16le", utf16(false)},
+      {"utf16be", utf16(true)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(DecodeTextLines(c.bytes), lines);
+  }
+  // Code page 932: 日本 and a line end, cut anywhere by the pieces.
+  std::string cp932;
+  for (int i = 0; i < 49999; ++i) cp932 += i % 3 == 0 ? "\x93\xFA\x96\x7B\r\n" : "\x93\xFA";
+  const std::vector<String> decoded = DecodeTextLines(cp932);
+  ASSERT_EQ(decoded.size(), 16667u);
+  EXPECT_EQ(decoded[0], u"日本");
+  EXPECT_EQ(decoded[1], u"日日日本");
+  EXPECT_EQ(decoded.back(), u"日日日本");
+}
+
+TEST_F(TextFileTest, OnlyRegularFilesAreReadAndNothingWaitsForAWriter) {
+  const String fifo = FromUtf8((dir_ / "pipe.csv").string());
+  ASSERT_EQ(mkfifo(ToUtf8(fifo).c_str(), 0600), 0);
+  for (const String& path : {fifo, String(u"/dev/null"), FromUtf8(dir_.string())}) {
+    SCOPED_TRACE(ToUtf8(path));
+    EXPECT_FALSE(FileExists(path));
+    EXPECT_THROW(ReadRegularFile(path), EFOpenError);
+    EXPECT_THROW(LoadTextFileLines(path), EFOpenError);
+  }
+  const String link = FromUtf8((dir_ / "link.csv").string());
+  const String target = Write("target.csv", "a,b");
+  std::filesystem::create_symlink(ToUtf8(target), ToUtf8(link));
+  EXPECT_TRUE(FileExists(link));
+  EXPECT_EQ(ReadRegularFile(link), "a,b");
 }
 
 TEST_F(TextFileTest, LoadsFilesAndRaisesForFoldersAndMissingFiles) {

@@ -84,7 +84,14 @@ TLinearSteps LinearSteps(int32_t max) {
   if (max <= 500) return {50, 100};
   if (max <= 1000) return {100, 200};
   if (max <= 2000) return {500, 500};
-  return {1000, 1000};
+  if (max <= 10000) return {1000, 1000};
+  // Beyond the table its 1-2-5 pattern goes on a decade at a time, so that a large
+  // maximum draws some ten ticks instead of one per 1000 Ω-m.
+  int32_t decade = 10000;
+  while (max > 10 * static_cast<int64_t>(decade)) decade *= 10;
+  if (max <= 2 * static_cast<int64_t>(decade)) return {decade / 2, decade / 2};
+  if (max <= 5 * static_cast<int64_t>(decade)) return {decade / 2, decade};
+  return {decade, 2 * decade};
 }
 
 // A tick at every tick step up to max; at multiples of the label step also a label

@@ -12,6 +12,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
 #include "viewer/Viewerdata.h"
+#include "viewer/dialogs/Resistivityconversion.h"
 #include "viewer/dialogs/Resistivitycsv.h"
 #include "viewer/dialogs/Formdesign.h"
 
@@ -25,8 +26,6 @@ constexpr char16_t kNoAccesserMessage[] =
 constexpr char16_t kNoBoreholeMessage[] = u"柱状図を読み込んでいないためデータを設定できません";
 constexpr char16_t kDeleteQuestionTail[] = u"のファイル設定を削除します";
 constexpr char16_t kMissingFileTail[] = u"が見つかりません";
-// The column of the spontaneous potential; every other column is a resistivity log.
-constexpr char16_t kPotentialColumnName[] = u"自然電位";
 
 constexpr int32_t kNameCol = 1;
 constexpr int32_t kFileCol = 2;
@@ -59,64 +58,17 @@ T* AddControl(TForm* form, TWinControl* parent, const String& name, int32_t left
   return control;
 }
 
-// What one file puts into a borehole, converted in full before anything is written.
-struct TConvertedFile {
-  // Entries of the file's last potential column, if it has one.
-  std::optional<std::vector<TDepthIntObject>> Potential;
-  // Resistivity logs with at least one reading, in the file's column order.
-  std::vector<TResistraData> Logs;
-};
-
-// Converts every value of the file; answers the first text that does not convert.
-std::optional<String> ConvertColumns(const std::vector<TCsvLogColumn>& columns, TConvertedFile& file) {
-  for (const TCsvLogColumn& column : columns) {
-    if (column.Name == kPotentialColumnName) {
-      std::vector<TDepthIntObject> entries;
-      entries.reserve(column.Datas.size());
-      for (const TDepthTextObject& point : column.Datas) {
-        TFixFloat millivolts(1, NO_VALUE, 0x202);
-        try {
-          millivolts.SetText(point.Text);
-        } catch (const EConvertError&) {
-          return point.Text;
-        }
-        TDepthIntObject entry;
-        entry.Depth = point.Depth;
-        // Whole millivolts, the fraction dropped; a blank text stays without a value.
-        entry.Value = millivolts.HasValue() ? millivolts.Value / 10 : NO_VALUE;
-        entries.push_back(entry);
-      }
-      file.Potential = std::move(entries);
-      continue;
-    }
-    TResistraData log;
-    log.Name = column.Name;
-    log.Datas.reserve(column.Datas.size());
-    for (const TDepthTextObject& point : column.Datas) {
-      TResistraLog reading;
-      reading.Depth = point.Depth;
-      try {
-        reading.Resistivity.SetText(point.Text);
-      } catch (const EConvertError&) {
-        return point.Text;
-      }
-      log.Datas.push_back(reading);
-    }
-    if (!log.Datas.empty()) file.Logs.push_back(std::move(log));
-  }
-  return std::nullopt;
-}
-
-// Reads and converts the file at path; false, after a message, when it cannot be used.
-bool ConvertFile(const String& path, TConvertedFile& file) {
+// Reads and converts the file at path for the targets; false, after a message, when it
+// cannot be used.
+bool ConvertFile(const String& path, TImportTargets targets, TConvertedFile& file) {
   if (!FileExists(path)) {
     ShowMessage(path + kMissingFileTail);
     return false;
   }
   std::vector<TCsvLogColumn> columns;
   if (!ReadResistivityCsv(path, columns)) return false;
-  if (const std::optional<String> text = ConvertColumns(columns, file)) {
-    ShowMessage(NumberErrorMessage(path, *text));
+  if (const std::optional<String> message = ConvertColumns(path, columns, targets, file)) {
+    ShowMessage(*message);
     return false;
   }
   return true;
@@ -275,16 +227,17 @@ void TLoadRSDataDialog::ApplyFiles() {
   for (size_t i = 0; i < FilePaths.size(); ++i) {
     const String& path = FilePaths[i];
     if (path.empty()) continue;
-    TConvertedFile file;
-    if (!ConvertFile(path, file)) continue;
-
     const auto index = static_cast<int32_t>(i);
     TBoringLogData* borehole = nullptr;
     if (dialogAccesser == nullptr || dialogAccesser(index, &borehole) != index) continue;
-    if (file.Potential) {
-      if (TNaturalEvLogData* potential = GetNaturalEvLogData(borehole)) potential->Datas = std::move(*file.Potential);
-    }
-    if (TResistraDatas* logs = GetResistraDatas(borehole)) logs->Logs = std::move(file.Logs);
+    TNaturalEvLogData* potential = GetNaturalEvLogData(borehole);
+    TResistraDatas* logs = GetResistraDatas(borehole);
+    if (potential == nullptr && logs == nullptr) continue;
+
+    TConvertedFile file;
+    if (!ConvertFile(path, {potential != nullptr, logs != nullptr}, file)) continue;
+    if (potential != nullptr && file.Potential) potential->Datas = std::move(*file.Potential);
+    if (logs != nullptr) logs->Logs = std::move(file.Logs);
   }
 }
 

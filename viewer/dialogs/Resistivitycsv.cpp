@@ -1,11 +1,15 @@
 #include "viewer/dialogs/Resistivitycsv.h"
 
+#include <cstring>
+#include <limits>
 #include <optional>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
-#include "platform/rtl/TextFile.h"
+#include "platform/rtl/IntConvert.h"
+#include "platform/rtl/TextDecoder.h"
 #include "platform/vcl/Dialogs.h"
+#include "viewer/dialogs/Plainnumber.h"
 
 namespace {
 
@@ -13,104 +17,215 @@ constexpr char16_t kNoDataTail[] = u"はデータがありません";
 constexpr char16_t kHeaderErrorTail[] = u"のフォーマットは正しくありません(ヘッダー部の定義が間違っています)";
 constexpr char16_t kQuoteErrorTail[] = u"のフォーマットは正しくありません(\"が入っています)";
 constexpr char16_t kUnreadableTail[] = u"を読み込めません";
-constexpr char16_t kNumberErrorTail[] = u"の数値を変換できません(";
+constexpr char16_t kControlTail[] = u"行目に使用できない文字(制御文字)があります";
 
 // Longest number text a message quotes in full.
 constexpr size_t kQuotedTextLimit = 40;
 
-// Every comma separates two fields; an empty line has none. No quoting, no trimming.
-std::vector<String> SplitFields(const String& line) {
-  std::vector<String> fields;
-  if (line.empty()) return fields;
-  size_t start = 0;
-  while (true) {
-    const size_t comma = line.find(u',', start);
-    if (comma == String::npos) {
-      fields.push_back(line.substr(start));
-      return fields;
-    }
-    fields.push_back(line.substr(start, comma - start));
-    start = comma + 1;
-  }
+// Characters an XML 1.0 file cannot hold: control characters other than tab (line
+// ends never reach a field), and the two non-characters at the top of the plane.
+bool IsForbidden(char16_t c) { return (c < 0x20 && c != u'\t') || c >= 0xFFFE; }
+
+String NumberErrorTail(int32_t line, const String& column, std::u16string_view text) {
+  String quoted(text.substr(0, kQuotedTextLimit));
+  if (text.size() > kQuotedTextLimit) quoted += u"…";
+  return u"の" + IntToStr(line) + u"行目、" + column + u"の数値を変換できません(" + quoted + u")";
 }
 
-bool HasQuote(const String& line) { return line.find(u'"') != String::npos; }
+// Splits the decoded text into lines as they come and reads each line at once, so
+// that the file is never held as text or as a list of lines.
+class TCsvParser {
+ public:
+  explicit TCsvParser(std::vector<TCsvLogColumn>& columns) : columns_(columns) {}
 
-// Names at the even positions, empty fields at the odd ones.
-bool ReadHeader(const String& line, std::vector<TCsvLogColumn>& columns) {
-  const std::vector<String> fields = SplitFields(line);
-  for (size_t k = 0; k < fields.size(); ++k) {
-    const bool name_expected = k % 2 == 0;
-    if (fields[k].empty() == name_expected) return false;
-    if (name_expected) {
-      TCsvLogColumn column;
-      column.ColumnIndex = static_cast<int32_t>(k);
-      column.Name = fields[k];
-      columns.push_back(std::move(column));
+  void Feed(std::u16string_view piece) {
+    if (failed_) return;
+    size_t i = 0;
+    if (afterCr_ && !piece.empty() && piece[0] == u'\n') i = 1;
+    afterCr_ = false;
+    while (i < piece.size() && !failed_) {
+      size_t end = i;
+      while (end < piece.size() && (piece[end] > u'\r' || (piece[end] != u'\r' && piece[end] != u'\n'))) ++end;
+      if (end == piece.size()) {  // the line goes on in the next piece
+        carry_.append(piece.substr(i));
+        return;
+      }
+      if (carry_.empty()) {
+        Line(piece.substr(i, end - i));
+      } else {
+        carry_.append(piece.substr(i, end - i));
+        Line(carry_);
+        carry_.clear();
+      }
+      i = end + 1;
+      if (piece[end] == u'\r') {
+        if (i == piece.size()) afterCr_ = true;
+        else if (piece[i] == u'\n') ++i;
+      }
     }
   }
-  return true;
-}
 
-// Appends the line's points to their columns. Answers the first depth text that does
-// not convert, if any; the points before it stay appended.
-std::optional<String> ReadDataLine(const String& line, std::vector<TCsvLogColumn>& columns) {
-  const std::vector<String> fields = SplitFields(line);
-  // A last depth without a value field is skipped like a pair with an empty value.
-  for (size_t k = 0; k + 1 < fields.size(); k += 2) {
-    if (fields[k].empty() || fields[k + 1].empty()) continue;
-    TDepthTextObject point;
-    try {
-      point.Depth = TDepth(fields[k]);
-    } catch (const EConvertError&) {
-      return fields[k];
+  // Answers the tail of the failure message after the path, or nothing.
+  std::optional<String> Finish() {
+    if (!failed_ && !carry_.empty()) Line(carry_);
+    if (lines_ < 2) return String(kNoDataTail);  // before any layout error, as read from the first line
+    if (failed_) return failure_;
+    for (const TCsvLogColumn& column : columns_) {
+      if (!column.Points.empty()) return std::nullopt;
     }
-    point.Text = fields[k + 1];
-    // The header put column i at position 2 i; a pair beyond the last column is dropped.
-    const size_t column = k / 2;
-    if (column < columns.size()) columns[column].Datas.push_back(point);
+    return String(kNoDataTail);
   }
-  return std::nullopt;
-}
+
+ private:
+  void Fail(String tail) {
+    failed_ = true;
+    failure_ = std::move(tail);
+  }
+
+  void Line(std::u16string_view line) {
+    ++lines_;
+    // The header is read once a second line shows that the file has one: a file of a
+    // single line has no data, whatever its header.
+    if (lines_ == 1) {
+      header_ = line;
+      return;
+    }
+    if (lines_ == 2) {
+      ReadHeader(header_);
+      if (failed_) return;
+    }
+    if (!line.empty()) ReadDataLine(line);
+  }
+
+  // The end of the field that starts at pos: a comma or the end of the line. Fails on
+  // a quote or a forbidden character.
+  size_t FieldEnd(std::u16string_view line, size_t pos, int32_t lineNumber) {
+    for (; pos < line.size(); ++pos) {
+      const char16_t c = line[pos];
+      if (c > u',' && c < 0xFFFE) continue;
+      if (c == u',') return pos;
+      if (c == u'"') {
+        Fail(kQuoteErrorTail);
+        return line.size();
+      }
+      if (IsForbidden(c)) {
+        Fail(u"の" + IntToStr(lineNumber) + kControlTail);
+        return line.size();
+      }
+    }
+    return pos;
+  }
+
+  // Names at the even positions, empty fields at the odd ones.
+  void ReadHeader(std::u16string_view line) {
+    if (line.empty()) return;
+    size_t start = 0;
+    for (size_t k = 0;; ++k) {
+      const size_t end = FieldEnd(line, start, 1);
+      if (failed_) return;
+      const std::u16string_view field = line.substr(start, end - start);
+      const bool nameExpected = k % 2 == 0;
+      if (field.empty() == nameExpected) {
+        Fail(kHeaderErrorTail);
+        return;
+      }
+      if (nameExpected) {
+        TCsvLogColumn column;
+        column.ColumnIndex = static_cast<int32_t>(k);
+        column.Name = field;
+        columns_.push_back(std::move(column));
+      }
+      if (end == line.size()) return;
+      start = end + 1;
+    }
+  }
+
+  // Appends the line's points to their columns. A depth that does not convert fails
+  // the file, unless a quote or a forbidden character later on the line fails it first.
+  void ReadDataLine(std::u16string_view line) {
+    std::optional<String> numberError;
+    size_t start = 0;
+    for (size_t pair = 0;; ++pair) {
+      const size_t depthEnd = FieldEnd(line, start, lines_);
+      if (failed_) return;
+      if (depthEnd == line.size()) break;  // a last depth without a value field
+      const size_t valueEnd = FieldEnd(line, depthEnd + 1, lines_);
+      if (failed_) return;
+      const std::u16string_view depth = line.substr(start, depthEnd - start);
+      const std::u16string_view value = line.substr(depthEnd + 1, valueEnd - depthEnd - 1);
+      // A pair beyond the last column is dropped, its depth unread.
+      if (pair < columns_.size() && !depth.empty() && !value.empty() && !numberError) {
+        TCsvLogColumn& column = columns_[pair];
+        TCsvPoint point;
+        point.Line = lines_;
+        if (const std::optional<int32_t> scaled = ReadPlainScaled(depth, 5)) {
+          point.Depth = *scaled;
+        } else {
+          try {
+            point.Depth = TDepth(String(depth)).Value;
+          } catch (const EConvertError&) {
+            numberError = NumberErrorTail(lines_, column.Name, depth);
+          }
+        }
+        if (!numberError) {
+          if (column.Texts.size() + value.size() > std::numeric_limits<uint32_t>::max()) {
+            Fail(kUnreadableTail);
+            return;
+          }
+          column.Texts.append(value);
+          point.TextEnd = static_cast<uint32_t>(column.Texts.size());
+          column.Points.push_back(point);
+        }
+      }
+      if (valueEnd == line.size()) break;
+      start = valueEnd + 1;
+    }
+    if (numberError) Fail(std::move(*numberError));
+  }
+
+  std::vector<TCsvLogColumn>& columns_;
+  String carry_;
+  String header_;
+  bool afterCr_ = false;
+  int32_t lines_ = 0;
+  bool failed_ = false;
+  String failure_;
+};
 
 }  // namespace
 
-String NumberErrorMessage(const String& path, const String& text) {
-  String quoted = text.size() > kQuotedTextLimit ? text.substr(0, kQuotedTextLimit) + u"…" : text;
-  return path + kNumberErrorTail + quoted + u")";
+String NumberErrorMessage(const String& path, int32_t line, const String& column, std::u16string_view text) {
+  return path + NumberErrorTail(line, column, text);
+}
+
+String NoDataMessage(const String& path) { return path + kNoDataTail; }
+
+bool ReadResistivityCsvBytes(const String& path, std::string_view bytes, std::vector<TCsvLogColumn>& columns) {
+  columns.clear();
+  TCsvParser parser(columns);
+  std::optional<String> failure;
+  try {
+    DecodeText(bytes, [&](std::u16string_view piece) { parser.Feed(piece); });
+    failure = parser.Finish();
+  } catch (const EFOpenError&) {
+    failure = kUnreadableTail;
+  }
+  if (!failure) return true;
+  // No partial result survives a failure.
+  columns.clear();
+  ShowMessage(path + *failure);
+  return false;
 }
 
 bool ReadResistivityCsv(const String& path, std::vector<TCsvLogColumn>& columns) {
   columns.clear();
   if (path.empty() || !FileExists(path)) return false;
-
-  std::vector<String> lines;
+  std::string bytes;
   try {
-    lines = LoadTextFileLines(path);
+    bytes = ReadRegularFile(path);
   } catch (const EFOpenError&) {
     ShowMessage(path + kUnreadableTail);
     return false;
   }
-  if (lines.size() < 2) {
-    ShowMessage(path + kNoDataTail);
-    return false;
-  }
-
-  // Every failure below leaves no partial result.
-  const auto fail = [&](const String& message) {
-    columns.clear();
-    ShowMessage(message);
-    return false;
-  };
-  if (HasQuote(lines[0])) return fail(path + kQuoteErrorTail);
-  if (!ReadHeader(lines[0], columns)) return fail(path + kHeaderErrorTail);
-  for (size_t i = 1; i < lines.size(); ++i) {
-    const String& line = lines[i];
-    if (line.empty()) continue;
-    if (HasQuote(line)) return fail(path + kQuoteErrorTail);
-    if (const std::optional<String> depth = ReadDataLine(line, columns)) {
-      return fail(NumberErrorMessage(path, *depth));
-    }
-  }
-  return true;
+  return ReadResistivityCsvBytes(path, bytes, columns);
 }
