@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libpugixml-dev
+  libpugixml-dev  # the baseline of the project-file benchmark
   binutils
   # UI stand-in and host: Qt 6 Widgets (pulls in the GL headers its CMake package asks
   # for) and SVG, and a Japanese font for the texts; IPA Gothic is a fraction of Noto

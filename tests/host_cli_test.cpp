@@ -120,12 +120,14 @@ TEST_F(HostCliTest, DumpsWhatTheAddonRead) {
       << result.out;
 }
 
-TEST_F(HostCliTest, SavesAProjectTheSameWayTwice) {
-  const fs::path once = dir_ / "once.xml", twice = dir_ / "twice.xml";
-  ASSERT_EQ(Host({"import", (kData / "tiny-project.xml").string(), "-o", once.string()}).status, 0);
-  ASSERT_EQ(Host({"import", once.string(), "-o", twice.string()}).status, 0);
-  EXPECT_EQ(ReadText(once), ReadText(twice));
-  EXPECT_NE(ReadText(once).find("<resistivity>50.0</resistivity>"), std::string::npos);
+TEST_F(HostCliTest, SavesAnUnchangedProjectAsTheBytesItRead) {
+  for (const fs::path& project : {kData / "tiny-project.xml", kData / "projects" / "shift-jis-crlf.xml",
+                                  kData / "projects" / "utf16le-bom.xml"}) {
+    SCOPED_TRACE(project.filename().string());
+    const fs::path out = dir_ / "out.xml";
+    ASSERT_EQ(Host({"import", project.string(), "-o", out.string()}).status, 0);
+    EXPECT_EQ(ReadText(out), ReadText(project));
+  }
 }
 
 TEST_F(HostCliTest, ImportsTheExampleFilesThroughTheViewerAndRendersThem) {

@@ -196,6 +196,22 @@ TEST_F(ProjectTest, AddsTheElementOfAKindABoreholeLackedAndSavesTwiceInARow) {
   EXPECT_EQ(again.Boreholes()[2].data[1].readCount, 1);
 }
 
+TEST_F(ProjectTest, RefusesToSaveATextXmlCannotHoldAndLeavesTheFile) {
+  WriteText(dir_ / "p.xml", kProject);
+  Project project((dir_ / "p.xml").string(), *addon_);
+  project.ExpectChanges();
+  auto* logs = dynamic_cast<TResistraDatas*>(project.Boreholes()[0].data[1].object);
+  logs->Logs[0].Name = std::u16string(u"a\0b", 3);
+  try {
+    project.Save((dir_ / "p.xml").string());
+    ADD_FAILURE() << "saved a NUL";
+  } catch (const ProjectError& error) {
+    EXPECT_NE(std::string(error.what()).find("U+0000"), std::string::npos) << error.what();
+    EXPECT_NE(std::string(error.what()).find("B-1"), std::string::npos) << error.what();
+  }
+  EXPECT_EQ(ReadText(dir_ / "p.xml"), kProject);
+}
+
 TEST_F(ProjectTest, KeepsEverythingOfAnUnchangedFileAndIsStable) {
   WriteText(dir_ / "p.xml", kProject);
   Project project((dir_ / "p.xml").string(), *addon_);
