@@ -2,10 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <unordered_set>
 #include <utility>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -22,6 +28,7 @@ enum : uint16_t {
   kCdata = 1 << 8,      // CDATA content
   kQuote = 1 << 9,      // literal content
   kDecl = 1 << 10,      // markup declaration content
+  kNameEnd = 1 << 11,   // not an ASCII NameChar: ends a name or needs decoding
 };
 
 constexpr std::array<uint16_t, 256> MakeClasses() {
@@ -33,6 +40,7 @@ constexpr std::array<uint16_t, 256> MakeClasses() {
     const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
     if (letter || c == ':' || c == '_') k |= kNameStart | kNameChar;
     if ((c >= '0' && c <= '9') || c == '-' || c == '.') k |= kNameChar;
+    if (!(k & kNameChar)) k |= kNameEnd;
     if (c == '<' || c == '&' || c == ']' || c == '\r') k |= kText;
     if (c == '<' || c == '&' || c == '\'' || c == '"' || c == '\t' || c == '\n' || c == '\r') k |= kValue;
     if (c == '-') k |= kDash;
@@ -48,6 +56,69 @@ constexpr std::array<uint16_t, 256> MakeClasses() {
 constexpr std::array<uint16_t, 256> kClasses = MakeClasses();
 
 inline uint16_t Class(char c) { return kClasses[static_cast<unsigned char>(c)]; }
+
+// The first byte from p on with a class in stop, or end; unrolled, as runs are short and
+// the loop is most of the scan.
+inline const char* Find(const char* p, const char* end, uint16_t stop) {
+  while (end - p >= 4) {
+    if (Class(p[0]) & stop) return p;
+    if (Class(p[1]) & stop) return p + 1;
+    if (Class(p[2]) & stop) return p + 2;
+    if (Class(p[3]) & stop) return p + 3;
+    p += 4;
+  }
+  while (p < end && !(Class(*p) & stop)) ++p;
+  return p;
+}
+
+// Find(p, end, kText | kOther), sixteen bytes at a time where SSE2 is there: character data
+// between tags is mostly runs of white space and digits.
+inline const char* FindTextStop(const char* p, const char* end) {
+#ifdef __SSE2__
+  const __m128i lt = _mm_set1_epi8('<'), amp = _mm_set1_epi8('&'), bracket = _mm_set1_epi8(']');
+  const __m128i tab = _mm_set1_epi8('\t'), lf = _mm_set1_epi8('\n'), space = _mm_set1_epi8(' ');
+  while (end - p >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // Signed compare: bytes >= 0x80 count as below ' ' and stop as well, as do CR and the
+    // controls XML forbids; tab and LF do not.
+    const __m128i low = _mm_andnot_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, tab), _mm_cmpeq_epi8(bytes, lf)),
+                                         _mm_cmplt_epi8(bytes, space));
+    const __m128i stop = _mm_or_si128(
+        low, _mm_or_si128(_mm_cmpeq_epi8(bytes, lt), _mm_or_si128(_mm_cmpeq_epi8(bytes, amp), _mm_cmpeq_epi8(bytes, bracket))));
+    const int mask = _mm_movemask_epi8(stop);
+    if (mask != 0) return p + std::countr_zero(static_cast<unsigned>(mask));
+    p += 16;
+  }
+#endif
+  return Find(p, end, kText | kOther);
+}
+
+// Whether the n bytes at a and at b are equal, b lying before a in the same text that ends
+// at end. Compares eight bytes at a time, reading up to eight bytes past a + n where the text
+// allows, since a library memcmp call costs more than the short names it compares.
+inline bool SameBytes(const char* a, const char* b, size_t n, const char* end) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (static_cast<size_t>(end - a) >= 8) {
+      uint64_t x, y;
+      if (n <= 8) {
+        std::memcpy(&x, a, 8);
+        std::memcpy(&y, b, 8);
+        const uint64_t mask = n == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * n)) - 1;
+        return ((x ^ y) & mask) == 0;
+      }
+      size_t i = 0;
+      for (; i + 8 < n; i += 8) {
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y) return false;
+      }
+      std::memcpy(&x, a + n - 8, 8);
+      std::memcpy(&y, b + n - 8, 8);
+      return x == y;
+    }
+  }
+  return std::memcmp(a, b, n) == 0;
+}
 
 // Decodes the character starting with a byte >= 0x80; returns its length, or 0 when the
 // bytes are not UTF-8 (overlong forms, surrogates and values above U+10FFFF included).
@@ -164,9 +235,12 @@ class Scanner {
  private:
   enum class NameResult { kOk, kFault, kMissing };
 
-  bool Fail(const char* at, std::string reason) {
+  // Kept out of the scanning loops; names are shown shortened.
+  [[gnu::cold]] [[gnu::noinline]] bool Fail(const char* at, std::string_view text, std::string_view name = {},
+                                            std::string_view more = {}, std::string_view name2 = {},
+                                            std::string_view rest = {}) {
     fault_.offset = static_cast<size_t>(at - begin_);
-    fault_.reason = std::move(reason);
+    fault_.reason = std::string(text) + Shown(name) + std::string(more) + Shown(name2) + std::string(rest);
     return false;
   }
   size_t Offset(const char* at) const { return static_cast<size_t>(at - begin_); }
@@ -182,15 +256,18 @@ class Scanner {
   bool Advance(uint16_t stop);
   bool SkipOther();
   NameResult ReadName(std::string_view& name);
+  NameResult ReadNameSlow(std::string_view& name);
   bool Reference(std::string& out);
   bool CharReference(const char* amp, std::string& out);
 
   bool Outside();
   bool Content();
   bool StartTag();
+  [[gnu::noinline]] bool Attributes(const char* tagBegin, std::string_view name, bool& selfClosing);
   bool AttributeValue(std::string_view element, std::string_view name);
   bool IsDuplicate(std::string_view name);
   bool EndTag();
+  [[gnu::noinline]] bool EndTagSlow();
   bool Comment();
   bool ProcessingInstruction();
   bool XmlDeclaration();
@@ -234,15 +311,16 @@ class Scanner {
 inline bool Scanner::Advance(uint16_t stop) {
   stop |= kOther;
   for (;;) {
-    while (p_ < end_ && !(Class(*p_) & stop)) ++p_;
-    if (p_ == end_ || !(Class(*p_) & kOther)) return true;
+    const char* const p = Find(p_, end_, stop);
+    p_ = p;
+    if (p == end_ || !(Class(*p) & kOther)) return true;
     if (!SkipOther()) return false;
   }
 }
 
 bool Scanner::SkipOther() {
   const auto c = static_cast<unsigned char>(*p_);
-  if (c < 0x80) return Fail(p_, "XML で使えない文字 " + CodePoint(c) + " があります");
+  if (c < 0x80) return Fail(p_, "XML で使えない文字 ", CodePoint(c), " があります");
   char32_t cp = 0;
   const int length = DecodeUtf8(p_, end_, cp);
   if (length == 0) {
@@ -250,12 +328,27 @@ bool Scanner::SkipOther() {
     std::snprintf(buffer, sizeof buffer, "UTF-8 として正しくないバイト 0x%02X があります", c);
     return Fail(p_, buffer);
   }
-  if (cp == 0xFFFE || cp == 0xFFFF) return Fail(p_, "XML で使えない文字 " + CodePoint(cp) + " があります");
+  if (cp == 0xFFFE || cp == 0xFFFF) return Fail(p_, "XML で使えない文字 ", CodePoint(cp), " があります");
   p_ += length;
   return true;
 }
 
-Scanner::NameResult Scanner::ReadName(std::string_view& name) {
+// The usual all-ASCII name without leaving the caller; the rest in ReadNameSlow.
+inline Scanner::NameResult Scanner::ReadName(std::string_view& name) {
+  const char* p = p_;
+  const char* const end = end_;
+  if (p < end && (Class(*p) & kNameStart)) {
+    p = Find(p + 1, end, kNameEnd);
+    if (p == end || static_cast<unsigned char>(*p) < 0x80) {
+      name = std::string_view(p_, static_cast<size_t>(p - p_));
+      p_ = p;
+      return NameResult::kOk;
+    }
+  }
+  return ReadNameSlow(name);
+}
+
+Scanner::NameResult Scanner::ReadNameSlow(std::string_view& name) {
   const char* from = p_;
   char32_t cp = 0;
   if (p_ == end_) return NameResult::kMissing;
@@ -294,7 +387,7 @@ bool Scanner::Reference(std::string& out) {
     case NameResult::kOk:
       break;
   }
-  if (p_ == end_ || *p_ != ';') return Fail(amp, "参照 &" + Shown(name) + " が ; で終わっていません");
+  if (p_ == end_ || *p_ != ';') return Fail(amp, "参照 &", name, " が ; で終わっていません");
   ++p_;
   if (name == "lt") {
     out += '<';
@@ -307,9 +400,9 @@ bool Scanner::Reference(std::string& out) {
   } else if (name == "quot") {
     out += '"';
   } else if (entities_.count(name)) {
-    return Fail(amp, "実体参照 &" + Shown(name) + "; には対応していません");
+    return Fail(amp, "実体参照 &", name, "; には対応していません");
   } else {
-    return Fail(amp, "実体 " + Shown(name) + " が定義されていません");
+    return Fail(amp, "実体 ", name, " が定義されていません");
   }
   return true;
 }
@@ -339,8 +432,7 @@ bool Scanner::CharReference(const char* amp, std::string& out) {
   if (p_ == digits || p_ == end_ || *p_ != ';') return Fail(amp, "文字参照が正しくありません");
   ++p_;
   if (!IsXmlChar(value)) {
-    return Fail(amp, "文字参照 " + Shown(std::string_view(amp, static_cast<size_t>(p_ - amp))) +
-                         " は XML で使えない文字を指しています");
+    return Fail(amp, "文字参照 ", std::string_view(amp, static_cast<size_t>(p_ - amp)), " は XML で使えない文字を指しています");
   }
   AppendUtf8(out, value);
   return true;
@@ -382,8 +474,8 @@ bool Scanner::Run() {
     XmlFault where;
     where.offset = open.offset;
     Locate(std::string_view(begin_, static_cast<size_t>(end_ - begin_)), Offset(start_), where);
-    return Fail(end_, "要素 <" + Shown(std::string_view(begin_ + open.offset, open.length)) + "> (" +
-                          std::to_string(where.line) + " 行目) が閉じられていません");
+    return Fail(end_, "要素 <", std::string_view(begin_ + open.offset, open.length), "> (",
+                std::to_string(where.line), " 行目) が閉じられていません");
   }
   if (!rootSeen_) return Fail(end_, "ルート要素がありません");
   return true;
@@ -402,7 +494,11 @@ bool Scanner::Content() {
   const char* run = p_;
   bool copied = false;
   for (;;) {
-    if (!Advance(kText)) return false;
+    p_ = FindTextStop(p_, end_);
+    if (p_ < end_ && (Class(*p_) & kOther)) {
+      if (!SkipOther()) return false;
+      continue;
+    }
     if (p_ == end_ || *p_ == '<') break;
     const char c = *p_;
     if (c == ']') {
@@ -446,46 +542,12 @@ bool Scanner::StartTag() {
       break;
   }
   attributes_.clear();
-  decoded_.clear();
-  values_.clear();
   bool selfClosing = false;
-  for (;;) {
-    const bool spaced = SkipSpace();
-    if (p_ == end_) return Fail(tagBegin, "タグ <" + Shown(name) + " が閉じられていません");
-    if (*p_ == '>') {
-      ++p_;
-      break;
-    }
-    if (*p_ == '/') {
-      if (end_ - p_ >= 2 && p_[1] == '>') {
-        p_ += 2;
-        selfClosing = true;
-        break;
-      }
-      return Fail(p_, "タグ <" + Shown(name) + " の / の後に > がありません");
-    }
-    std::string_view attribute;
-    switch (ReadName(attribute)) {
-      case NameResult::kFault:
-        return false;
-      case NameResult::kMissing:
-        return Fail(p_, "タグ <" + Shown(name) + " の中に属性名として正しくない文字があります");
-      case NameResult::kOk:
-        break;
-    }
-    if (!spaced) return Fail(attribute.data(), "タグ <" + Shown(name) + " の属性の前に空白が必要です");
-    if (IsDuplicate(attribute)) return Fail(attribute.data(), "属性 " + Shown(attribute) + " が重複しています");
-    SkipSpace();
-    if (p_ == end_ || *p_ != '=') return Fail(p_, "属性 " + Shown(attribute) + " の後に = がありません");
-    ++p_;
-    SkipSpace();
-    if (p_ == end_ || (*p_ != '"' && *p_ != '\'')) {
-      return Fail(p_, "属性 " + Shown(attribute) + " の値が引用符で囲まれていません");
-    }
-    if (!AttributeValue(name, attribute)) return false;
+  if (p_ < end_ && *p_ == '>') {
+    ++p_;  // most tags have no attributes
+  } else if (!Attributes(tagBegin, name, selfClosing)) {
+    return false;
   }
-  for (const Decoded& d : decoded_) attributes_[d.attribute].value = std::string_view(values_).substr(d.offset, d.length);
-
   rootSeen_ = true;
   const size_t begin = Offset(tagBegin), end = Offset(p_);
   handler_.StartElement(name, attributes_, begin, end, selfClosing);
@@ -498,6 +560,49 @@ bool Scanner::StartTag() {
   return true;
 }
 
+// The rest of a start tag after its name, through its '>'.
+bool Scanner::Attributes(const char* tagBegin, std::string_view name, bool& selfClosing) {
+  decoded_.clear();
+  values_.clear();
+  for (;;) {
+    const bool spaced = SkipSpace();
+    if (p_ == end_) return Fail(tagBegin, "タグ <", name, " が閉じられていません");
+    if (*p_ == '>') {
+      ++p_;
+      break;
+    }
+    if (*p_ == '/') {
+      if (end_ - p_ >= 2 && p_[1] == '>') {
+        p_ += 2;
+        selfClosing = true;
+        break;
+      }
+      return Fail(p_, "タグ <", name, " の / の後に > がありません");
+    }
+    std::string_view attribute;
+    switch (ReadName(attribute)) {
+      case NameResult::kFault:
+        return false;
+      case NameResult::kMissing:
+        return Fail(p_, "タグ <", name, " の中に属性名として正しくない文字があります");
+      case NameResult::kOk:
+        break;
+    }
+    if (!spaced) return Fail(attribute.data(), "タグ <", name, " の属性の前に空白が必要です");
+    if (IsDuplicate(attribute)) return Fail(attribute.data(), "属性 ", attribute, " が重複しています");
+    SkipSpace();
+    if (p_ == end_ || *p_ != '=') return Fail(p_, "属性 ", attribute, " の後に = がありません");
+    ++p_;
+    SkipSpace();
+    if (p_ == end_ || (*p_ != '"' && *p_ != '\'')) {
+      return Fail(p_, "属性 ", attribute, " の値が引用符で囲まれていません");
+    }
+    if (!AttributeValue(name, attribute)) return false;
+  }
+  for (const Decoded& d : decoded_) attributes_[d.attribute].value = std::string_view(values_).substr(d.offset, d.length);
+  return true;
+}
+
 // At the opening quote; adds the attribute with its normalised value.
 bool Scanner::AttributeValue(std::string_view element, std::string_view name) {
   const char* quote = p_++;
@@ -506,14 +611,14 @@ bool Scanner::AttributeValue(std::string_view element, std::string_view name) {
   bool copied = false;
   for (;;) {
     if (!Advance(kValue)) return false;
-    if (p_ == end_) return Fail(quote, "タグ <" + Shown(element) + " の属性 " + Shown(name) + " の値が閉じられていません");
+    if (p_ == end_) return Fail(quote, "タグ <", element, " の属性 ", name, " の値が閉じられていません");
     const char c = *p_;
     if (c == *quote) break;
     if (c == '"' || c == '\'') {
       ++p_;
       continue;
     }
-    if (c == '<') return Fail(p_, "属性 " + Shown(name) + " の値に < は使えません (&lt; と書きます)");
+    if (c == '<') return Fail(p_, "属性 ", name, " の値に < は使えません (&lt; と書きます)");
     copied = true;
     values_.append(run, p_);
     if (c == '&') {
@@ -553,7 +658,27 @@ bool Scanner::IsDuplicate(std::string_view name) {
   return !attributeNames_.insert(name).second;
 }
 
-bool Scanner::EndTag() {
+inline bool Scanner::EndTag() {
+  const char* tagBegin = p_;
+  if (!open_.empty()) {
+    // The open element's name was checked when it started: matching its bytes and then a
+    // byte that cannot go on a name is enough.
+    const Open open = open_.back();
+    const char* name = p_ + 2;
+    if (static_cast<size_t>(end_ - name) > open.length &&
+        SameBytes(name, begin_ + open.offset, open.length, end_) && name[open.length] == '>') {
+      p_ = name + open.length + 1;
+      open_.pop_back();
+      handler_.EndElement(std::string_view(name, open.length), Offset(tagBegin), Offset(p_));
+      if (open_.empty()) rootDone_ = true;
+      return true;
+    }
+  }
+  return EndTagSlow();
+}
+
+// An end tag with white space before its '>', or a faulty one.
+bool Scanner::EndTagSlow() {
   const char* tagBegin = p_;
   p_ += 2;
   std::string_view name;
@@ -566,13 +691,13 @@ bool Scanner::EndTag() {
       break;
   }
   SkipSpace();
-  if (p_ == end_ || *p_ != '>') return Fail(p_, "終了タグ </" + Shown(name) + " が > で閉じられていません");
+  if (p_ == end_ || *p_ != '>') return Fail(p_, "終了タグ </", name, " が > で閉じられていません");
   ++p_;
-  if (open_.empty()) return Fail(tagBegin, "終了タグ </" + Shown(name) + "> に対応する開始タグがありません");
+  if (open_.empty()) return Fail(tagBegin, "終了タグ </", name, "> に対応する開始タグがありません");
   const Open open = open_.back();
   const std::string_view expected(begin_ + open.offset, open.length);
   if (name != expected) {
-    return Fail(tagBegin, "終了タグ </" + Shown(name) + "> が開始タグ <" + Shown(expected) + "> と対応していません");
+    return Fail(tagBegin, "終了タグ </", name, "> が開始タグ <", expected, "> と対応していません");
   }
   open_.pop_back();
   handler_.EndElement(name, Offset(tagBegin), Offset(p_));
@@ -614,13 +739,13 @@ bool Scanner::ProcessingInstruction() {
       if (begin == start_) return XmlDeclaration();
       return Fail(begin, "XML 宣言は文書の先頭にしか置けません");
     }
-    return Fail(target.data(), "処理命令名 " + std::string(target) + " は使えません");
+    return Fail(target.data(), "処理命令名 ", target, " は使えません");
   }
   if (At("?>")) {
     p_ += 2;
     return true;
   }
-  if (!SkipSpace()) return Fail(p_, "処理命令名 " + Shown(target) + " の後に空白が必要です");
+  if (!SkipSpace()) return Fail(p_, "処理命令名 ", target, " の後に空白が必要です");
   for (;;) {
     if (!Advance(kQuestion)) return false;
     if (p_ == end_) return Fail(begin, "処理命令が閉じられていません");
@@ -666,16 +791,16 @@ bool Scanner::XmlDeclaration() {
 // = and a quoted value made of the characters the declaration's values may hold.
 bool Scanner::DeclarationValue(std::string_view what, std::string_view& value) {
   SkipSpace();
-  if (p_ == end_ || *p_ != '=') return Fail(p_, "XML 宣言の " + std::string(what) + " の後に = がありません");
+  if (p_ == end_ || *p_ != '=') return Fail(p_, "XML 宣言の ", what, " の後に = がありません");
   ++p_;
   SkipSpace();
   if (p_ == end_ || (*p_ != '"' && *p_ != '\'')) {
-    return Fail(p_, "XML 宣言の " + std::string(what) + " の値が引用符で囲まれていません");
+    return Fail(p_, "XML 宣言の ", what, " の値が引用符で囲まれていません");
   }
   const char quote = *p_++;
   const char* from = p_;
   while (p_ < end_ && ((Class(*p_) & kNameChar) || *p_ == '_') && *p_ != ':') ++p_;
-  if (p_ == end_ || *p_ != quote) return Fail(p_, "XML 宣言の " + std::string(what) + " の値が正しくありません");
+  if (p_ == end_ || *p_ != quote) return Fail(p_, "XML 宣言の ", what, " の値が正しくありません");
   value = std::string_view(from, static_cast<size_t>(p_ - from));
   ++p_;
   return true;
@@ -800,7 +925,7 @@ bool Scanner::EntityDeclaration() {
     case NameResult::kOk:
       break;
   }
-  if (!SkipSpace()) return Fail(p_, "実体名 " + Shown(name) + " の後に空白が必要です");
+  if (!SkipSpace()) return Fail(p_, "実体名 ", name, " の後に空白が必要です");
   if (!parameter) entities_.insert(name);
   if (At("SYSTEM") || At("PUBLIC")) return ExternalId() && DeclarationRest(declaration);
 
@@ -826,7 +951,7 @@ bool Scanner::EntityDeclaration() {
     const NameResult result = ReadName(referenced);
     if (result == NameResult::kFault) return false;
     if (result == NameResult::kMissing || p_ >= valueEnd || *p_ != ';') {
-      return Fail(amp, "実体 " + Shown(name) + " の値の中の & が参照になっていません");
+      return Fail(amp, "実体 ", name, " の値の中の & が参照になっていません");
     }
     ++p_;
   }
