@@ -178,17 +178,17 @@ Project::Project(const std::string& path, DataAddon& addon) : addon_(addon) {
   const size_t newline = text.find('\n');
   if (newline != std::string_view::npos && newline > 0 && text[newline - 1] == '\r') lineEnd_ = "\r\n";
   try {
-    Parse(true, path);
+    Parse(Text(), true, path);
   } catch (...) {
     DestroyObjects();  // give back what the add-on made so far
     throw;
   }
 }
 
-void Project::Parse(bool withAddon, const std::string& path) {
+void Project::Parse(std::string_view text, bool withAddon, const std::string& path) {
   Reader reader(*this, withAddon, path);
   XmlFault fault;
-  if (!ScanXml(Text(), reader, fault)) {
+  if (!ScanXml(text, reader, fault)) {
     throw ProjectError("プロジェクトファイル " + path + " の " + std::to_string(fault.line) + " 行 " +
                        std::to_string(fault.column) + " 列目が正しくありません: " + fault.reason);
   }
@@ -335,10 +335,15 @@ void Project::Save(const std::string& path) {
       bytes.append(bytes_, byteDone);
     }
   }
-  const std::string& out = edits.empty() ? bytes_ : encoding_.IsUtf8() ? text : bytes;
+  // The new text is checked as a whole before it is written, and gives the elements'
+  // new places; they are taken back if the file cannot be written.
+  const std::vector<Borehole::Places> places = Places();
   try {
-    WriteUserFile(path, out);
-  } catch (const FileError& error) {
+    if (!edits.empty()) Parse(text, false, path);
+    WriteUserFile(path, edits.empty() ? bytes_ : encoding_.IsUtf8() ? text : bytes);
+  } catch (const std::exception& error) {
+    SetPlaces(places);
+    if (dynamic_cast<const FileError*>(&error) == nullptr) throw;
     throw ProjectError("プロジェクトファイル " + path + " を書き込めません: " + error.what());
   }
   for (auto& [data, digest] : written) {
@@ -352,5 +357,21 @@ void Project::Save(const std::string& path) {
     bytes_ = std::move(bytes);
     text_ = std::move(text);
   }
-  Parse(false, path);  // the elements moved
+}
+
+std::vector<Project::Borehole::Places> Project::Places() const {
+  std::vector<Borehole::Places> places;
+  for (const Borehole& borehole : boreholes_) {
+    Borehole::Places& entry = places.emplace_back();
+    entry.borehole = borehole.place;
+    for (const Data& data : borehole.data) entry.elements.push_back(data.element);
+  }
+  return places;
+}
+
+void Project::SetPlaces(const std::vector<Borehole::Places>& places) {
+  for (size_t b = 0; b < boreholes_.size(); ++b) {
+    boreholes_[b].place = places[b].borehole;
+    for (size_t k = 0; k < boreholes_[b].data.size(); ++k) boreholes_[b].data[k].element = places[b].elements[k];
+  }
 }

@@ -47,6 +47,10 @@ class Project {
     std::optional<uint64_t> digest;
   };
   struct Borehole {
+    struct Places {
+      Place borehole;
+      std::vector<std::optional<Place>> elements;
+    };
     String name;
     Place place;
     std::vector<Data> data;
@@ -83,7 +87,11 @@ class Project {
   struct Edit;
 
   std::string_view Text() const { return encoding_.IsUtf8() ? std::string_view(bytes_) : std::string_view(text_); }
-  void Parse(bool withAddon, const std::string& path);
+  // Scans text: with the add-on, makes the boreholes and reads their data; without,
+  // finds where the boreholes' elements now stand. Raises ProjectError.
+  void Parse(std::string_view text, bool withAddon, const std::string& path);
+  std::vector<Borehole::Places> Places() const;
+  void SetPlaces(const std::vector<Borehole::Places>& places);
   // The changes that saving writes, in file order, and the data they write.
   std::vector<Edit> Edits(std::vector<std::pair<Data*, uint64_t>>& written);
   void DestroyObjects();
