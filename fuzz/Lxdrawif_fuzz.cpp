@@ -117,6 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Point end = start;
     if (operation == 2) end.x = Saturate(int64_t{x} + length + drawIf.OriginX);
     if (operation == 3) end.y = Saturate(int64_t{y} + length + drawIf.OriginY);
+    surface.lines.clear();
     if (operation == 0) {
       MoveTo(drawIf, x, y);
       moved = true;
@@ -133,7 +134,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     moved = surface.penKnown;
     surface.from = start;
     surface.to = end;
-    surface.lines.clear();
     switch (operation) {
       case 1: LineTo(drawIf, x, y); break;
       case 2: HorzLine(drawIf, x, y, length); break;
