@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QStandardPaths>
 
+#include <cmath>
 #include <filesystem>
 #include <limits>
 
@@ -23,9 +24,10 @@ void AddMembers(const QJsonObject& from, TLxJsonObject& to) {
     } else if (value.isBool()) {
       to.Add(NewBoolean(key, value.toBool()));
     } else if (value.isDouble()) {
+      // The range first: converting a double beyond the integer's range is undefined.
       const double number = value.toDouble();
-      if (number == static_cast<double>(static_cast<int64_t>(number)) &&
-          number >= std::numeric_limits<int32_t>::min() && number <= std::numeric_limits<int32_t>::max()) {
+      if (number >= std::numeric_limits<int32_t>::min() && number <= std::numeric_limits<int32_t>::max() &&
+          number == std::trunc(number)) {
         to.Add(NewInteger(key, static_cast<int32_t>(number)));
       }
     } else if (value.isObject()) {

@@ -15,15 +15,20 @@ if [ ${#targets[@]} -eq 0 ]; then
   targets=(Resistivitycsv_fuzz Logdataxml_fuzz Resistrasettingdata_fuzz Boriohelper_fuzz Lxdrawif_fuzz Project_fuzz)
 fi
 
+bash scripts/setup.sh
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target fuzzers
 
 findings=build/fuzz/findings
 mkdir -p "$findings"
-# Scratch files of the targets go to memory where there is a tmpfs: far more runs.
+# The working corpora and the targets' scratch files go to memory where there is a
+# tmpfs (several times the runs), inside one folder that goes at the end, also when a
+# target died before it could clean up.
 [ -d /dev/shm ] && [ -w /dev/shm ] && export TMPDIR=/dev/shm
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+mkdir "$work/tmp"
+export TMPDIR="$work/tmp"
 
 failed=()
 for target in "${targets[@]}"; do
