@@ -6,7 +6,20 @@ TLxXmlAttribute::~TLxXmlAttribute() = default;
 
 TLxXmlNode::TLxXmlNode(String name) : Name(std::move(name)) {}
 
-TLxXmlNode::~TLxXmlNode() = default;
+// Takes the subtrees apart one level at a time: destroying them by recursion would
+// need a stack frame per level, and a hostile file can nest elements a million deep.
+TLxXmlNode::~TLxXmlNode() {
+  std::vector<std::shared_ptr<TLxXmlNode>> pending = std::move(Children);
+  while (!pending.empty()) {
+    std::shared_ptr<TLxXmlNode> node = std::move(pending.back());
+    pending.pop_back();
+    // A node someone else still holds keeps its children; it goes the same way later.
+    if (node.use_count() == 1) {
+      for (auto& child : node->Children) pending.push_back(std::move(child));
+      node->Children.clear();
+    }
+  }
+}
 
 TLxXmlNode* TLxXmlNode::AddChild(const String& name) {
   auto child = std::make_shared<TLxXmlNode>(name);

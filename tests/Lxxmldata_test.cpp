@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <memory>
 
 #include "lib/Lxxmldata.h"
 
@@ -114,6 +115,25 @@ TEST(XmlNodeAddChild, LeavesAResetOrExhaustedCursorReset) {
     EXPECT_TRUE(IsReset(*node));
     EXPECT_EQ(node->Next(), ChildAt(*node, 0));
   }
+}
+
+TEST(XmlNodeDestruction, TakesApartATreeNestedAMillionDeep) {
+  // Found by fuzzing: destroying such a tree by recursion overflowed the stack.
+  auto root = std::make_unique<TLxXmlNode>(u"root");
+  TLxXmlNode* deepest = root.get();
+  for (int i = 0; i < 1000000; ++i) deepest = deepest->AddChild(u"a");
+  root.reset();
+}
+
+TEST(XmlNodeDestruction, LeavesASubtreeThatIsStillHeldWhole) {
+  std::shared_ptr<TLxXmlNode> kept;
+  {
+    TLxXmlNode root(u"root");
+    root.AddChild(u"a")->AddChild(u"b")->AddChild(u"c");
+    kept = root.Children[0]->Children[0];
+  }
+  ASSERT_EQ(kept->Children.size(), 1u);
+  EXPECT_EQ(kept->Children[0]->Name, u"c");
 }
 
 }  // namespace

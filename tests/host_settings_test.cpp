@@ -182,4 +182,40 @@ TEST(HostSettingsTest, NamesEveryMemberOfTheWrongTypeAndUsesTheRest) {
   EXPECT_EQ(ReadText(path), text) << "nothing changed";
 }
 
+TEST(HostSettingsFile, KeepsWholeNumbersWithin32BitsAndLeavesOutOtherNumbers) {
+  const struct {
+    const char* number;
+    bool kept;
+    int32_t value;
+  } cases[] = {
+      {"7", true, 7},
+      {"-2147483648", true, INT32_MIN},
+      {"2147483647", true, INT32_MAX},
+      {"2147483648", false, 0},
+      {"-2147483649", false, 0},
+      {"1.5", false, 0},
+      {"4e0", true, 4},
+      // Found by fuzzing: numbers beyond the 64-bit range were converted before their
+      // range was checked, which is undefined.
+      {"1e73", false, 0},
+      {"-1e73", false, 0},
+      {"9.3e18", false, 0},
+  };
+  TempFolder folder;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.number);
+    const SettingsFile file(ToUtf8(folder.Write("addons.json", std::string(R"([{"n": )") + c.number + "}]")));
+    ASSERT_EQ(file.Problem(), "");
+    std::vector<std::string> warnings;
+    const auto container = file.Values({}, warnings);
+    ASSERT_EQ(Count(container.get()), 1);
+    const TLxJsonObject* object = GetObjectAt(container.get(), 0);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(Count(object), c.kept ? 1 : 0);
+    if (c.kept) {
+      EXPECT_EQ(GetInteger(object, u"n", 0), c.value);
+    }
+  }
+}
+
 }  // namespace
