@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string_view>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IntConvert.h"
@@ -24,6 +26,40 @@ void SplitScaled(int32_t value, uint16_t decimals, String& integer, String& frac
   if (whole == 0 && v < 0) integer.insert(0, u"-");
   fraction = IntToStr((v < 0 ? -v : v) % scale);
   fraction.insert(0, decimals - fraction.size(), u'0');
+}
+
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// The scaled value of a text of the form [+-]digits[.digits] with at most nine digits
+// before the point (none when there is a point) and only digits after it, which is
+// what the data files hold. Any other text has no answer here and takes the general
+// conversion, which this agrees with wherever both answer.
+std::optional<int64_t> ScalePlainText(std::u16string_view text, uint16_t decimals) {
+  size_t i = 0;
+  const bool negative = !text.empty() && text[0] == u'-';
+  if (!text.empty() && (text[0] == u'+' || negative)) ++i;
+  int64_t integer = 0;
+  const size_t first = i;
+  for (; i < text.size() && IsDigit(text[i]); ++i) integer = integer * 10 + (text[i] - u'0');
+  const size_t digits = i - first;
+  if (digits > 9) return std::nullopt;
+  int64_t fraction = 0;
+  if (i == text.size()) {
+    if (digits == 0) return std::nullopt;
+  } else {
+    if (text[i] != u'.') return std::nullopt;
+    uint16_t used = 0;
+    for (++i; i < text.size(); ++i) {
+      if (!IsDigit(text[i])) return std::nullopt;
+      if (used < decimals) {
+        fraction = fraction * 10 + (text[i] - u'0');
+        ++used;
+      }
+    }
+    fraction *= kPowersOfTen[decimals - used];
+  }
+  const int64_t scaled = integer * kPowersOfTen[decimals] + fraction;
+  return negative ? -scaled : scaled;
 }
 
 }  // namespace
@@ -57,6 +93,14 @@ String TFixFloat::GetText() const {
 }
 
 void TFixFloat::SetText(const String& text) {
+  if (text.empty()) {
+    Value = NO_VALUE;
+    return;
+  }
+  if (const auto scaled = ScalePlainText(text, Decimals); scaled && FitsInt32(*scaled)) {
+    Value = static_cast<int32_t>(*scaled);
+    return;
+  }
   String t = Trim(text);
   if (t.empty()) {
     Value = NO_VALUE;
