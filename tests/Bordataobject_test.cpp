@@ -3,9 +3,11 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "lib/Bordataobject.h"
 #include "platform/rtl/Exceptions.h"
+#include "tests/NumberTexts.h"
 #include "tests/Printers.h"
 
 namespace {
@@ -89,6 +91,34 @@ TEST(FixFloatText, SetTextRaisesForNonNumbersAndOutOfRangeAndKeepsTheValue) {
     EXPECT_THROW(number.SetText(c.text), EConvertError);
     EXPECT_THAT(number, HoldsValue(77));
   }
+}
+
+// The value a text sets; none when SetText raises (and keeps the value).
+std::optional<int32_t> ValueFromText(uint16_t decimals, const String& text) {
+  TFixFloat number(decimals, 77, 0x202);
+  try {
+    number.SetText(text);
+  } catch (const EConvertError&) {
+    EXPECT_EQ(number.Value, 77);
+    return std::nullopt;
+  }
+  return number.Value;
+}
+
+// Plain texts take a shorter way than the general conversion. A blank in front of a
+// text is trimmed away by the general conversion and keeps the text off the short way,
+// so both ways must agree on every text.
+TEST(FixFloatText, SetTextAgreesWithTheGeneralConversionOnOddTexts) {
+  int raised = 0;
+  for (const String& text : NumberTexts()) {
+    for (const uint16_t decimals : {1, 2, 5, 8}) {
+      SCOPED_TRACE(testing::Message() << decimals << " decimals, text \"" << ToUtf8(text) << "\"");
+      const std::optional<int32_t> value = ValueFromText(decimals, text);
+      EXPECT_EQ(value, ValueFromText(decimals, u" " + text));
+      if (!value) ++raised;
+    }
+  }
+  EXPECT_GT(raised, 1000);  // the table reaches the failures as well
 }
 
 TEST(DepthText, WritesTruncatedCentimetres) {
