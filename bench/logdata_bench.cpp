@@ -106,6 +106,21 @@ void BM_Build(benchmark::State& state) {
   }
 }
 
+// Every get and its baseline must have made all the records, or the times mean nothing.
+void CheckRead(benchmark::State& state, const TResistraDatas& logs) {
+  if (logs.Logs.size() != kLogs || logs.Logs.back().Datas.size() != kReadings ||
+      logs.Logs.back().Datas.back().Resistivity.Value != Logs().Logs.back().Datas.back().Resistivity.Value) {
+    state.SkipWithError("the logs read are not the logs written");
+  }
+}
+
+void CheckRead(benchmark::State& state, const TNaturalEvLogData& log) {
+  if (log.Datas.size() != kEntries || log.Datas.back().Value != NaturalEv().Datas.back().Value ||
+      log.Datas.back().Depth.Value != NaturalEv().Datas.back().Depth.Value) {
+    state.SkipWithError("the log read is not the log written");
+  }
+}
+
 // Baseline for get: walk the tree by index, knowing where each element stands, and make
 // the same records from the same texts with the same conversions.
 void BM_GetResistraBaseline(benchmark::State& state) {
@@ -126,11 +141,13 @@ void BM_GetResistraBaseline(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(logs.Logs.data());
   }
+  CheckRead(state, logs);
 }
 
 void BM_GetResistra(benchmark::State& state) {
   TResistraDatas logs(u"RS_LOGGING_DATA", kResistraCode);
   for (auto _ : state) benchmark::DoNotOptimize(GetAdditionalData(&Element(), &logs));
+  CheckRead(state, logs);
 }
 
 void BM_GetNaturalEvBaseline(benchmark::State& state) {
@@ -146,11 +163,13 @@ void BM_GetNaturalEvBaseline(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(log.Datas.data());
   }
+  CheckRead(state, log);
 }
 
 void BM_GetNaturalEv(benchmark::State& state) {
   TNaturalEvLogData log(u"NATURAL_EV_DATA", kNaturalEvCode);
   for (auto _ : state) benchmark::DoNotOptimize(GetAdditionalData(&NaturalEvElement(), &log));
+  CheckRead(state, log);
 }
 
 BENCHMARK(BM_BuildTreeBaseline)->Unit(benchmark::kMillisecond);

@@ -71,6 +71,7 @@ int32_t WriteNaturalEv(TLxXmlNode* element, TBasicAdditionalData* data) {
   if (log == nullptr) return 0;
   for (const TDepthIntObject& entry : log->Datas) {
     TLxXmlNode* node = element->AddChild(kData);
+    node->Children.reserve(2);  // the new nodes' arrays are sized once; the host's grows as it will
     AddTextChild(node, kDepth, entry.Depth.GetText());
     AddTextChild(node, kEv, IntValueText(entry.Value));
   }
@@ -82,10 +83,13 @@ int32_t WriteResistra(TLxXmlNode* element, TBasicAdditionalData* data) {
   if (logs == nullptr) return 0;
   for (const TResistraData& log : logs->Logs) {
     TLxXmlNode* node = element->AddChild(kLog);
+    node->Children.reserve(2);
     AddTextChild(node, kName, log.Name);
     TLxXmlNode* datas = node->AddChild(kDatas);
+    datas->Children.reserve(log.Datas.size());
     for (const TResistraLog& reading : log.Datas) {
       TLxXmlNode* item = datas->AddChild(kData);
+      item->Children.reserve(2);
       AddTextChild(item, kDepth, reading.Depth.GetText());
       AddTextChild(item, kResistivity, reading.Resistivity.GetText());
     }

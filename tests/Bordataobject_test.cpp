@@ -1,9 +1,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <optional>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "lib/Bordataobject.h"
 #include "platform/rtl/Exceptions.h"
@@ -134,6 +139,38 @@ TEST(DepthText, WritesTruncatedCentimetres) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "value " << c.value);
     EXPECT_EQ(TDepth(c.value).GetText(), c.text);
+  }
+}
+
+// The text of a scaled value put together from its parts with the standard library.
+std::string PlainText(int32_t value, uint16_t decimals, uint16_t shown) {
+  const int64_t v = value;
+  const int64_t scale = static_cast<int64_t>(std::pow(10, decimals));
+  std::string fraction = std::to_string(std::llabs(v) % scale);
+  fraction.insert(0, decimals - fraction.size(), '0');
+  return (v < 0 ? "-" : "") + std::to_string(std::llabs(v) / scale) + "." + fraction.substr(0, shown);
+}
+
+TEST(FixFloatText, GetTextOfEveryKindOfValue) {
+  std::vector<int32_t> values = {kMin, kMin + 1, NO_VALUE + 1, kMax, kMax - 1, 0};
+  for (int64_t power = 1; power <= kMax; power *= 10) {
+    for (const int64_t v : {power - 1, power, power + 1}) {
+      values.push_back(static_cast<int32_t>(v));
+      values.push_back(static_cast<int32_t>(-v));
+    }
+  }
+  std::mt19937 random(7);
+  for (int i = 0; i < 2000; ++i) values.push_back(static_cast<int32_t>(random()));
+  for (const int32_t value : values) {
+    if (value == NO_VALUE) continue;
+    for (uint16_t decimals = 1; decimals <= 8; ++decimals) {
+      SCOPED_TRACE(testing::Message() << decimals << " decimals, value " << value);
+      const TFixFloat number(decimals, value, 0x202);
+      EXPECT_EQ(ToUtf8(number.GetText()), PlainText(value, decimals, decimals));
+      TDepth depth;
+      depth = number;  // takes the decimals as well
+      EXPECT_EQ(ToUtf8(depth.GetText()), PlainText(value, decimals, std::min<uint16_t>(decimals, 2)));
+    }
   }
 }
 
