@@ -43,7 +43,7 @@ String ScaledText(int32_t value, uint16_t decimals, uint16_t shown) {
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 // The scaled value of a text of the form [+-]digits[.digits] with at most nine digits
-// before the point (none when there is a point) and only digits after it, which is
+// before the point (or none, when there is a point) and only digits after it, which is
 // what the data files hold. Any other text has no answer here and takes the general
 // conversion, which this agrees with wherever both answer.
 std::optional<int64_t> ScalePlainText(std::u16string_view text, uint16_t decimals) {
@@ -52,9 +52,11 @@ std::optional<int64_t> ScalePlainText(std::u16string_view text, uint16_t decimal
   if (!text.empty() && (text[0] == u'+' || negative)) ++i;
   int64_t integer = 0;
   const size_t first = i;
-  for (; i < text.size() && IsDigit(text[i]); ++i) integer = integer * 10 + (text[i] - u'0');
+  for (; i < text.size() && IsDigit(text[i]); ++i) {
+    if (i - first == 9) return std::nullopt;  // a tenth digit
+    integer = integer * 10 + (text[i] - u'0');
+  }
   const size_t digits = i - first;
-  if (digits > 9) return std::nullopt;
   int64_t fraction = 0;
   if (i == text.size()) {
     if (digits == 0) return std::nullopt;

@@ -14,6 +14,7 @@ inline std::vector<String> NumberTexts() {
       u"214748364", u"123456789",  u"999999999",  u"1000000000", u"0000000001", u"2147483647",
       u"2147483648", u"2147483640", u"123456789012",
       u"1844674407370955162",  // times ten is 2^64 + 4
+      u"99999999999999999999",
       u" 5",        u"5 ",         u"x"};
   const char16_t* const points[] = {u"", u".", u".."};
   const char16_t* const fractions[] = {
