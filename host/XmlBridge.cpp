@@ -18,18 +18,6 @@ void AppendUtf8(std::string_view text, String& to) {
 LxTreeBuilder::LxTreeBuilder(const String& rootName)
     : root_(std::make_unique<TLxXmlNode>(rootName)), open_{root_.get()} {}
 
-LxTreeBuilder::~LxTreeBuilder() {
-  std::vector<std::shared_ptr<TLxXmlNode>> pending;
-  for (auto& child : root_->Children) pending.push_back(std::move(child));
-  root_->Children.clear();
-  while (!pending.empty()) {
-    std::shared_ptr<TLxXmlNode> node = std::move(pending.back());
-    pending.pop_back();
-    for (auto& child : node->Children) pending.push_back(std::move(child));
-    node->Children.clear();
-  }
-}
-
 void LxTreeBuilder::Start(std::string_view name) {
   const String* converted = nullptr;
   for (const auto& [utf8, utf16] : names_) {

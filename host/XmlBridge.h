@@ -13,11 +13,6 @@
 class LxTreeBuilder {
  public:
   explicit LxTreeBuilder(const String& rootName);
-  LxTreeBuilder(const LxTreeBuilder&) = delete;
-  LxTreeBuilder& operator=(const LxTreeBuilder&) = delete;
-  // Takes the tree apart from the leaves up: a file may nest elements deeper than the
-  // stack would allow a recursive destruction to go.
-  ~LxTreeBuilder();
 
   void Start(std::string_view name);
   void Text(std::string_view text);

@@ -22,10 +22,31 @@ bool HasDigitFraction(const String& text) {
   return true;
 }
 
+const String kEmpty;
+
+const String& TextOf(const TElementReader& reader) { return reader.Current != nullptr ? reader.Current->Text : kEmpty; }
+
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// [+-]digits[.digits] with one to nine digits on each side: what the data files hold.
+// Such a text is numeric and has a digit fraction, and neither part can reach the
+// 32-bit limits or NO_VALUE, so both checks can be skipped.
+bool IsShortPlainNumber(const String& text) {
+  size_t i = !text.empty() && (text[0] == u'+' || text[0] == u'-') ? 1 : 0;
+  size_t start = i;
+  while (i < text.size() && IsDigit(text[i])) ++i;
+  if (i == start || i - start > 9) return false;
+  if (i == text.size()) return true;
+  if (text[i] != u'.') return false;
+  start = ++i;
+  while (i < text.size() && IsDigit(text[i])) ++i;
+  return i == text.size() && i > start && i - start <= 9;
+}
+
 // Sets value from the current child's text when it is a readable number.
 void ReadInto(const TElementReader& reader, TFixFloat& value) {
-  const String text = reader.CurrentText();
-  if (!IsNumericText(text) || !HasDigitFraction(text)) return;
+  const String& text = TextOf(reader);
+  if (!IsShortPlainNumber(text) && (!IsNumericText(text) || !HasDigitFraction(text))) return;
   try {
     value.SetText(text);
   } catch (const EConvertError&) {
@@ -87,10 +108,10 @@ bool TElementReader::Check(const String& name, bool optional, const String& mess
   return CheckElement(Current, name, optional, message);
 }
 
-String TElementReader::CurrentText() const { return Current != nullptr ? Current->Text : String(); }
+String TElementReader::CurrentText() const { return TextOf(*this); }
 
 int32_t TElementReader::CurrentInt(int32_t def) const {
-  const String text = CurrentText();
+  const String& text = TextOf(*this);
   return text.empty() ? def : StrToIntDef(text, def);
 }
 

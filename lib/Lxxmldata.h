@@ -21,6 +21,7 @@ class TLxXmlNode {
   explicit TLxXmlNode(String name);
   TLxXmlNode(const TLxXmlNode&) = delete;
   TLxXmlNode& operator=(const TLxXmlNode&) = delete;
+  // Releases the subtree without recursing into it, so any depth can be dropped.
   virtual ~TLxXmlNode();
 
   // Appends a new empty child with that name and returns it. Never changes which
@@ -42,6 +43,8 @@ class TLxXmlNode {
   std::vector<std::shared_ptr<TLxXmlNode>> Children;
   int32_t Reserved1 = 0;
   int32_t Reserved2 = 0;
-  size_t Cursor = 0;  // index into Children; Children.size() is the end
+  // Index into Children; Children.size() is the end. 32 bits, so that it shares a word
+  // with BeforeFirst: a node then fits a smaller heap block (no node has 2^32 children).
+  uint32_t Cursor = 0;
   bool BeforeFirst = true;
 };

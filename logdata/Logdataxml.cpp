@@ -10,18 +10,26 @@
 namespace {
 
 const String kNone;  // every move passes an empty message
+// Element names made once, not for every move.
+const String kData(u"data");
+const String kDepth(u"depth");
+const String kEv(u"ev");
+const String kLog(u"log");
+const String kName(u"name");
+const String kDatas(u"datas");
+const String kResistivity(u"resistivity");
 
 int32_t ReadNaturalEv(TLxXmlNode* element, TBasicAdditionalData* data) {
   auto* log = dynamic_cast<TNaturalEvLogData*>(data);
   if (log == nullptr) return 0;
   log->Datas.clear();
   TElementReader reader(element, false);
-  while (reader.MoveNext(u"data", kNone)) {
+  while (reader.MoveNext(kData, kNone)) {
     TDepthIntObject entry;
     TElementReader item(reader.Current, false);
-    if (!item.MoveTo(u"depth", kNone)) return 0;
+    if (!item.MoveTo(kDepth, kNone)) return 0;
     entry.Depth = ReadDepth(item);
-    if (!item.MoveTo(u"ev", kNone)) return 0;
+    if (!item.MoveTo(kEv, kNone)) return 0;
     entry.Value = item.CurrentInt(NO_VALUE);
     log->Datas.push_back(entry);
   }
@@ -33,19 +41,22 @@ int32_t ReadResistra(TLxXmlNode* element, TBasicAdditionalData* data) {
   if (logs == nullptr) return 0;
   logs->Logs.clear();
   TElementReader reader(element, false);
-  while (reader.MoveNext(u"log", kNone)) {
+  while (reader.MoveNext(kLog, kNone)) {
     TResistraData log;
     TElementReader item(reader.Current, false);
-    if (!item.MoveTo(u"name", kNone)) return 0;
+    if (!item.MoveTo(kName, kNone)) return 0;
     log.Name = item.CurrentText();
-    if (item.MoveTo(u"datas", kNone)) {
+    if (item.MoveTo(kDatas, kNone)) {
       TElementReader readings(item.Current, false);
-      while (readings.MoveNext(u"data", kNone)) {
-        TElementReader field(readings.Current, false);
+      // A fresh reader for every reading, assigned into one variable: the assignment
+      // keeps CurrentName's buffer, so "resistivity" is not allocated a million times.
+      TElementReader field(nullptr, false);
+      while (readings.MoveNext(kData, kNone)) {
+        field = TElementReader(readings.Current, false);
         TResistraLog reading;
-        if (!field.MoveTo(u"depth", kNone)) continue;  // incomplete readings are dropped
+        if (!field.MoveTo(kDepth, kNone)) continue;  // incomplete readings are dropped
         reading.Depth = ReadDepth(field);
-        if (!field.MoveTo(u"resistivity", kNone)) continue;
+        if (!field.MoveTo(kResistivity, kNone)) continue;
         reading.Resistivity = ReadFixFloat(field, 1);
         log.Datas.push_back(reading);
       }
@@ -59,9 +70,10 @@ int32_t WriteNaturalEv(TLxXmlNode* element, TBasicAdditionalData* data) {
   auto* log = dynamic_cast<TNaturalEvLogData*>(data);
   if (log == nullptr) return 0;
   for (const TDepthIntObject& entry : log->Datas) {
-    TLxXmlNode* node = element->AddChild(u"data");
-    AddTextChild(node, u"depth", entry.Depth.GetText());
-    AddTextChild(node, u"ev", IntValueText(entry.Value));
+    TLxXmlNode* node = element->AddChild(kData);
+    node->Children.reserve(2);  // the new nodes' arrays are sized once; the host's grows as it will
+    AddTextChild(node, kDepth, entry.Depth.GetText());
+    AddTextChild(node, kEv, IntValueText(entry.Value));
   }
   return static_cast<int32_t>(log->Datas.size());
 }
@@ -70,13 +82,16 @@ int32_t WriteResistra(TLxXmlNode* element, TBasicAdditionalData* data) {
   auto* logs = dynamic_cast<TResistraDatas*>(data);
   if (logs == nullptr) return 0;
   for (const TResistraData& log : logs->Logs) {
-    TLxXmlNode* node = element->AddChild(u"log");
-    AddTextChild(node, u"name", log.Name);
-    TLxXmlNode* datas = node->AddChild(u"datas");
+    TLxXmlNode* node = element->AddChild(kLog);
+    node->Children.reserve(2);
+    AddTextChild(node, kName, log.Name);
+    TLxXmlNode* datas = node->AddChild(kDatas);
+    datas->Children.reserve(log.Datas.size());
     for (const TResistraLog& reading : log.Datas) {
-      TLxXmlNode* item = datas->AddChild(u"data");
-      AddTextChild(item, u"depth", reading.Depth.GetText());
-      AddTextChild(item, u"resistivity", reading.Resistivity.GetText());
+      TLxXmlNode* item = datas->AddChild(kData);
+      item->Children.reserve(2);
+      AddTextChild(item, kDepth, reading.Depth.GetText());
+      AddTextChild(item, kResistivity, reading.Resistivity.GetText());
     }
   }
   return static_cast<int32_t>(logs->Logs.size());

@@ -1,11 +1,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "lib/Bordataobject.h"
 #include "platform/rtl/Exceptions.h"
+#include "tests/NumberTexts.h"
 #include "tests/Printers.h"
 
 namespace {
@@ -91,6 +98,34 @@ TEST(FixFloatText, SetTextRaisesForNonNumbersAndOutOfRangeAndKeepsTheValue) {
   }
 }
 
+// The value a text sets; none when SetText raises (and keeps the value).
+std::optional<int32_t> ValueFromText(uint16_t decimals, const String& text) {
+  TFixFloat number(decimals, 77, 0x202);
+  try {
+    number.SetText(text);
+  } catch (const EConvertError&) {
+    EXPECT_EQ(number.Value, 77);
+    return std::nullopt;
+  }
+  return number.Value;
+}
+
+// Plain texts take a shorter way than the general conversion. A blank in front of a
+// text is trimmed away by the general conversion and keeps the text off the short way,
+// so both ways must agree on every text.
+TEST(FixFloatText, SetTextAgreesWithTheGeneralConversionOnOddTexts) {
+  int raised = 0;
+  for (const String& text : NumberTexts()) {
+    for (const uint16_t decimals : {1, 2, 5, 8}) {
+      SCOPED_TRACE(testing::Message() << decimals << " decimals, text \"" << ToUtf8(text) << "\"");
+      const std::optional<int32_t> value = ValueFromText(decimals, text);
+      EXPECT_EQ(value, ValueFromText(decimals, u" " + text));
+      if (!value) ++raised;
+    }
+  }
+  EXPECT_GT(raised, 1000);  // the table reaches the failures as well
+}
+
 TEST(DepthText, WritesTruncatedCentimetres) {
   const struct {
     int32_t value;
@@ -104,6 +139,38 @@ TEST(DepthText, WritesTruncatedCentimetres) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "value " << c.value);
     EXPECT_EQ(TDepth(c.value).GetText(), c.text);
+  }
+}
+
+// The text of a scaled value put together from its parts with the standard library.
+std::string PlainText(int32_t value, uint16_t decimals, uint16_t shown) {
+  const int64_t v = value;
+  const int64_t scale = static_cast<int64_t>(std::pow(10, decimals));
+  std::string fraction = std::to_string(std::llabs(v) % scale);
+  fraction.insert(0, decimals - fraction.size(), '0');
+  return (v < 0 ? "-" : "") + std::to_string(std::llabs(v) / scale) + "." + fraction.substr(0, shown);
+}
+
+TEST(FixFloatText, GetTextOfEveryKindOfValue) {
+  std::vector<int32_t> values = {kMin, kMin + 1, NO_VALUE + 1, kMax, kMax - 1, 0};
+  for (int64_t power = 1; power <= kMax; power *= 10) {
+    for (const int64_t v : {power - 1, power, power + 1}) {
+      values.push_back(static_cast<int32_t>(v));
+      values.push_back(static_cast<int32_t>(-v));
+    }
+  }
+  std::mt19937 random(7);
+  for (int i = 0; i < 2000; ++i) values.push_back(static_cast<int32_t>(random()));
+  for (const int32_t value : values) {
+    if (value == NO_VALUE) continue;
+    for (uint16_t decimals = 1; decimals <= 8; ++decimals) {
+      SCOPED_TRACE(testing::Message() << decimals << " decimals, value " << value);
+      const TFixFloat number(decimals, value, 0x202);
+      EXPECT_EQ(ToUtf8(number.GetText()), PlainText(value, decimals, decimals));
+      TDepth depth;
+      depth = number;  // takes the decimals as well
+      EXPECT_EQ(ToUtf8(depth.GetText()), PlainText(value, decimals, std::min<uint16_t>(decimals, 2)));
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "lib/Boriohelper.h"
 #include "lib/Lxerror.h"
+#include "tests/NumberTexts.h"
 #include "tests/Printers.h"
 
 namespace {
@@ -232,6 +233,24 @@ TEST(ReadDepthTest, ReadsPlainNumbersAndGivesNoValueForAnythingElse) {
     EXPECT_EQ(depth.Decimals, 5);
     EXPECT_EQ(depth.Attr, 0x11202);
   }
+}
+
+// Plain texts are read without the general checks. A blank in front is skipped by the
+// integer conversion behind IsNumericText and trimmed by SetText, but keeps the text off
+// the short way, so both ways must give the same value for every text.
+TEST(ReadNumberTest, PlainAndGeneralReadingAgreeOnOddTexts) {
+  int values = 0;
+  for (const String& text : NumberTexts()) {
+    SCOPED_TRACE(testing::Message() << "\"" << ToUtf8(text) << "\"");
+    ReaderOn plain(text), general(u" " + text);
+    ASSERT_TRUE(plain.found && general.found);
+    const int32_t depth = ReadDepth(plain.reader).Value;
+    EXPECT_EQ(depth, ReadDepth(general.reader).Value);
+    EXPECT_EQ(ReadFixFloat(plain.reader, 1).Value, ReadFixFloat(general.reader, 1).Value);
+    EXPECT_EQ(ReadFixFloat(plain.reader, 8).Value, ReadFixFloat(general.reader, 8).Value);
+    if (depth != NO_VALUE) ++values;
+  }
+  EXPECT_GT(values, 100);  // the table reaches the readable texts as well
 }
 
 TEST(CurrentIntTest, ConvertsWholeNumbersAndGivesTheDefaultOtherwise) {

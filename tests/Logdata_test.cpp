@@ -211,6 +211,39 @@ TEST_F(LogdataXml, ReadsResistraLogsAndDropsIncompleteReadings) {
   EXPECT_EQ(Describe(rs_), "ショート{100000=1250 1234500=32 400000=none 600000=60} ロング{} {}");
 }
 
+// Every element's cursor stays where get's last lookup left it: on the child found last,
+// past the end after a run of "data" or "log", reset after a lookup that failed.
+TEST_F(LogdataXml, GetLeavesEachCursorWhereItsLastLookupStopped) {
+  auto element = Element(
+      "<log><name>A</name><datas>"
+      "<data><resistivity>1</resistivity><x/><depth>1</depth><resistivity>2</resistivity></data>"
+      "<data><resistivity>1</resistivity></data>"
+      "<data><depth>1</depth></data>"
+      "<other/></datas><x/></log>"
+      "<log><datas/><name>B</name></log><other/>");
+  ASSERT_EQ(GetAdditionalData(element.get(), &rs_), 2);
+  const auto cursor = [](const TLxXmlNode& node) {
+    return node.BeforeFirst ? std::string(node.Cursor == node.Children.size() ? "reset" : "odd")
+                            : std::to_string(node.Cursor);
+  };
+  const TLxXmlNode& a = *element->Children[0];
+  const TLxXmlNode& datas = *a.Children[1];
+  EXPECT_EQ(cursor(*element), "3");  // past the end: FindNext found no third "log"
+  EXPECT_EQ(cursor(a), "1");
+  EXPECT_EQ(cursor(*element->Children[1]), "0");
+  EXPECT_EQ(cursor(datas), "4");
+  EXPECT_EQ(cursor(*datas.Children[0]), "0");  // the first "resistivity", not the one after "depth"
+  EXPECT_EQ(cursor(*datas.Children[1]), "reset");
+  EXPECT_EQ(cursor(*datas.Children[2]), "reset");
+  EXPECT_EQ(Describe(rs_), "A{100000=10} B{}");
+
+  auto entries = Element("<data><ev>1</ev><depth>1</depth></data><x/><data><depth>2</depth><ev>2</ev></data>");
+  ASSERT_EQ(GetAdditionalData(entries.get(), &ev_), 2);
+  EXPECT_EQ(cursor(*entries), "3");
+  EXPECT_EQ(cursor(*entries->Children[0]), "0");
+  EXPECT_EQ(cursor(*entries->Children[2]), "1");
+}
+
 TEST_F(LogdataXml, NaturalEvDataWithoutDepthOrEvStopsWithZero) {
   const char* const cases[] = {
       "<data><depth>1</depth><ev>1</ev></data><data><ev>2</ev></data><data><depth>3</depth><ev>3</ev></data>",

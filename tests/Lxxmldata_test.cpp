@@ -120,20 +120,52 @@ TEST(XmlNodeAddChild, LeavesAResetOrExhaustedCursorReset) {
 TEST(XmlNodeDestruction, TakesApartATreeNestedAMillionDeep) {
   // Found by fuzzing: destroying such a tree by recursion overflowed the stack.
   auto root = std::make_unique<TLxXmlNode>(u"root");
-  TLxXmlNode* deepest = root.get();
-  for (int i = 0; i < 1000000; ++i) deepest = deepest->AddChild(u"a");
+  TLxXmlNode* node = root.get();
+  std::weak_ptr<TLxXmlNode> deepest;
+  for (int i = 0; i < 1000000; ++i) {
+    node = node->AddChild(u"a");
+    deepest = node->Parent->Children.back();
+  }
   root.reset();
+  EXPECT_TRUE(deepest.expired());
 }
 
-TEST(XmlNodeDestruction, LeavesASubtreeThatIsStillHeldWhole) {
+TEST(XmlNodeDestructor, DropsADeeplyNestedTreeWithoutRecursing) {
+  constexpr int kDepth = 100000;  // far beyond what a stack frame per level survives
+  std::weak_ptr<TLxXmlNode> deepest, sibling;
+  {
+    TLxXmlNode root(u"root");
+    TLxXmlNode* node = &root;
+    for (int i = 0; i < kDepth; ++i) {
+      if (i % 2 == 0) node->AddChild(u"leaf");  // siblings before and after the way down
+      TLxXmlNode* level = node->AddChild(u"level");
+      deepest = node->Children.back();
+      if (i % 3 == 0) node->AddChild(u"leaf")->AddChild(u"inner");
+      if (i == kDepth / 2) sibling = node->Children.front();
+      node = level;
+    }
+    node->AddChild(u"bottom");
+  }
+  EXPECT_TRUE(deepest.expired());
+  EXPECT_TRUE(sibling.expired());
+}
+
+TEST(XmlNodeDestructor, ASubtreeHeldElsewhereOutlivesItsTree) {
   std::shared_ptr<TLxXmlNode> kept;
   {
     TLxXmlNode root(u"root");
+    root.AddChild(u"before");
     root.AddChild(u"a")->AddChild(u"b")->AddChild(u"c");
-    kept = root.Children[0]->Children[0];
+    root.AddChild(u"after")->AddChild(u"x");
+    kept = root.Children[1];
   }
   ASSERT_EQ(kept->Children.size(), 1u);
-  EXPECT_EQ(kept->Children[0]->Name, u"c");
+  const TLxXmlNode& b = *kept->Children[0];
+  EXPECT_EQ(b.Name, u"b");
+  EXPECT_EQ(b.Parent, kept.get());
+  ASSERT_EQ(b.Children.size(), 1u);
+  EXPECT_EQ(b.Children[0]->Name, u"c");
+  EXPECT_EQ(b.Children[0]->Parent, &b);
 }
 
 }  // namespace
