@@ -43,7 +43,22 @@ std::string OpenTag(std::string_view selfClosingTag) {
   return std::string(tag) + ">";
 }
 
-std::string Unit(std::string_view indent) { return !indent.empty() && indent[0] == '\t' ? "\t" : "  "; }
+// How the content of an element sits: one level deeper than the element, a level being
+// what the element stands deeper than its borehole, or two blanks (a tab among tabs).
+XmlLayout ElementLayout(std::optional<std::string_view> indent, std::optional<std::string_view> boreholeIndent,
+                        const std::string& lineEnd) {
+  XmlLayout layout;
+  if (indent && boreholeIndent && indent->size() > boreholeIndent->size() &&
+      indent->substr(0, boreholeIndent->size()) == *boreholeIndent) {
+    layout.unit = indent->substr(boreholeIndent->size());
+  } else {
+    const std::string_view known = indent.value_or(boreholeIndent.value_or(""));
+    layout.unit = !known.empty() && known[0] == '\t' ? "\t" : "  ";
+  }
+  layout.indent = indent ? std::string(*indent) : std::string(boreholeIndent.value_or("")) + layout.unit;
+  layout.lineEnd = lineEnd;
+  return layout;
+}
 
 }  // namespace
 
@@ -257,17 +272,8 @@ std::vector<Project::Edit> Project::Edits(std::vector<std::pair<Data*, uint64_t>
       try {
         if (data.element) {
           const Place& place = *data.element;
-          const std::optional<std::string_view> indent = IndentBefore(text, place.tagBegin);
-          XmlLayout layout;
-          if (indent && boreholeIndent && indent->size() > boreholeIndent->size() &&
-              indent->substr(0, boreholeIndent->size()) == *boreholeIndent) {
-            layout.unit = indent->substr(boreholeIndent->size());
-          } else {
-            layout.unit = Unit(indent.value_or(boreholeIndent.value_or("")));
-          }
-          layout.indent = indent ? std::string(*indent) : std::string(boreholeIndent.value_or("")) + layout.unit;
-          layout.lineEnd = lineEnd_;
-          const std::string content = CompactContent(built, layout);
+          const std::string content =
+              CompactContent(built, ElementLayout(IndentBefore(text, place.tagBegin), boreholeIndent, lineEnd_));
           if (!place.selfClosing) {
             edits.push_back({place.tagEnd, place.contentEnd, content});
           } else if (!content.empty()) {
