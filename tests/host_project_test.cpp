@@ -2,6 +2,7 @@
 // never cut down to what the add-on could read.
 #include <gtest/gtest.h>
 #include <iconv.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -31,7 +32,7 @@ class ProjectTest : public ::testing::Test {
   static void TearDownTestSuite() { delete addon_; }
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
-           (std::string("host_project_test_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+           (std::string("host_project_test_") + std::to_string(getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
