@@ -89,9 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_REQUIRE(column.ColumnIndex == static_cast<int32_t>(2 * i));
     FUZZ_REQUIRE(!column.Name.empty());
     for (const char16_t c : column.Name) FUZZ_REQUIRE(c != u',' && c != u'"' && !IsLineBreak(c));
-    for (const TDepthTextObject& point : column.Datas) {
-      FUZZ_REQUIRE(!point.Text.empty());
-      for (const char16_t c : point.Text) FUZZ_REQUIRE(c != u',' && c != u'"' && !IsLineBreak(c));
+    for (size_t k = 0; k < column.Points.size(); ++k) {
+      const std::u16string_view text = column.TextOf(k);
+      FUZZ_REQUIRE(!text.empty());
+      for (const char16_t c : text) FUZZ_REQUIRE(c != u',' && c != u'"' && !IsLineBreak(c));
     }
   }
   return 0;

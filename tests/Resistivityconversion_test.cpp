@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/VclTestSupport.h"
+#include "viewer/dialogs/Plainnumber.h"
 
 namespace {
 
@@ -88,6 +89,18 @@ TEST(ResistivityConversion, ConvertsTheColumnsTheBoreholeTakes) {
       EXPECT_EQ(outcome.converted, c.converted);
     }
   }
+}
+
+TEST(PlainNumber, LeavesTextsTooLongForTheRangeToTheGeneralConversion) {
+  // Found by fuzzing: twenty digits overflowed the sum before their count was checked.
+  for (uint16_t decimals = 1; decimals <= 8; ++decimals) {
+    SCOPED_TRACE(decimals);
+    EXPECT_EQ(ReadPlainScaled(u"55555555555555555555", decimals), std::nullopt);
+    EXPECT_EQ(ReadPlainScaled(u"-135555555555555555555555555", decimals), std::nullopt);
+  }
+  EXPECT_EQ(ReadPlainScaled(u"12.5", 1), 125);
+  EXPECT_EQ(ReadPlainScaled(u"999999999", 1), std::nullopt);
+  EXPECT_EQ(ReadPlainScaled(u"99999999", 1), 999999990);
 }
 
 }  // namespace

@@ -13,9 +13,12 @@ std::optional<int32_t> ReadPlainScaled(std::u16string_view text, uint16_t decima
   const auto digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
   int32_t integer = 0;
   size_t digits = 0;
-  for (; first < last && digit(text[first]); ++first, ++digits) integer = integer * 10 + (text[first] - u'0');
-  // Larger numbers could leave the 32-bit range once scaled.
-  if (digits > 9u - decimals) return std::nullopt;
+  for (; first < last && digit(text[first]); ++first) {
+    // Larger numbers could leave the 32-bit range once scaled; counted before adding,
+    // so that the sum itself never overflows.
+    if (++digits > 9u - decimals) return std::nullopt;
+    integer = integer * 10 + (text[first] - u'0');
+  }
   int32_t fraction = 0;
   uint16_t taken = 0;
   if (first < last && text[first] == u'.') {
