@@ -34,14 +34,14 @@ std::string Describe(const TLxXmlNode& root) {
   return out;
 }
 
-std::vector<std::string> DataOf(Project& project, DataAddon& addon) {
+std::vector<std::string> DataOf(Project& project, DataAddon& addon, bool withFailures = true) {
   std::vector<std::string> out;
   for (Project::Borehole& borehole : project.Boreholes()) {
     out.push_back("boring " + ToUtf8(borehole.name));
     for (const Project::Data& data : borehole.data) {
       TLxXmlNode written(data.kind->name);
       addon.build(&written, data.object);
-      out.push_back(Describe(written) + (data.readFailed ? " (read in part)" : ""));
+      out.push_back(Describe(written) + (withFailures && data.readFailed ? " (read in part)" : ""));
     }
   }
   return out;
@@ -65,5 +65,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   Project again(out, addon);
   FUZZ_REQUIRE(DataOf(again, addon) == first);
+
+  // Every element written anew, in the file's encoding and layout, reads the same data.
+  const std::string rewritten = folder.PathOf("rewritten.xml");
+  {
+    Project project(in, addon);
+    project.ExpectChanges();
+    for (Project::Borehole& borehole : project.Boreholes()) {
+      for (Project::Data& item : borehole.data) item.digest = ~*item.digest;
+    }
+    project.Save(rewritten);
+  }
+  Project third(rewritten, addon);
+  std::vector<std::string> expected = DataOf(again, addon, false);
+  FUZZ_REQUIRE(DataOf(third, addon, false) == expected);
   return 0;
 }
