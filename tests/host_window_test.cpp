@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QWidget>
 #include <filesystem>
@@ -198,6 +200,14 @@ TEST_F(HostWindowTest, DrawsSeparatorsAndChecksTheScaleItShows) {
   form.Show();
   form.GetWidget()->resize(1100, 760);
   QApplication::processEvents();
+  // 幅に合わせる: the log's width takes the room beside the list, less a scroll bar.
+  const int before = form.View()->width();
+  Path(form, {u"mView", u"mvFitWidth"})->Click();
+  QApplication::processEvents();
+  auto* scroll = qobject_cast<QScrollArea*>(form.View()->parentWidget()->parentWidget());
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_GT(form.View()->width(), before);
+  EXPECT_NEAR(form.View()->width(), scroll->viewport()->width() - scroll->verticalScrollBar()->sizeHint().width(), 2);
   ASSERT_TRUE(form.GetWidget()->grab().save(QString::fromStdString(std::string(PICTURE_DIR) + "/host_window_shell.png")));
   for (const char16_t* name : {u"mFile", u"mView"}) {
     auto* menu = Path(form, {name})->GetAction()->menu<QMenu*>();
