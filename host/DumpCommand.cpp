@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <iostream>
 
 #include "logdata/Naturalevlogdata.h"
 #include "logdata/Resistradatas.h"
@@ -12,6 +13,37 @@ namespace {
 QString Text(const String& text) { return QString::fromStdU16String(text); }
 
 QJsonArray Pair(const String& first, const String& second) { return QJsonArray{Text(first), Text(second)}; }
+
+class DumpCommand : public Command {
+ public:
+  const char* Help() const override {
+    return "使い方: borehole-host dump PROJECT [--boring NAME ...] [OPTIONS]\n"
+           "\n"
+           "  アドオンが読み込んだデータを JSON で表示する\n"
+           "\n"
+           "  --boring NAME     このボーリングだけを表示する (繰り返し指定できる。既定: すべて)\n"
+           "  --addons DIR      アドオン (ResistraData.so, Resistra.so) のフォルダ (既定: 実行ファイルのフォルダ)\n"
+           "  --settings FILE   アドオンの設定ファイル (既定: ~/.config/borehole-host/addons.json)\n"
+           "  --help            この説明を表示する\n";
+  }
+  void AddOptions(QCommandLineParser& parser) override {
+    parser.addOption({QStringLiteral("boring"), QString(), QStringLiteral("NAME")});
+  }
+  void Read(const QCommandLineParser& parser, const QStringList& arguments) override {
+    project_ = ProjectArgument(arguments);
+    LimitArguments(arguments, 1);
+    borings_ = ReadBorings(parser);
+  }
+  int Run() override {
+    const std::unique_ptr<Session> session = OpenSession(false, project_);
+    DumpBoreholes(SelectBoreholes(session->CurrentProject(), borings_), std::cout);
+    return 0;
+  }
+
+ private:
+  std::string project_;
+  std::vector<String> borings_;
+};
 
 QJsonObject DataObject(const Project::Data& data) {
   QJsonObject object{{"kind", Text(data.kind->name)}, {"readFailed", data.readFailed}};
@@ -53,3 +85,5 @@ void DumpBoreholes(const std::vector<Project::Borehole*>& boreholes, std::ostrea
   }
   out << "\n]}\n";
 }
+
+std::unique_ptr<Command> MakeDumpCommand() { return std::make_unique<DumpCommand>(); }

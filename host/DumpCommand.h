@@ -3,9 +3,13 @@
 #include <ostream>
 #include <vector>
 
+#include "host/Command.h"
 #include "host/Project.h"
 
 // Writes what the data add-on read from the project as JSON: per borehole its name,
 // its potential entries and its resistivity logs in their text forms, and whether
 // reading an element failed.
 void DumpBoreholes(const std::vector<Project::Borehole*>& boreholes, std::ostream& out);
+
+// borehole-host dump PROJECT [--boring NAME ...]: DumpBoreholes on standard output.
+std::unique_ptr<Command> MakeDumpCommand();

@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "host/Command.h"
 #include "host/LogLayout.h"
 
 // Writes every surface call of drawing the viewer's columns of one borehole, column by
@@ -10,3 +11,6 @@
 // recompute every coordinate: the code, W, HeaderHeight, BodyLength, the origin, the
 // clipping rectangle and the depth-to-y mapping.
 void TraceLog(const LogLayout& layout, ViewerAddon& viewer, TBoringLogData* borehole, std::ostream& out);
+
+// borehole-host trace PROJECT --boring NAME [--scale N]: TraceLog on standard output.
+std::unique_ptr<Command> MakeTraceCommand();

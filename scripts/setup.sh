@@ -12,6 +12,8 @@ packages=(
   # for) and SVG, and a Japanese font for the texts; IPA Gothic is a fraction of Noto
   # CJK's size.
   qt6-base-dev qt6-svg-dev fonts-ipafont-gothic
+  # Qt's own dialogs and buttons in the user's language (Japanese by default).
+  qt6-translations-l10n
   # Fuzzing: Debian's clang and its compiler runtime, which holds libFuzzer
   # (libclang_rt.fuzzer) and the sanitizer runtimes.
   clang libclang-rt-14-dev

@@ -274,4 +274,49 @@ TEST_F(HostCliTest, RefusesBadInputWithAMessageAndTheRightStatus) {
   EXPECT_EQ(Host({"--help"}).status, 0);
 }
 
+TEST_F(HostCliTest, EveryCommandHasItsOwnHelp) {
+  const std::string tiny = (kData / "tiny-project.xml").string();
+  const struct {
+    std::vector<std::string> args;
+    const char* usage;   // the first line
+    const char* option;  // one of the command's own options
+  } cases[] = {
+      {{"--help"}, "使い方: borehole-host [gui] [PROJECT] [OPTIONS]\n", "COMMAND --help"},
+      {{"gui", "--help"}, "使い方: borehole-host [gui] [PROJECT] [OPTIONS]\n", "--addons DIR"},
+      {{"dump", "--help"}, "使い方: borehole-host dump PROJECT", "--boring NAME"},
+      {{"import", tiny, "-h"}, "使い方: borehole-host import PROJECT", "-o, --out OUT"},
+      {{"render", "--help"}, "使い方: borehole-host render PROJECT", "--dpi N"},
+      {{"trace", "--help", "--scale", "x"}, "使い方: borehole-host trace PROJECT", "--scale N"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + (c.args.size() > 1 ? c.args[1] : ""));
+    const Result result = Host(c.args);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out.rfind(c.usage, 0), 0u) << result.out;
+    EXPECT_NE(result.out.find(c.option), std::string::npos) << result.out;
+    EXPECT_EQ(result.err, "");
+  }
+  // A usage error shows the help of the command it was made in.
+  const Result wrong = Host({"render", tiny, "--out", dir_.string(), "--format", "gif"});
+  EXPECT_EQ(wrong.status, 2);
+  EXPECT_EQ(wrong.err.rfind("borehole-host: 不明な形式: gif\n\n使い方: borehole-host render PROJECT", 0), 0u) << wrong.err;
+}
+
+TEST_F(HostCliTest, AProjectAloneOpensTheWindowWhichWithoutADisplaySaysSoInOneLine) {
+  const std::string tiny = (kData / "tiny-project.xml").string();
+  const std::string noDisplay = "unset QT_QPA_PLATFORM DISPLAY WAYLAND_DISPLAY; ";
+  const std::vector<std::string> commandLines[] = {{tiny}, {"gui", tiny}, {}};
+  for (const auto& args : commandLines) {
+    SCOPED_TRACE(args.empty() ? "no argument" : args[0]);
+    const Result result = Host(args, noDisplay);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "borehole-host: 画面 (ディスプレイ) に接続できないため、ウィンドウを開けません\n");
+    EXPECT_EQ(result.out, "");
+  }
+  // A word that names neither a command nor a file is a mistyped command.
+  const Result typo = Host({"dupm"}, noDisplay);
+  EXPECT_EQ(typo.status, 2);
+  EXPECT_NE(typo.err.find("不明なコマンド: dupm"), std::string::npos) << typo.err;
+}
+
 }  // namespace

@@ -10,15 +10,22 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSettings>
 #include <QWidget>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "host/DumpCommand.h"
 #include "host/Session.h"
+#include "host/UnattendedImport.h"
+#include "host/gui/QtTranslations.h"
 #include "host/gui/LogView.h"
 #include "host/gui/MainForm.h"
 #include "lib/Lxjsonio.h"
@@ -43,6 +50,8 @@ class HostWindowTest : public ::testing::Test {
     dir_ = fs::temp_directory_path() / ("host_window_test_" + std::to_string(getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
+    // The window's remembered state goes to the test's folder, never the user's.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(dir_.string()));
   }
   void TearDown() override { fs::remove_all(dir_); }
   fs::path dir_;
@@ -140,6 +149,218 @@ TEST_F(HostWindowTest, OffersAnotherNameWhenTheProjectIsWriteProtected) {
   EXPECT_NE(read(dir_ / "copy.xml").find("<resistivity>50.0</resistivity>"), std::string::npos);
   EXPECT_EQ(read(project), before);
   EXPECT_EQ((fs::status(project).permissions() & fs::perms::all), fs::perms(0444));
+}
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string Dump(Project& project) {
+  std::vector<Project::Borehole*> all;
+  for (Project::Borehole& borehole : project.Boreholes()) all.push_back(&borehole);
+  std::ostringstream out;
+  DumpBoreholes(all, out);
+  return out.str();
+}
+
+TMenuItem* Path(MainForm& form, std::initializer_list<String> names) {
+  TMenuItem* item = form.MainMenu()->GetItems();
+  for (const String& name : names) item = Child(item, name);
+  return item;
+}
+
+TEST_F(HostWindowTest, DrawsSeparatorsAndChecksTheScaleItShows) {
+  Session session(ADDON_DIR, true, (dir_ / "addons.json").string());
+  MainForm form(session);
+  ASSERT_TRUE(form.OpenProject(QString::fromStdString(std::string(TEST_DATA_DIR) + "/tiny-project.xml")));
+  for (TMenuItem* line : {Path(form, {u"mFile", u"mfLine1"}), Path(form, {u"mView", u"mvLine1"})}) {
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->GetAction()->isSeparator());
+    EXPECT_TRUE(line->GetAction()->text().isEmpty());  // else a style may draw "-" as a section title
+  }
+  const auto checkedScales = [&] {
+    std::vector<int> checked;
+    for (const int scale : {100, 200, 500}) {
+      TMenuItem* item = Path(form, {u"mView", QStringLiteral("mvScale%1").arg(scale).toStdU16String()});
+      if (item->GetChecked() && item->GetAction()->isChecked()) checked.push_back(scale);
+    }
+    return checked;
+  };
+  EXPECT_EQ(checkedScales(), std::vector<int>{100});
+  Path(form, {u"mView", u"mvScale500"})->Click();
+  EXPECT_EQ(checkedScales(), std::vector<int>{500});
+  EXPECT_EQ(form.View()->UnitsPerMetre(), 200);
+  Path(form, {u"mView", u"mvScale500"})->Click();  // a second click keeps the check
+  EXPECT_EQ(checkedScales(), std::vector<int>{500});
+
+  // Pictures of the window and of its file and view menus.
+  form.Show();
+  form.GetWidget()->resize(1100, 760);
+  QApplication::processEvents();
+  // 幅に合わせる: the log's width takes the room beside the list, less a scroll bar.
+  const int before = form.View()->width();
+  Path(form, {u"mView", u"mvFitWidth"})->Click();
+  QApplication::processEvents();
+  auto* scroll = qobject_cast<QScrollArea*>(form.View()->parentWidget()->parentWidget());
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_GT(form.View()->width(), before);
+  EXPECT_NEAR(form.View()->width(), scroll->viewport()->width() - scroll->verticalScrollBar()->sizeHint().width(), 2);
+  ASSERT_TRUE(form.GetWidget()->grab().save(QString::fromStdString(std::string(PICTURE_DIR) + "/host_window_shell.png")));
+  for (const char16_t* name : {u"mFile", u"mView"}) {
+    auto* menu = Path(form, {name})->GetAction()->menu<QMenu*>();
+    ASSERT_NE(menu, nullptr);
+    menu->adjustSize();
+    const QString file = QStringLiteral("%1/host_window_menu_%2.png").arg(PICTURE_DIR, QString::fromUtf16(name));
+    ASSERT_TRUE(menu->grab().save(file));
+  }
+}
+
+TEST_F(HostWindowTest, RemembersZoomScaleGeometryAndRecentFilesAcrossStarts) {
+  const fs::path projects[] = {dir_ / "a" / "one.xml", dir_ / "b" / "two & more.xml"};
+  for (const fs::path& project : projects) {
+    fs::create_directories(project.parent_path());
+    fs::copy_file(fs::path(TEST_DATA_DIR) / "tiny-project.xml", project);
+  }
+  Session session(ADDON_DIR, true, (dir_ / "addons.json").string());
+  {
+    MainForm form(session);
+    EXPECT_FALSE(Path(form, {u"mFile", u"mfRecent"})->GetEnabled());  // nothing opened yet
+    for (const fs::path& project : projects) ASSERT_TRUE(form.OpenProject(QString::fromStdString(project.string())));
+    ASSERT_TRUE(form.OpenProject(QString::fromStdString(projects[0].string())));  // moves to the top again
+    Path(form, {u"mView", u"mvScale200"})->Click();
+    form.View()->SetZoom(1.5);
+    form.Show();
+    form.GetWidget()->setGeometry(40, 50, 900, 600);
+    QApplication::processEvents();
+    EXPECT_TRUE(form.GetWidget()->close());  // nothing changed: no question
+  }
+  MainForm again(session);
+  EXPECT_EQ(again.RecentFiles(), (QStringList{QString::fromStdString(projects[0].string()),
+                                              QString::fromStdString(projects[1].string())}));
+  TMenuItem* recent = Path(again, {u"mFile", u"mfRecent"});
+  ASSERT_EQ(recent->GetCount(), 2);
+  EXPECT_EQ(QString::fromStdU16String(recent->GetItem(1)->GetCaption()),
+            QStringLiteral("&2 ") + QString::fromStdString((dir_ / "b" / "two && more.xml").string()));
+  EXPECT_TRUE(Path(again, {u"mView", u"mvScale200"})->GetChecked());
+  EXPECT_EQ(again.View()->UnitsPerMetre(), 500);
+  EXPECT_DOUBLE_EQ(again.View()->Zoom(), 1.5);
+  EXPECT_EQ(again.GetWidget()->size(), QSize(900, 600));
+
+  // A recent file opens the project, and its file chooser starts in that project's folder.
+  recent->GetItem(1)->Click();
+  EXPECT_EQ(again.View()->Borehole()->BoringName, u"T");
+  EXPECT_EQ(again.RecentFiles().front(), QString::fromStdString(projects[1].string()));
+  QString folder;
+  QTimer::singleShot(0, [&folder] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    folder = dialog->directory().absolutePath();
+    dialog->reject();
+  });
+  Path(again, {u"mFile", u"mfOpen"})->Click();
+  EXPECT_EQ(folder, QString::fromStdString((dir_ / "b").string()));
+}
+
+TEST_F(HostWindowTest, UndoGivesTheBoreholesBackTheirDataFromBeforeTheImport) {
+  const fs::path examples = fs::path(TEST_DATA_DIR) / ".." / ".." / "examples";
+  const fs::path project = dir_ / "project.xml";
+  fs::copy_file(examples / "project.xml", project);
+  const std::string bytes = ReadBytes(project);
+  Session session(ADDON_DIR, true, (dir_ / "addons.json").string());
+  MainForm form(session);
+  ASSERT_TRUE(form.OpenProject(QString::fromStdString(project.string())));
+  const std::string before = Dump(session.CurrentProject());
+  TMenuItem* undo = Path(form, {u"mEdit", u"meUndo"});
+  ASSERT_NE(undo, nullptr);
+  EXPECT_FALSE(undo->GetEnabled());
+  EXPECT_EQ(undo->GetAction()->shortcut(), QKeySequence(QKeySequence::Undo));
+  TMenuItem* entry = Path(form, {u"mSetting", u"msAddon", u"msaRS"});
+  ASSERT_NE(entry, nullptr);
+
+  // No.1 had nothing, No.4 had a short potential log that the file replaces.
+  UnattendedImport import({{u"No.1", FromUtf8(fs::absolute(examples / "No.1.csv").string())},
+                           {u"No.4", FromUtf8(fs::absolute(examples / "No.4.csv").string())}});
+  {
+    TInteractionScope scope(&import);
+    entry->Click();
+  }
+  EXPECT_TRUE(import.Messages().empty());
+  const std::string imported = Dump(session.CurrentProject());
+  ASSERT_NE(imported, before);
+  EXPECT_TRUE(session.CurrentProject().IsModified());
+  EXPECT_TRUE(undo->GetEnabled());
+
+  // A dialog that changes nothing leaves the import as the step to undo.
+  {
+    ScriptedHandler cancel;
+    TInteractionScope scope(&cancel);
+    entry->Click();
+  }
+  EXPECT_EQ(Dump(session.CurrentProject()), imported);
+  ASSERT_TRUE(undo->GetEnabled());
+
+  undo->GetAction()->trigger();
+  EXPECT_EQ(Dump(session.CurrentProject()), before);
+  EXPECT_FALSE(session.CurrentProject().IsModified());
+  EXPECT_FALSE(undo->GetEnabled());  // one step only
+  EXPECT_EQ(form.View()->Borehole()->BoringName, u"No.1");
+  ASSERT_TRUE(form.SaveProject());
+  EXPECT_EQ(ReadBytes(project), bytes);
+}
+
+TEST_F(HostWindowTest, TitlesTheQuestionAfterWhatTheUserDid) {
+  const fs::path project = dir_ / "project.xml";
+  fs::copy_file(fs::path(TEST_DATA_DIR) / ".." / ".." / "examples" / "project.xml", project);
+  Session session(ADDON_DIR, true, (dir_ / "addons.json").string());
+  MainForm form(session);
+  ASSERT_TRUE(form.OpenProject(QString::fromStdString(project.string())));
+  UnattendedImport import({{u"No.1", FromUtf8((fs::path(TEST_DATA_DIR) / ".." / ".." / "examples" / "No.1.csv").string())}});
+  {
+    TInteractionScope scope(&import);
+    Path(form, {u"mSetting", u"msAddon", u"msaRS"})->Click();
+  }
+  ASSERT_TRUE(session.CurrentProject().IsModified());
+  ASSERT_TRUE(InstallQtTranslations(QtTextLocale(QLocale::c())));
+  const struct {
+    std::function<void()> act;
+    const char16_t* title;
+  } cases[] = {
+      {[&] { Path(form, {u"mFile", u"mfOpen"})->Click(); }, u"開く"},
+      {[&] { form.GetWidget()->close(); }, u"終了"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QString::fromUtf16(c.title).toStdString());
+    QString title, cancel;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      title = box->windowTitle();
+      cancel = box->button(QMessageBox::Cancel)->text();
+      box->button(QMessageBox::Cancel)->click();
+    });
+    c.act();
+    EXPECT_EQ(title, QString::fromUtf16(c.title));
+    EXPECT_EQ(cancel, QStringLiteral("キャンセル"));  // Qt's own button, from Debian's translations
+  }
+  EXPECT_TRUE(session.CurrentProject().IsModified());
+}
+
+TEST(QtTranslations, FollowTheSystemAndAreJapaneseWithoutOne) {
+  const struct {
+    QLocale system;
+    QLocale::Language expected;
+  } cases[] = {
+      {QLocale::c(), QLocale::Japanese},
+      {QLocale(QLocale::German, QLocale::Germany), QLocale::German},
+      {QLocale(QLocale::Japanese, QLocale::Japan), QLocale::Japanese},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.system.name().toStdString());
+    EXPECT_EQ(QtTextLocale(c.system).language(), c.expected);
+  }
 }
 
 }  // namespace

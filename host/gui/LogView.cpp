@@ -1,6 +1,7 @@
 #include "host/gui/LogView.h"
 
 #include <QPainter>
+#include <QScreen>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -17,7 +18,19 @@ LogView::LogView(Session& session, QWidget* parent) : QWidget(parent), session_(
   setBackgroundRole(QPalette::Base);
 }
 
-double LogView::PixelsPerUnit() const { return zoom_ * 96.0 / kUnitsPerInch; }
+double LogView::DotsPerInch() const {
+  // Screens that report no size, or a wrong one, get the logical resolution.
+  const QScreen* screen = this->screen();
+  const double physical = screen != nullptr ? screen->physicalDotsPerInchY() : 0.0;
+  return physical >= 50.0 && physical <= 600.0 ? physical : logicalDpiY();
+}
+
+double LogView::PixelsPerUnit() const { return zoom_ * DotsPerInch() / kUnitsPerInch; }
+
+double LogView::FitWidthZoom(int pixels) const {
+  if (layout_.Width() <= 0 || pixels <= 0) return zoom_;
+  return pixels * kUnitsPerInch / (layout_.Width() * DotsPerInch());
+}
 
 void LogView::ShowBorehole(TBoringLogData* borehole) {
   borehole_ = borehole;

@@ -6,7 +6,8 @@
 #include "host/Session.h"
 
 // The log of one borehole on screen: the depth axis and the viewer's columns, drawn
-// through the painter surface at a zoom of the page (1.0: true size on a 96 dpi screen).
+// through the painter surface at a zoom of the page (1.0: true size at the screen's
+// physical resolution).
 // Ctrl + wheel zooms.
 class LogView : public QWidget {
   Q_OBJECT
@@ -22,6 +23,8 @@ class LogView : public QWidget {
 
   double Zoom() const { return zoom_; }
   void SetZoom(double zoom);
+  // The zoom at which the whole width of the log takes that many pixels.
+  double FitWidthZoom(int pixels) const;
   int UnitsPerMetre() const { return unitsPerMetre_; }
   void SetUnitsPerMetre(int unitsPerMetre);
 
@@ -34,6 +37,7 @@ class LogView : public QWidget {
 
  private:
   double PixelsPerUnit() const;
+  double DotsPerInch() const;
 
   Session& session_;
   TBoringLogData* borehole_ = nullptr;

@@ -1,8 +1,11 @@
 #include "host/gui/MainForm.h"
 
 #include <QAction>
+#include <algorithm>
+#include <iterator>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -10,6 +13,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QSettings>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -22,6 +27,15 @@ namespace {
 
 MainForm* menuOwner = nullptr;  // the form whose menu the viewer is filling
 
+constexpr int kRecentFiles = 8;
+constexpr int kScales[] = {100, 200, 500};
+
+// The window's own state (size, zoom, scale, recent files), beside the add-ons' settings:
+// ~/.config/borehole-host/window.conf.
+struct WindowSettings : QSettings {
+  WindowSettings() : QSettings(QStringLiteral("borehole-host"), QStringLiteral("window")) {}
+};
+
 // Asks about closing a window with unsaved changes.
 class CloseGuard : public QObject {
  public:
@@ -29,9 +43,12 @@ class CloseGuard : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Close && !form_.MayClose()) {
-      event->ignore();
-      return true;
+    if (event->type() == QEvent::Close) {
+      if (!form_.MayClose(QStringLiteral("終了"))) {
+        event->ignore();
+        return true;
+      }
+      form_.SaveWindowState();
     }
     return QObject::eventFilter(watched, event);
   }
@@ -88,7 +105,10 @@ MainForm::MainForm(Session& session) : TForm(nullptr), session_(session) {
   layout->addWidget(status_);
 
   QObject::connect(list_, &QListWidget::currentRowChanged, window, [this](int row) { SelectBorehole(row); });
-  QObject::connect(view_, &LogView::ZoomChanged, window, [this](double) { UpdateTitle(); });
+  QObject::connect(view_, &LogView::ZoomChanged, window, [this](double zoom) {
+    WindowSettings().setValue(QStringLiteral("view/zoom"), zoom);
+    UpdateTitle();
+  });
   window->installEventFilter(new CloseGuard(*this, window));
 
   if (session_.HasViewer()) {
@@ -99,6 +119,7 @@ MainForm::MainForm(Session& session) : TForm(nullptr), session_(session) {
       ShowError(QStringLiteral("アドオンのメニューを作れませんでした: ") + QString::fromStdString(ExceptionText(std::current_exception())));
     }
   }
+  RestoreViewState();
   UpdateTitle();
 }
 
@@ -119,8 +140,8 @@ void MainForm::BuildMenu() {
   TMenuItem* root = menu_->GetItems();
   TMenuItem* file = AddItem(root, "mFile", QStringLiteral("ファイル(&F)"));
   AddItem(file, "mfOpen", QStringLiteral("開く(&O)..."), [this](TObject*) {
-    if (!MayClose()) return;
-    const QString path = QFileDialog::getOpenFileName(GetWidget(), QStringLiteral("プロジェクトを開く"), QString(),
+    if (!MayClose(QStringLiteral("開く"))) return;
+    const QString path = QFileDialog::getOpenFileName(GetWidget(), QStringLiteral("プロジェクトを開く"), StartFolder(),
                                                       QStringLiteral("プロジェクト (*.xml);;すべてのファイル (*)"));
     if (!path.isEmpty()) OpenProject(path);
   })->GetAction()->setShortcut(QKeySequence::Open);
@@ -130,21 +151,33 @@ void MainForm::BuildMenu() {
   AddItem(file, "mfLine1", QStringLiteral("-"));
   AddItem(file, "mfExport", QStringLiteral("柱状図を書き出す(&E)..."), [this](TObject*) { ExportPicture(); });
   AddItem(file, "mfLine2", QStringLiteral("-"));
+  recentItem_ = AddItem(file, "mfRecent", QStringLiteral("最近使ったファイル(&R)"));
+  BuildRecentMenu();
+  AddItem(file, "mfLine3", QStringLiteral("-"));
   AddItem(file, "mfQuit", QStringLiteral("終了(&X)"), [this](TObject*) { GetWidget()->close(); })
       ->GetAction()->setShortcut(QKeySequence::Quit);
+
+  TMenuItem* edit = AddItem(root, "mEdit", QStringLiteral("編集(&E)"));
+  undoItem_ = AddItem(edit, "meUndo", QStringLiteral("元に戻す(&U)"), [this](TObject*) { Undo(); });
+  undoItem_->GetAction()->setShortcut(QKeySequence::Undo);
+  undoItem_->SetEnabled(false);
 
   TMenuItem* view = AddItem(root, "mView", QStringLiteral("表示(&V)"));
   AddItem(view, "mvZoomIn", QStringLiteral("拡大(&I)"), [this](TObject*) { view_->SetZoom(view_->Zoom() * 1.25); })
       ->GetAction()->setShortcut(QKeySequence::ZoomIn);
   AddItem(view, "mvZoomOut", QStringLiteral("縮小(&O)"), [this](TObject*) { view_->SetZoom(view_->Zoom() * 0.8); })
       ->GetAction()->setShortcut(QKeySequence::ZoomOut);
+  AddItem(view, "mvFitWidth", QStringLiteral("幅に合わせる(&W)"), [this](TObject*) {
+    // Leaves room for the vertical scroll bar a long log shows.
+    const int width = scroll_->viewport()->width() - scroll_->verticalScrollBar()->sizeHint().width();
+    view_->SetZoom(view_->FitWidthZoom(width));
+  });
   AddItem(view, "mvLine1", QStringLiteral("-"));
-  for (const int scale : {100, 200, 500}) {
+  for (const int scale : kScales) {
     const std::string name = "mvScale" + std::to_string(scale);
-    AddItem(view, name.c_str(), QStringLiteral("縮尺 1/%1").arg(scale), [this, scale](TObject*) {
-      view_->SetUnitsPerMetre(100000 / scale);
-      UpdateTitle();
-    });
+    TMenuItem* item = AddItem(view, name.c_str(), QStringLiteral("縮尺 1/%1").arg(scale),
+                              [this, scale](TObject*) { SetScale(scale); });
+    scaleItems_.emplace_back(scale, item);
   }
 
   TMenuItem* setting = AddItem(root, "mSetting", QStringLiteral("設定(&S)"));
@@ -160,6 +193,9 @@ bool MainForm::OpenProject(const QString& path) {
   }
   path_ = path;
   modified_ = false;
+  undo_.Clear();
+  undoItem_->SetEnabled(false);
+  AddRecentFile(path);
   view_->ShowBorehole(nullptr);
   list_->clear();
   QStringList unread;
@@ -200,6 +236,7 @@ bool MainForm::SaveProject(const QString& path) {
   }
   path_ = target;
   modified_ = false;
+  AddRecentFile(target);
   UpdateTitle();
   return true;
 }
@@ -221,28 +258,109 @@ void MainForm::SelectBorehole(int row) {
   UpdateTitle();
 }
 
-bool MainForm::MayClose() {
+bool MainForm::MayClose(const QString& action) {
   if (!session_.HasProject() || !session_.CurrentProject().IsModified()) return true;
   const auto answer = QMessageBox::question(
-      GetWidget(), QStringLiteral("終了"), QStringLiteral("%1 は変更されています。保存しますか?").arg(QFileInfo(path_).fileName()),
+      GetWidget(), action, QStringLiteral("%1 は変更されています。保存しますか?").arg(QFileInfo(path_).fileName()),
       QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
   if (answer == QMessageBox::Save) return SaveProject();
   return answer == QMessageBox::Discard;
 }
 
 void MainForm::OnAddonMenu(TMenuItem* item) {
+  const bool keeps = session_.HasProject();
   try {
-    if (session_.HasProject()) session_.CurrentProject().ExpectChanges();
+    if (keeps) {
+      session_.CurrentProject().ExpectChanges();
+      undo_.Before(session_.CurrentProject(), session_.Data());
+    }
     session_.Viewer().on_menu(item);
   } catch (...) {
     ShowError(QStringLiteral("アドオンでエラーが起きました: ") + QString::fromStdString(ExceptionText(std::current_exception())));
   }
+  try {
+    // What a failing dialog changed before it failed can be undone as well.
+    if (keeps) undo_.After(session_.Data());
+  } catch (...) {
+    undo_.Clear();
+  }
   RefreshAfterDialog();
+}
+
+void MainForm::Undo() {
+  if (!undo_.CanUndo()) return;
+  try {
+    undo_.Undo(session_.Data());
+  } catch (...) {
+    ShowError(QStringLiteral("元に戻せませんでした: ") + QString::fromStdString(ExceptionText(std::current_exception())));
+  }
+  RefreshAfterDialog();
+}
+
+QStringList MainForm::RecentFiles() const {
+  return WindowSettings().value(QStringLiteral("recentFiles")).toStringList();
+}
+
+void MainForm::AddRecentFile(const QString& path) {
+  const QString file = QFileInfo(path).absoluteFilePath();
+  QStringList files = RecentFiles();
+  files.removeAll(file);
+  files.prepend(file);
+  while (files.size() > kRecentFiles) files.removeLast();
+  WindowSettings().setValue(QStringLiteral("recentFiles"), files);
+  BuildRecentMenu();
+}
+
+void MainForm::BuildRecentMenu() {
+  while (recentItem_->GetCount() > 0) delete recentItem_->GetItem(recentItem_->GetCount() - 1);
+  const QStringList files = RecentFiles();
+  for (qsizetype i = 0; i < files.size(); ++i) {
+    const QString file = files[i];
+    QString caption = QStringLiteral("&%1 %2").arg(i + 1).arg(QString(file).replace(u'&', QStringLiteral("&&")));
+    const std::string name = "mfRecent" + std::to_string(i + 1);
+    AddItem(recentItem_, name.c_str(), caption, [this, file](TObject*) {
+      if (MayClose(QStringLiteral("開く"))) OpenProject(file);
+    });
+  }
+  recentItem_->SetEnabled(!files.isEmpty());
+}
+
+QString MainForm::StartFolder() const {
+  if (!path_.isEmpty()) return QFileInfo(path_).absolutePath();
+  const QStringList files = RecentFiles();
+  return files.isEmpty() ? QString() : QFileInfo(files.front()).absolutePath();
+}
+
+void MainForm::SetScale(int scale) {
+  view_->SetUnitsPerMetre(100000 / scale);
+  for (const auto& [itemScale, item] : scaleItems_) item->SetChecked(itemScale == scale);
+  WindowSettings().setValue(QStringLiteral("view/scale"), scale);
+  UpdateTitle();
+}
+
+void MainForm::RestoreViewState() {
+  WindowSettings settings;
+  // A remembered place is kept as it is; the first start is centred.
+  QWidget* window = GetWidget();
+  if (window->restoreGeometry(settings.value(QStringLiteral("window/geometry")).toByteArray())) {
+    SetPosition(poDesigned);
+    SetBounds(window->x(), window->y(), window->width(), window->height());
+  }
+  const int scale = settings.value(QStringLiteral("view/scale"), 100).toInt();
+  SetScale(std::find(std::begin(kScales), std::end(kScales), scale) != std::end(kScales) ? scale : 100);
+  bool ok = false;
+  const double zoom = settings.value(QStringLiteral("view/zoom")).toDouble(&ok);
+  if (ok) view_->SetZoom(zoom);
+}
+
+void MainForm::SaveWindowState() {
+  WindowSettings().setValue(QStringLiteral("window/geometry"), GetWidget()->saveGeometry());
 }
 
 void MainForm::RefreshAfterDialog() {
   // The dialogs may have changed the settings and the boreholes' data in place.
   modified_ = session_.HasProject() && session_.CurrentProject().IsModified();
+  undoItem_->SetEnabled(undo_.CanUndo());
   view_->Relayout();
   UpdateTitle();
 }
@@ -266,7 +384,8 @@ void MainForm::ExportPicture() {
   if (borehole == nullptr) return;
   QString filter;
   const QString path = QFileDialog::getSaveFileName(
-      GetWidget(), QStringLiteral("柱状図を書き出す"), SafeFileName(borehole->BoringName) + QStringLiteral(".png"),
+      GetWidget(), QStringLiteral("柱状図を書き出す"),
+      QDir(StartFolder()).filePath(SafeFileName(borehole->BoringName) + QStringLiteral(".png")),
       QStringLiteral("PNG 画像 (*.png);;SVG 画像 (*.svg);;PDF (*.pdf)"), &filter);
   if (path.isEmpty()) return;
   const ExportFormat format = path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)   ? ExportFormat::Svg

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <utility>
+#include <vector>
 
+#include "host/DataUndo.h"
 #include "host/Session.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
@@ -32,8 +36,15 @@ class MainForm : public TForm {
   bool SaveProjectAs();
   // Shows the borehole of that row of the list.
   void SelectBorehole(int row);
-  // Asks about unsaved changes; true when the window may close.
-  bool MayClose();
+  // Asks about unsaved changes before what the user did (the question's title, such as
+  // "開く"); true when the project may be closed.
+  bool MayClose(const QString& action);
+  // Gives the boreholes their data from before the last add-on dialog that changed them.
+  void Undo();
+  // The projects last opened or saved, newest first, as remembered across sessions.
+  QStringList RecentFiles() const;
+  // Stores the window's size and place for the next start.
+  void SaveWindowState();
 
  private:
   TMenuItem* AddItem(TMenuItem* parent, const char* name, const QString& caption, TNotifyEvent onClick = {});
@@ -43,6 +54,12 @@ class MainForm : public TForm {
   void UpdateTitle();
   void ExportPicture();
   void ShowError(const QString& text);
+  // The folder a file chooser starts in: the project's, else the last project's.
+  QString StartFolder() const;
+  void AddRecentFile(const QString& path);
+  void BuildRecentMenu();
+  void SetScale(int scale);
+  void RestoreViewState();
 
   friend bool CreateAddonMenuItem(TMenuItem* parent, TMenuItem** out);
 
@@ -52,6 +69,10 @@ class MainForm : public TForm {
   QScrollArea* scroll_ = nullptr;
   LogView* view_ = nullptr;
   QLabel* status_ = nullptr;
+  TMenuItem* undoItem_ = nullptr;
+  TMenuItem* recentItem_ = nullptr;
+  std::vector<std::pair<int, TMenuItem*>> scaleItems_;
+  DataUndo undo_;
   QString path_;
   // Whether the data differ from the file; known after open, save and each dialog,
   // the only moments they can change, so that redrawing never rebuilds the project.

@@ -12,7 +12,11 @@
 EMenuError::~EMenuError() = default;
 
 TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner), action_(new QAction) {
-  QObject::connect(action_, &QAction::triggered, [this] { RunEvent(OnClick, this); });
+  QObject::connect(action_, &QAction::triggered, [this] {
+    // Qt flips a checkable action on a click; the check mark is the program's to set.
+    action_->setChecked(checked_);
+    RunEvent(OnClick, this);
+  });
 }
 
 TMenuItem::~TMenuItem() {
@@ -28,8 +32,10 @@ void TMenuItem::SetCaption(const String& caption) {
 }
 
 void TMenuItem::ApplyCaption() {
-  action_->setSeparator(caption_ == u"-");
-  action_->setText(ToQ(caption_));
+  // A separator with a text is a titled section to Qt, which some styles draw as the text.
+  const bool separator = caption_ == u"-";
+  action_->setSeparator(separator);
+  action_->setText(separator ? QString() : ToQ(caption_));
   if (submenu_ != nullptr) submenu_->setTitle(ToQ(caption_));
 }
 
@@ -41,6 +47,12 @@ void TMenuItem::SetVisible(bool visible) {
 void TMenuItem::SetEnabled(bool enabled) {
   enabled_ = enabled;
   action_->setEnabled(enabled);
+}
+
+void TMenuItem::SetChecked(bool checked) {
+  checked_ = checked;
+  action_->setCheckable(checked);  // as the platform draws it: no box beside an unchecked item
+  action_->setChecked(checked);
 }
 
 TMenuItem* TMenuItem::GetItem(int32_t index) const {

@@ -35,6 +35,9 @@ class VCL_API TMenuItem : public TComponent {
   void SetVisible(bool visible);
   bool GetEnabled() const { return enabled_; }
   void SetEnabled(bool enabled);
+  // A check mark before the caption.
+  bool GetChecked() const { return checked_; }
+  void SetChecked(bool checked);
 
   // The submenu's items, in menu order.
   int32_t GetCount() const { return static_cast<int32_t>(items_.size()); }
@@ -67,6 +70,7 @@ class VCL_API TMenuItem : public TComponent {
   String caption_;
   bool visible_ = true;
   bool enabled_ = true;
+  bool checked_ = false;
   TMenuItem* parent_ = nullptr;
   std::vector<TMenuItem*> items_;
   QAction* action_;

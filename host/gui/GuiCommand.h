@@ -1,0 +1,8 @@
+#pragma once
+
+#include <memory>
+
+#include "host/Command.h"
+
+// borehole-host [gui] [PROJECT]: the window, with the project opened when one is given.
+std::unique_ptr<Command> MakeGuiCommand();
