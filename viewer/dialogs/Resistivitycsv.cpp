@@ -35,6 +35,16 @@ String NumberErrorTail(int32_t line, const String& column, std::u16string_view t
 
 bool IsLineEnd(char16_t c) { return c == u'\r' || c == u'\n'; }
 
+// As wc -l counts: memchr is many times faster than a plain loop.
+size_t CountByte(std::string_view bytes, char byte) {
+  size_t count = 0;
+  for (const char *p = bytes.data(), *end = p + bytes.size();
+       (p = static_cast<const char*>(std::memchr(p, byte, static_cast<size_t>(end - p)))) != nullptr; ++p) {
+    ++count;
+  }
+  return count;
+}
+
 // What the file's size tells about its content before it is read.
 struct TSizeHint {
   // At least the count of lines, for files with one kind of line end.
@@ -251,8 +261,8 @@ String NoDataMessage(const String& path) { return path + kNoDataTail; }
 bool ReadResistivityCsvBytes(const String& path, std::string_view bytes, std::vector<TCsvLogColumn>& columns) {
   columns.clear();
   TSizeHint hint;
-  hint.Lines = static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
-  if (hint.Lines == 0) hint.Lines = static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\r'));
+  hint.Lines = CountByte(bytes, '\n');
+  if (hint.Lines == 0) hint.Lines = CountByte(bytes, '\r');
   const bool utf16 = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
   hint.Units = utf16 ? bytes.size() / 2 : bytes.size();
   TCsvParser parser(columns, hint);
