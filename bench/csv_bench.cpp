@@ -4,6 +4,9 @@
 // Debian's python3-pandas is installed), all in one run. Every run is a fresh child
 // process, so that its peak memory is its own; the first run is shown beside the
 // median of the warm ones.
+//
+// For a profiler: `csv_bench DIR --write-only` writes the three files to DIR and stops;
+// `csv_bench --read FILE...` reads each file once in this process.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>

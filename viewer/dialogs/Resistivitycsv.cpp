@@ -70,6 +70,7 @@ class TCsvParser {
       carry_.append(piece.substr(i, end - i));
       if (end == piece.size()) return;  // the line goes on in the next piece
       Line(carry_, 0);
+      if (failed_) return;
       carry_.clear();
       i = AfterLineEnd(piece, end);
     }
@@ -77,8 +78,12 @@ class TCsvParser {
     size_t last = piece.size();
     while (last > i && !IsLineEnd(piece[last - 1])) --last;
     const std::u16string_view lines = piece.substr(0, last);
-    while (i < last && !failed_) i = AfterLineEnd(piece, Line(lines, i));
-    if (!failed_ && i < piece.size()) carry_.assign(piece.substr(i));
+    while (i < last) {
+      const size_t end = Line(lines, i);
+      if (failed_) return;
+      i = AfterLineEnd(piece, end);
+    }
+    if (i < piece.size()) carry_.assign(piece.substr(i));
   }
 
   // Answers the tail of the failure message after the path, or nothing.
@@ -109,7 +114,7 @@ class TCsvParser {
   }
 
   // Reads the line that starts at start and answers where it ends: at its CR or LF,
-  // or at the end of text.
+  // or at the end of text. After a failure the answer means nothing.
   size_t Line(std::u16string_view text, size_t start) {
     ++lines_;
     // The header is read once a second line shows that the file has one: a file of a
