@@ -2,11 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iconv.h>
+#include <iterator>
 
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Exceptions.h"
@@ -302,6 +304,34 @@ TEST_F(TextFileTest, OnlyRegularFilesAreReadAndNothingWaitsForAWriter) {
   std::filesystem::create_symlink(ToUtf8(target), ToUtf8(link));
   EXPECT_TRUE(FileExists(link));
   EXPECT_EQ(ReadRegularFile(link), "a,b");
+}
+
+TEST_F(TextFileTest, ReadsWholeFilesIntoABufferOfTheirOwnAlsoBeyondTheirStatedSize) {
+  const auto contentOf = [](const String& path) {
+    std::ifstream in(ToUtf8(path), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  std::vector<String> paths;
+  // Around the read-ahead of 64 KiB beyond the stated size.
+  for (const size_t size : {0u, 1u, 65535u, 65536u, 65537u, 300000u}) {
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
+    paths.push_back(Write("file" + std::to_string(size), bytes));
+  }
+  // Files of the kernel state the size 0: the buffer grows, its content kept, as they are read.
+  paths.push_back(u"/proc/kallsyms");
+  for (const String& path : paths) {
+    SCOPED_TRACE(ToUtf8(path));
+    const std::string expected = contentOf(path);
+    // Where the read differs (megabytes of text make a poor failure message).
+    const auto firstDifference = [&](std::string_view read) {
+      const auto [at, unused] = std::mismatch(read.begin(), read.end(), expected.begin(), expected.end());
+      return read.size() == expected.size() && at == read.end() ? -1 : at - read.begin();
+    };
+    EXPECT_EQ(firstDifference(ReadRegularFileBytes(path).View()), -1);
+    EXPECT_EQ(firstDifference(ReadRegularFile(path)), -1);
+  }
+  EXPECT_THROW(ReadRegularFileBytes(FromUtf8(dir_.string())), EFOpenError);
 }
 
 TEST_F(TextFileTest, LoadsFilesAndRaisesForFoldersAndMissingFiles) {
