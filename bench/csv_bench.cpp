@@ -4,6 +4,9 @@
 // Debian's python3-pandas is installed), all in one run. Every run is a fresh child
 // process, so that its peak memory is its own; the first run is shown beside the
 // median of the warm ones.
+//
+// For a profiler: `csv_bench DIR --write-only` writes the three files to DIR and stops;
+// `csv_bench --read FILE...` reads each file once in this process.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -187,9 +190,22 @@ std::map<std::string, std::vector<double>> RunPandas(const std::vector<std::pair
   return out;
 }
 
+// For a profiler: reads each named file once in this process and says how long it took.
+int ReadOnly(int argc, char** argv) {
+  for (int i = 2; i < argc; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    const bool ok = ReadCsv(argv[i]);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%s: %s, %.3f s\n", argv[i], ok ? "read" : "FAILED", wall);
+    if (!ok) return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--read") == 0) return ReadOnly(argc, argv);
   std::filesystem::path folder = argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::path();
   const bool own = folder.empty();
   if (own) {
@@ -208,6 +224,8 @@ int main(int argc, char** argv) {
     WriteFile(files[1].second, Utf16Le("ショート,,ロング", body));
     WriteFile(files[2].second, "\x83\x56\x83\x87\x81\x5B\x83\x67,,\x83\x8D\x83\x93\x83\x4F\r\n" + body);
   }
+  // Only the files, kept in the given folder, to profile the reader on them (--read).
+  if (argc > 2 && std::strcmp(argv[2], "--write-only") == 0) return 0;
 
   std::printf("%d rows, two logs; %d runs each in a fresh process (first, then the median of the rest)\n\n", kRows,
               kRuns);

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,66 @@ TEST_F(CsvReaderTest, DecodesEveryEncodingAndLineEnd) {
     EXPECT_TRUE(outcome.read);
     EXPECT_EQ(outcome.columns, expected);
     EXPECT_EQ(outcome.messages, Lines{});
+  }
+}
+
+TEST_F(CsvReaderTest, LinesReadTheSameWhateverTheirEndsAndWhereverThePiecesEnd) {
+  // Short lines of varying length, some empty and some long, so that line ends and the
+  // two halves of CR LF fall on many of the places where the decoder's pieces end.
+  std::vector<std::string> lines = {"A,,B"};
+  for (int i = 0; lines.size() < 50000; ++i) {
+    if (i % 17 == 3) lines.emplace_back();
+    lines.push_back(std::to_string(i % 1000) + "," + std::string(i % 250 == 0 ? 300 : 1 + i % 5, '7') +
+                    (i % 3 ? "" : ",2,20"));
+  }
+  const auto join = [&](const std::vector<std::string>& ends) {
+    std::string text;
+    for (size_t i = 0; i < lines.size(); ++i) text += lines[i] + ends[i % ends.size()];
+    return text;
+  };
+  const auto withoutLastEnd = [](std::string text) {
+    while (text.back() == '\r' || text.back() == '\n') text.pop_back();
+    return text;
+  };
+  // Each column as its name and "line:depth[text]" for every point.
+  const auto read = [](const std::string& bytes) {
+    ScriptedHandler handler;
+    TInteractionScope scope(&handler);
+    std::vector<TCsvLogColumn> columns;
+    EXPECT_TRUE(ReadResistivityCsvBytes(u"lines.csv", bytes, columns));
+    EXPECT_EQ(handler.log, Lines{});
+    Lines out;
+    for (const TCsvLogColumn& column : columns) {
+      std::string points = ToUtf8(column.Name);
+      for (size_t i = 0; i < column.Points.size(); ++i) {
+        points += " " + std::to_string(column.Points[i].Line) + ":" + std::to_string(column.Points[i].Depth) + "[" +
+                  ToUtf8(String(column.TextOf(i))) + "]";
+      }
+      out.push_back(points);
+    }
+    return out;
+  };
+  const Lines expected = read(join({"\n"}));
+  ASSERT_EQ(expected.size(), 2u);
+  // Every line but the header and the empty ones gives A a point.
+  const auto dataLines = std::count_if(lines.begin() + 1, lines.end(), [](const std::string& l) { return !l.empty(); });
+  EXPECT_EQ(std::count(expected[0].begin(), expected[0].end(), '['), dataLines);
+  EXPECT_NE(expected[0].find(" 2:0["), std::string::npos);
+  EXPECT_NE(expected[1].find(" 2:200000[20]"), std::string::npos);
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"cr lf", join({"\r\n"})},
+      {"cr", join({"\r"})},
+      {"mixed, no end at the end", withoutLastEnd(join({"\r\n", "\n", "\r"}))},
+      {"utf-8 with bom", "\xEF\xBB\xBF" + join({"\r\n"})},
+      {"utf-16 le", Utf16(FromUtf8(join({"\r\n", "\r"})), false)},
+      {"utf-16 be", Utf16(FromUtf8(join({"\n"})), true)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(read(c.bytes), expected);
   }
 }
 

@@ -2,14 +2,19 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iconv.h>
+#include <iterator>
 
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/IntConvert.h"
+#include "platform/rtl/TextDecoder.h"
 #include "platform/rtl/TextFile.h"
 
 namespace {
@@ -179,6 +184,112 @@ TEST_F(TextFileTest, LongTextsDecodeTheSameInEveryEncodingWhereverThePiecesEnd) 
   EXPECT_EQ(decoded.back(), u"日日日本");
 }
 
+String Decode(std::string_view bytes) {
+  String text;
+  DecodeText(bytes, [&](std::u16string_view piece) { text += piece; });
+  return text;
+}
+
+// Fragments picked at random (a fixed sequence), some hundred thousand bytes: enough
+// for many pieces, with every fragment at every offset.
+std::string Mix(const std::vector<std::string>& fragments, size_t size) {
+  std::string bytes;
+  uint32_t seed = 2024;
+  while (bytes.size() < size) {
+    seed = seed * 1103515245u + 12345u;
+    bytes += fragments[(seed >> 16) % fragments.size()];
+  }
+  return bytes;
+}
+
+// Code page 932 as iconv reads the whole text at once, each undecodable byte one U+FFFD.
+String WholeCp932(std::string bytes) {
+  iconv_t cd = iconv_open("UTF-16LE", "CP932");
+  String text(bytes.size() + 1, u'\0');
+  char* in = bytes.data();
+  size_t inLeft = bytes.size();
+  char* out = reinterpret_cast<char*>(text.data());
+  size_t outLeft = text.size() * sizeof(char16_t);
+  while (inLeft != 0 && iconv(cd, &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1)) {
+    const int err = errno;
+    const char16_t replacement = 0xFFFD;
+    std::memcpy(out, &replacement, sizeof replacement);
+    out += sizeof replacement, outLeft -= sizeof replacement;
+    if (err == EINVAL) break;
+    ++in, --inLeft;
+  }
+  iconv_close(cd);
+  text.resize(text.size() - outLeft / sizeof(char16_t));
+  return text;
+}
+
+// UTF-16 unit by unit: a pair stays, a lone surrogate or a last odd byte is U+FFFD.
+String UnitByUnit(const std::vector<char16_t>& units, bool oddByte) {
+  String text;
+  for (size_t i = 0; i < units.size(); ++i) {
+    const char16_t c = units[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+      text += {c, units[++i]};
+    } else {
+      text += c >= 0xD800 && c <= 0xDFFF ? char16_t{0xFFFD} : c;
+    }
+  }
+  if (oddByte) text += char16_t{0xFFFD};
+  return text;
+}
+
+TEST(TextDecoder, BulkPathsDecodeAsCharacterByCharacterOnOddBytes) {
+  // Code page 932: ASCII is widened without iconv, so a trail byte in the ASCII range
+  // (0x5C of 表), a lead byte before a comma or line end, unassigned pairs, single
+  // bytes no table holds and a lead byte at the very end must come out as iconv has them.
+  const std::vector<std::string> cp932 = {"a",        "1.5,",     "\r\n",     "\x95\x5C", "\x81\x20", "\x81\x81",
+                                          "\x85\x40", "\x81\x0A", "\x81,",     "\x80",     "\xA0",     "\xFD",
+                                          "\xFF",     "\xB1\xB2", "\x93\xFA", "\x87\x40", "\x81",     "x\x5C~"};
+  // UTF-8: ASCII runs widened in bulk between sequences, broken and whole. (Bytes
+  // F8-FF are left out: FromUtf8 marks them one by one, the decoder together with the
+  // continuation bytes after them.)
+  const std::vector<std::string> utf8 = {"a",          "1.5,",      "\r\n",       "深",         "\xF0\xA0\xAE\xB7",
+                                         "\xC0\xAF",   "\xED\xA0\x80", "\xE6\x97",   "\x80",       "\xF4\x90\x80\x80",
+                                         "\xF5\x80",   "abcdefgh",  "\xC2\xA0"};
+  for (size_t size : {0u, 1u, 9u, 100000u}) {
+    SCOPED_TRACE(size);
+    for (const char* tail : {"", "\x93", "\x93" "A"}) {
+      SCOPED_TRACE(tail);
+      // A byte 0x80 first keeps the text from reading as UTF-8.
+      const std::string bytes = "\x80" + Mix(cp932, size) + tail;
+      ASSERT_EQ(DetectTextEncoding(bytes).Encoding, TTextEncoding::Ansi);
+      EXPECT_EQ(Decode(bytes), WholeCp932(bytes));
+    }
+    const std::string text = Mix(utf8, size);
+    EXPECT_EQ(Decode("\xEF\xBB\xBF" + text), FromUtf8(text));
+  }
+  // Long runs of each kind, longer than a piece.
+  const std::string longRuns = "\x80" + std::string(100000, 'a') + Mix({"\x93\xFA"}, 100000) + "b";
+  EXPECT_EQ(Decode(longRuns), WholeCp932(longRuns));
+
+  // UTF-16: runs without surrogates are copied as they are.
+  std::vector<char16_t> units;
+  uint32_t seed = 7;
+  const char16_t alphabet[] = {u'a', u',', u'\n', 0x6DF1, 0xD800, 0xDBFF, 0xDC00, 0xDFFF, 0xFFFF, 0x00E9};
+  for (size_t i = 0; i < 100000; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    // Mostly ASCII, so that there are runs of every length.
+    units.push_back((seed >> 16) % 4 != 0 ? u'7' : alphabet[(seed >> 8) % std::size(alphabet)]);
+  }
+  for (const bool bigEndian : {false, true}) {
+    for (const bool oddByte : {false, true}) {
+      SCOPED_TRACE(bigEndian ? "utf-16 be" : "utf-16 le");
+      std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+      for (const char16_t c : units) {
+        const char hi = static_cast<char>(c >> 8), lo = static_cast<char>(c & 0xFF);
+        bytes += bigEndian ? std::string{hi, lo} : std::string{lo, hi};
+      }
+      if (oddByte) bytes += 'z';
+      EXPECT_EQ(Decode(bytes), UnitByUnit(units, oddByte));
+    }
+  }
+}
+
 TEST_F(TextFileTest, OnlyRegularFilesAreReadAndNothingWaitsForAWriter) {
   const String fifo = FromUtf8((dir_ / "pipe.csv").string());
   ASSERT_EQ(mkfifo(ToUtf8(fifo).c_str(), 0600), 0);
@@ -193,6 +304,34 @@ TEST_F(TextFileTest, OnlyRegularFilesAreReadAndNothingWaitsForAWriter) {
   std::filesystem::create_symlink(ToUtf8(target), ToUtf8(link));
   EXPECT_TRUE(FileExists(link));
   EXPECT_EQ(ReadRegularFile(link), "a,b");
+}
+
+TEST_F(TextFileTest, ReadsWholeFilesIntoABufferOfTheirOwnAlsoBeyondTheirStatedSize) {
+  const auto contentOf = [](const String& path) {
+    std::ifstream in(ToUtf8(path), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  std::vector<String> paths;
+  // Around the read-ahead of 64 KiB beyond the stated size.
+  for (const size_t size : {0u, 1u, 65535u, 65536u, 65537u, 300000u}) {
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
+    paths.push_back(Write("file" + std::to_string(size), bytes));
+  }
+  // Files of the kernel state the size 0: the buffer grows, its content kept, as they are read.
+  paths.push_back(u"/proc/kallsyms");
+  for (const String& path : paths) {
+    SCOPED_TRACE(ToUtf8(path));
+    const std::string expected = contentOf(path);
+    // Where the read differs (megabytes of text make a poor failure message).
+    const auto firstDifference = [&](std::string_view read) {
+      const auto [at, unused] = std::mismatch(read.begin(), read.end(), expected.begin(), expected.end());
+      return read.size() == expected.size() && at == read.end() ? -1 : at - read.begin();
+    };
+    EXPECT_EQ(firstDifference(ReadRegularFileBytes(path).View()), -1);
+    EXPECT_EQ(firstDifference(ReadRegularFile(path)), -1);
+  }
+  EXPECT_THROW(ReadRegularFileBytes(FromUtf8(dir_.string())), EFOpenError);
 }
 
 TEST_F(TextFileTest, LoadsFilesAndRaisesForFoldersAndMissingFiles) {

@@ -1,8 +1,10 @@
 #include "platform/rtl/FileUtils.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +16,42 @@ EFOpenError OpenError(const char16_t* what, const String& path, int err) {
   return EFOpenError(what + (u" \"" + path + u"\". ") + FromUtf8(std::strerror(err)));
 }
 
+// Opens the regular file at path for reading. Non-blocking, so that a FIFO put in the
+// file's place after a check cannot hang the open; it is then refused by its type.
+int OpenRegularFile(const String& path, struct stat& info) {
+  const int fd = open(ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) throw OpenError(u"Cannot open file", path, errno);
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    throw OpenError(u"Not a regular file:", path, EINVAL);
+  }
+  return fd;
+}
+
+// Reads fd to its end. reserve(capacity, used) answers a buffer of capacity bytes
+// that starts with the first used bytes read so far. Answers the count of bytes.
+template <typename Reserve>
+size_t ReadToEnd(int fd, const String& path, size_t sizeHint, Reserve reserve) {
+  struct Closer {
+    int fd;
+    ~Closer() { close(fd); }
+  } closer{fd};
+  // The size is a hint only: the file may grow or shrink while it is read.
+  size_t capacity = sizeHint + 65536;
+  char* data = reserve(capacity, 0);
+  size_t used = 0;
+  while (true) {
+    if (used == capacity) data = reserve(capacity *= 2, used);
+    const ssize_t n = read(fd, data + used, capacity - used);
+    if (n == 0) return used;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw OpenError(u"Cannot read file", path, errno);
+    }
+    used += static_cast<size_t>(n);
+  }
+}
+
 }  // namespace
 
 bool FileExists(const String& path) {
@@ -22,34 +60,36 @@ bool FileExists(const String& path) {
 }
 
 std::string ReadRegularFile(const String& path) {
-  // Non-blocking, so that a FIFO put in the file's place after a check cannot hang
-  // the open; it is then refused by its type.
-  const int fd = open(ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) throw OpenError(u"Cannot open file", path, errno);
   struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    close(fd);
-    throw OpenError(u"Not a regular file:", path, EINVAL);
-  }
+  const int fd = OpenRegularFile(path, info);
   std::string bytes;
-  // The size is a hint only: the file may grow or shrink while it is read.
-  bytes.resize(static_cast<size_t>(info.st_size) + 65536);
-  size_t used = 0;
-  while (true) {
-    if (used == bytes.size()) bytes.resize(bytes.size() * 2);
-    const ssize_t n = read(fd, bytes.data() + used, bytes.size() - used);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      close(fd);
-      throw OpenError(u"Cannot read file", path, err);
-    }
-    used += static_cast<size_t>(n);
-  }
-  close(fd);
-  bytes.resize(used);
+  bytes.resize(ReadToEnd(fd, path, static_cast<size_t>(info.st_size), [&](size_t capacity, size_t) {
+    bytes.resize(capacity);
+    return bytes.data();
+  }));
   return bytes;
+}
+
+TFileBytes ReadRegularFileBytes(const String& path) {
+  struct stat info {};
+  const int fd = OpenRegularFile(path, info);
+  TFileBytes bytes;
+  bytes.Size = ReadToEnd(fd, path, static_cast<size_t>(info.st_size), [&](size_t capacity, size_t used) {
+    // Not zeroed: read overwrites it.
+    auto data = std::make_unique_for_overwrite<char[]>(capacity);
+    AdviseHugePages(data.get(), capacity);
+    if (used != 0) std::memcpy(data.get(), bytes.Data.get(), used);
+    bytes.Data = std::move(data);
+    return bytes.Data.get();
+  });
+  return bytes;
+}
+
+void AdviseHugePages(const void* data, size_t size) {
+  constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(kHugePage - 1);
+  if (begin < end) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
 String ExtractFileName(const String& path) {

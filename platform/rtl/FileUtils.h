@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/rtl/Rtlapi.h"
 #include "platform/rtl/String.h"
@@ -12,6 +15,22 @@ RTL_API bool FileExists(const String& path);
 // The whole content of the regular file at path. Raises EFOpenError when it cannot
 // be opened or read, or is no regular file; never waits for a writer.
 RTL_API std::string ReadRegularFile(const String& path);
+
+// The content of a file read whole into a buffer of its own.
+struct TFileBytes {
+  std::unique_ptr<char[]> Data;
+  size_t Size = 0;
+  std::string_view View() const { return {Data.get(), Size}; }
+};
+
+// As ReadRegularFile, for large files: the buffer is neither zeroed nor copied, and
+// is backed by huge pages where the system offers them.
+RTL_API TFileBytes ReadRegularFileBytes(const String& path);
+
+// Asks the system to back the whole 2 MiB pages within [data, data + size) with huge
+// pages, before they are first written: a large buffer then costs a page fault every
+// 2 MiB instead of every 4 KiB. Only a hint; does nothing for small buffers.
+RTL_API void AdviseHugePages(const void* data, size_t size);
 
 // The part of path after its last folder separator.
 RTL_API String ExtractFileName(const String& path);

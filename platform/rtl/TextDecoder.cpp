@@ -1,5 +1,6 @@
 #include "platform/rtl/TextDecoder.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cerrno>
@@ -47,6 +48,19 @@ bool AllAscii8(const unsigned char* p) {
   return (word & 0x8080808080808080ULL) == 0;
 }
 
+// Count of bytes below 0x80 at the start of p[0, limit).
+size_t AsciiRun(const unsigned char* p, size_t limit) {
+  size_t k = 0;
+  while (k + 8 <= limit && AllAscii8(p + k)) k += 8;
+  while (k < limit && p[k] < 0x80) ++k;
+  return k;
+}
+
+// A plain loop the compiler turns into vector code.
+void Widen(const unsigned char* from, size_t count, char16_t* to) {
+  for (size_t k = 0; k < count; ++k) to[k] = from[k];
+}
+
 // Length of the well-formed sequence at p (2 to 4), 0 when there is none; p[0] >= 0x80.
 size_t SequenceLength(const unsigned char* p, size_t left) {
   const unsigned b = p[0];
@@ -77,16 +91,13 @@ void DecodeUtf8(std::string_view bytes, TPieceBuffer& out) {
     const size_t room = TPieceBuffer::Capacity() / 2;
     size_t written = 0;
     while (written < room - 2 && i < n) {
-      if (i + 8 <= n && written + 8 <= room - 2 && AllAscii8(p + i)) {
-        for (size_t k = 0; k < 8; ++k) dst[written + k] = p[i + k];
-        i += 8, written += 8;
+      const size_t ascii = AsciiRun(p + i, std::min(n - i, room - 2 - written));
+      if (ascii != 0) {
+        Widen(p + i, ascii, dst + written);
+        i += ascii, written += ascii;
         continue;
       }
       const unsigned char b = p[i];
-      if (b < 0x80) {
-        dst[written++] = b, ++i;
-        continue;
-      }
       const size_t len = SequenceLength(p + i, n - i);
       if (len == 0) {
         // As FromUtf8: skip the lead and the continuation bytes that follow it within
@@ -113,6 +124,8 @@ void DecodeUtf8(std::string_view bytes, TPieceBuffer& out) {
   }
 }
 
+bool IsSurrogate(char16_t c) { return (c & 0xF800) == 0xD800; }
+
 void DecodeUtf16(std::string_view bytes, bool bigEndian, TPieceBuffer& out) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const size_t units = bytes.size() / 2;
@@ -124,15 +137,33 @@ void DecodeUtf16(std::string_view bytes, bool bigEndian, TPieceBuffer& out) {
     char16_t* dst = out.Reserve(TPieceBuffer::Capacity() / 2);
     const size_t room = TPieceBuffer::Capacity() / 2;
     size_t written = 0;
-    for (; written < room - 1 && i < units; ++i) {
+    while (written < room - 1 && i < units) {
+      // Units other than surrogates are taken as they are, eight at a time while they last.
+      const size_t limit = std::min(units - i, room - 1 - written);
+      size_t run = 0;
+      for (; run + 8 <= limit; run += 8) {
+        bool surrogate = false;
+        for (size_t k = 0; k < 8; ++k) surrogate |= IsSurrogate(unit(i + run + k));
+        if (surrogate) break;
+      }
+      while (run < limit && !IsSurrogate(unit(i + run))) ++run;
+      if (run != 0) {
+        if (bigEndian || std::endian::native != std::endian::little) {
+          for (size_t k = 0; k < run; ++k) dst[written + k] = unit(i + k);
+        } else {
+          std::memcpy(dst + written, p + 2 * i, 2 * run);
+        }
+        i += run, written += run;
+        continue;
+      }
       const char16_t c = unit(i);
-      if (c < 0xD800 || c > 0xDFFF) {
+      if (c <= 0xDBFF && i + 1 < units && unit(i + 1) >= 0xDC00 && unit(i + 1) <= 0xDFFF) {
         dst[written++] = c;
-      } else if (c <= 0xDBFF && i + 1 < units && unit(i + 1) >= 0xDC00 && unit(i + 1) <= 0xDFFF) {
-        dst[written++] = c;
-        dst[written++] = unit(++i);
+        dst[written++] = unit(i + 1);
+        i += 2;
       } else {
         dst[written++] = kReplacement;  // an unpaired surrogate
+        ++i;
       }
     }
     out.Commit(written);
@@ -141,12 +172,8 @@ void DecodeUtf16(std::string_view bytes, bool bigEndian, TPieceBuffer& out) {
 }
 
 // glibc's iconv converts straight into the piece buffer, as much as fits at a time.
-void DecodeAnsi(std::string_view bytes, TPieceBuffer& out) {
-  const std::string name = "CP" + std::to_string(ansiCodePage);
-  iconv_t cd = iconv_open("UTF-16LE", name.c_str());
-  if (cd == reinterpret_cast<iconv_t>(-1)) {
-    throw EFOpenError(u"The code page " + FromUtf8(name) + u" is not available");
-  }
+// Answers false when the bytes end inside a sequence; then nothing after it is read.
+bool ConvertAnsi(iconv_t cd, std::string_view bytes, TPieceBuffer& out) {
   static_assert(std::endian::native == std::endian::little, "UTF-16LE is written into char16_t as it is");
   char* in = const_cast<char*>(bytes.data());
   size_t inLeft = bytes.size();
@@ -158,13 +185,66 @@ void DecodeAnsi(std::string_view bytes, TPieceBuffer& out) {
     const size_t rc = iconv(cd, inLeft ? &in : nullptr, &inLeft, &outPtr, &outLeft);
     const int err = errno;
     out.Commit(static_cast<size_t>(outPtr - start) / sizeof(char16_t));
-    if (rc != static_cast<size_t>(-1)) break;
+    if (rc != static_cast<size_t>(-1)) return true;
     if (err == E2BIG) continue;
     // EILSEQ: an undecodable byte; EINVAL: a sequence cut off by the end of the file.
     out.Push(kReplacement);
-    if (err == EINVAL || inLeft == 0) break;
+    if (err == EINVAL) return false;
+    if (inLeft == 0) return true;
     ++in;
     --inLeft;
+  }
+}
+
+// True when the code page reads every byte below 0x80 as that character.
+bool KeepsAscii(iconv_t cd) {
+  std::array<char, 128> ascii;
+  std::array<char16_t, 128> decoded{};
+  for (size_t b = 0; b < ascii.size(); ++b) ascii[b] = static_cast<char>(b);
+  char* in = ascii.data();
+  size_t inLeft = ascii.size();
+  char* outPtr = reinterpret_cast<char*>(decoded.data());
+  size_t outLeft = sizeof decoded;
+  const size_t rc = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  if (rc == static_cast<size_t>(-1) || inLeft != 0 || outLeft != 0) return false;
+  for (size_t b = 0; b < decoded.size(); ++b) {
+    if (decoded[b] != b) return false;
+  }
+  return true;
+}
+
+void DecodeAnsi(std::string_view bytes, TPieceBuffer& out) {
+  const std::string name = "CP" + std::to_string(ansiCodePage);
+  iconv_t cd = iconv_open("UTF-16LE", name.c_str());
+  if (cd == reinterpret_cast<iconv_t>(-1)) {
+    throw EFOpenError(u"The code page " + FromUtf8(name) + u" is not available");
+  }
+  if (!KeepsAscii(cd)) {
+    ConvertAnsi(cd, bytes, out);
+    iconv_close(cd);
+    return;
+  }
+  // Runs of ASCII are widened here and only the rest goes through iconv, which costs
+  // some ten times as much a byte. In the ANSI code pages a byte below 0x80 never
+  // starts a longer sequence, so a character starts right after every such byte: a
+  // stretch that ends in one decodes by itself as it does within the whole text.
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const size_t n = bytes.size();
+  size_t i = 0;
+  while (i < n) {
+    for (size_t run = AsciiRun(p + i, n - i); run != 0;) {
+      const size_t count = std::min(run, TPieceBuffer::Capacity() / 2);
+      Widen(p + i, count, out.Reserve(count));
+      out.Commit(count);
+      i += count, run -= count;
+    }
+    if (i == n) break;
+    // Up to the next two ASCII bytes in a row: the second starts a run of its own.
+    size_t end = i + 1;
+    while (end < n && (p[end] >= 0x80 || p[end - 1] >= 0x80)) ++end;
+    if (!ConvertAnsi(cd, bytes.substr(i, end - i), out)) break;
+    i = end;
   }
   iconv_close(cd);
 }
