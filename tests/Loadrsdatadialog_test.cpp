@@ -18,7 +18,6 @@
 #include <string>
 #include <vector>
 
-#include <QAbstractScrollArea>
 #include <QFontInfo>
 #include <QImage>
 #include <QTest>
@@ -184,8 +183,7 @@ class ImportDialogTest : public ::testing::Test {
   // Clicks the borehole name of grid row row, as the user selects a row.
   static void SelectRow(TLoadRSDataDialog& dialog, int32_t row) {
     TAdvStringGrid& grid = Find<TAdvStringGrid>(dialog, u"BoringSheet");
-    QWidget* viewport = static_cast<QAbstractScrollArea*>(grid.GetWidget())->viewport();
-    QTest::mouseClick(viewport, Qt::LeftButton, {}, grid.CellRect(1, row).center());
+    ClickCell(grid, 1, row);
     ASSERT_EQ(grid.GetRow(), row);
   }
 
@@ -228,8 +226,8 @@ class ImportDialogTest : public ::testing::Test {
   }
 
   static inline std::unique_ptr<AddonLibrary> library_;
-  static inline int32_t (*create_data_)(uint32_t, TBasicAdditionalData**) = nullptr;
-  static inline int32_t (*destroy_data_)(TBasicAdditionalData**) = nullptr;
+  static inline decltype(&::create_data) create_data_ = nullptr;
+  static inline decltype(&::destroy_data) destroy_data_ = nullptr;
 
   ScriptedHandler handler_;
   TInteractionScope scope_{&handler_};
@@ -354,9 +352,8 @@ TEST_F(ImportDialogTest, TheFormShowsAsDesigned) {
     SelectRow(dialog, 2);
     AddFiles(dialog, {u"/data/電気検層_B2.csv"});
     SelectRow(dialog, 3);
-    QWidget* viewport = static_cast<QAbstractScrollArea*>(grid.GetWidget())->viewport();
     const QRect cell = grid.CellRect(1, 3);
-    selected = QRect(viewport->mapTo(dialog.GetWidget(), cell.topLeft()), cell.size());
+    selected = QRect(grid.GetWidget()->mapTo(dialog.GetWidget(), cell.topLeft()), cell.size());
     picture = dialog.GetWidget()->grab().toImage();
   }));
   ASSERT_TRUE(ran);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "boundary/Addonexports.h"
 #include "host/AddonLibrary.h"
 #include "hostapi/Additionaldatastore.h"
 #include "hostapi/Drawlogcommon.h"
@@ -22,7 +23,7 @@
 #include "viewer/Resistivitycolumn.h"
 #include "viewer/Resistrasettingdata.h"
 #include "viewer/Viewerdata.h"
-#include "viewer/Viewerexports.h"
+#include "viewer/Viewercodes.h"
 
 namespace {
 
@@ -707,11 +708,11 @@ TEST_F(ColumnsTest, ZeroWidthPutsTheWholeResistivityScaleOnTheLeftEdge) {
 // state: no current data there.
 TEST(ColumnExports, ResistraExportsTheColumnFunctions) {
   AddonLibrary library(std::string(ADDON_DIR) + "/Resistra.so");
-  int32_t (*getColumnCount)() = nullptr;
-  void (*getColumn)(uint32_t, TColumnInfo*) = nullptr;
-  int32_t (*drawColumnHeader)(uint32_t, TColumnDrawContext*, int32_t) = nullptr;
-  int32_t (*drawColumn)(uint32_t, TColumnDrawContext*, int32_t) = nullptr;
-  int32_t (*legend)(void*, void*) = nullptr;
+  decltype(&::get_column_count) getColumnCount = nullptr;
+  decltype(&::get_column) getColumn = nullptr;
+  decltype(&::draw_column_header) drawColumnHeader = nullptr;
+  decltype(&::draw_column) drawColumn = nullptr;
+  decltype(&::legend) legend = nullptr;
   library.Bind("get_column_count", getColumnCount);
   library.Bind("get_column", getColumn);
   library.Bind("draw_column_header", drawColumnHeader);
