@@ -27,7 +27,9 @@
 #include "host/AddonLibrary.h"
 #include "hostapi/Additionaldatastore.h"
 #include "hostapi/Boringlogdata.h"
+#include "tests/FormDesign.h"
 #include "tests/TempFolder.h"
+#include "tests/TestStore.h"
 #include "tests/VclTestSupport.h"
 #include "viewer/Viewerdata.h"
 
@@ -37,15 +39,6 @@ using Lines = std::vector<std::string>;
 
 constexpr uint32_t kPotentialCode = 0x1000100;
 constexpr uint32_t kResistivityCode = 0x1000101;
-
-class TestStore : public TAdditionalDataStore {
- public:
-  TBasicAdditionalData* FindData(const String& name) override {
-    const auto found = Objects.find(name);
-    return found == Objects.end() ? nullptr : found->second;
-  }
-  std::map<String, TBasicAdditionalData*> Objects;
-};
 
 struct TestBorehole {
   TBoringLogData Data;
@@ -264,15 +257,7 @@ TEST_F(ImportDialogTest, TheFormShowsAsDesigned) {
   bool ran = false;
   EXPECT_TRUE(Run([&](TLoadRSDataDialog& dialog) {
     ran = true;
-    EXPECT_EQ(dialog.GetName(), u"LoadRSDataDialog");
-    EXPECT_EQ(dialog.GetCaption(), u"電気検層データの読み込み");
-    EXPECT_EQ(dialog.GetClientWidth(), 525);
-    EXPECT_EQ(dialog.GetClientHeight(), 300);
-    EXPECT_EQ(dialog.GetPosition(), poOwnerFormCenter);
-    EXPECT_EQ(dialog.GetColor(), clBtnFace);
-    EXPECT_EQ(dialog.GetFont()->GetName(), u"MS UI Gothic");
-    EXPECT_EQ(dialog.GetFont()->GetHeight(), -13);
-    EXPECT_EQ(dialog.GetFont()->GetCharset(), SHIFTJIS_CHARSET);
+    ExpectDialogDesign(dialog, u"LoadRSDataDialog", u"電気検層データの読み込み", 525, 300);
     EXPECT_EQ(dialog.GetOwner(), &owner_);
 
     const struct {

@@ -19,11 +19,12 @@
 #include "hostapi/Drawlogcommon.h"
 #include "logdata/Datakinds.h"
 #include "host/RecordingSurface.h"
+#include "tests/TestStore.h"
 #include "viewer/Potentialcolumn.h"
 #include "viewer/Resistivitycolumn.h"
 #include "viewer/Resistrasettingdata.h"
-#include "viewer/Viewerdata.h"
 #include "viewer/Viewercodes.h"
+#include "viewer/Viewerdata.h"
 
 namespace {
 
@@ -39,15 +40,6 @@ constexpr int32_t kH = 2000;      // HeaderHeight
 constexpr int32_t kBody = 10000;  // BodyLength
 const std::string kBlackColour = "0x000000";
 const std::string kGreyColour = "0x808080";
-
-class TestStore : public TAdditionalDataStore {
- public:
-  TBasicAdditionalData* FindData(const String& name) override {
-    const auto found = Objects.find(name);
-    return found == Objects.end() ? nullptr : found->second;
-  }
-  std::map<String, TBasicAdditionalData*> Objects;
-};
 
 class TestContext : public TColumnDrawContext {
  public:
