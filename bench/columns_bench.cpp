@@ -13,8 +13,8 @@
 #include "logdata/Resistradatas.h"
 #include "viewer/Logcolumns.h"
 #include "viewer/Resistrasettingdata.h"
+#include "viewer/Viewercodes.h"
 #include "viewer/Viewerdata.h"
-#include "viewer/Viewerexports.h"
 
 namespace {
 

@@ -24,9 +24,7 @@ void* AddonLibrary::Symbol(const char* name) const {
   return symbol;
 }
 
-void AddonLibrary::Handshake() const {
-  uint32_t (*init)(uint32_t, uint32_t) = nullptr;
-  Bind("init", init);
+void AddonLibrary::Handshake(decltype(&::init) init) const {
   std::random_device device;
   const uint32_t challenge = device();
   const uint32_t check = handshake::MakeCheckWord(challenge, static_cast<uint16_t>(device()));

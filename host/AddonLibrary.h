@@ -4,15 +4,17 @@
 #include <stdexcept>
 #include <string>
 
+#include "boundary/Addonexports.h"
+
 // A refused or broken add-on; the message names the file and what is wrong.
 class AddonError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
-// An add-on opened by file name. Exports are bound by their undecorated names right
-// after loading; the library is closed when this object goes, so everything the
-// add-on made must be destroyed first.
+// An add-on opened by file name. Its owner binds every export by its undecorated name
+// right after loading, before calling any; the library is closed when this object
+// goes, so everything the add-on made must be destroyed first.
 class AddonLibrary {
  public:
   // Raises AddonError when the file cannot be loaded.
@@ -23,15 +25,16 @@ class AddonLibrary {
 
   const std::string& Path() const { return path_; }
 
-  // Raises AddonError naming the export when it is missing.
+  // Binds the export name to target, typed as decltype(&::name) of
+  // boundary/Addonexports.h. Raises AddonError naming the export when it is missing.
   template <class Function>
   void Bind(const char* name, Function*& target) const {
     target = reinterpret_cast<Function*>(Symbol(name));
   }
 
-  // Runs the handshake through the add-on's init with a fresh challenge; raises
+  // Runs the handshake through the add-on's bound init with a fresh challenge; raises
   // AddonError when the answer is not genuine.
-  void Handshake() const;
+  void Handshake(decltype(&::init) init) const;
 
  private:
   void* Symbol(const char* name) const;

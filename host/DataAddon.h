@@ -4,13 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "boundary/Addonexports.h"
 #include "host/AddonLibrary.h"
 #include "platform/rtl/String.h"
 
-class TBasicAdditionalData;
-class TLxXmlNode;
-
-// The data add-on, loaded, handshaken and bound: every export the host calls.
+// The data add-on, loaded, with every export bound and the handshake passed.
 class DataAddon {
  public:
   struct Kind {
@@ -18,8 +16,8 @@ class DataAddon {
     String name;
   };
 
-  // Raises AddonError when the add-on cannot be loaded, lacks an export or fails
-  // the handshake.
+  // Raises AddonError when the add-on cannot be loaded, lacks an export (naming it) or
+  // fails the handshake; nothing of it has been called but init then.
   explicit DataAddon(const std::string& path);
 
   const std::string& Path() const { return library_.Path(); }
@@ -28,10 +26,14 @@ class DataAddon {
   // The data kinds the add-on announces, in index order.
   const std::vector<Kind>& Kinds() const { return kinds_; }
 
-  int32_t (*create_data)(uint32_t, TBasicAdditionalData**) = nullptr;
-  int32_t (*destroy_data)(TBasicAdditionalData**) = nullptr;
-  int32_t (*get)(TLxXmlNode*, TBasicAdditionalData*) = nullptr;
-  int32_t (*build)(TLxXmlNode*, TBasicAdditionalData*) = nullptr;
+  decltype(&::init) init = nullptr;
+  decltype(&::get_additional_name) get_additional_name = nullptr;
+  decltype(&::get_data_count) get_data_count = nullptr;
+  decltype(&::get_data_name) get_data_name = nullptr;
+  decltype(&::create_data) create_data = nullptr;
+  decltype(&::destroy_data) destroy_data = nullptr;
+  decltype(&::get) get = nullptr;
+  decltype(&::build) build = nullptr;
 
  private:
   AddonLibrary library_;

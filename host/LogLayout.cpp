@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "hostapi/Additionaldatastore.h"
+#include "hostapi/Columnlayout.h"
 #include "lib/Lxdrawif.h"
 #include "logdata/Datakinds.h"
 #include "logdata/Naturalevlogdata.h"
@@ -11,9 +12,10 @@
 
 namespace {
 
-constexpr int32_t kBlack = 0x000000;
-constexpr int32_t kWhite = 0xFFFFFF;
-constexpr int32_t kLightGrey = 0xD8D8D8;
+// The host's own page colours; every column starts in the viewer's ink.
+constexpr TColor kBlack = kColumnInk;
+constexpr TColor kWhite = clWhite;
+constexpr TColor kLightGrey = 0xD8D8D8;
 constexpr int32_t kMetre = 100000;  // TDepth value of one metre
 constexpr int32_t kMaxColumns = 16;
 
@@ -65,9 +67,9 @@ LogLayout LayoutLog(ViewerAddon& viewer, TBoringLogData* borehole, int32_t units
   const int64_t metres = deepest > 0 ? (static_cast<int64_t>(deepest) + kMetre - 1) / kMetre : 10;
   layout.bottomDepth = Clamp(metres * kMetre);
   layout.bodyLength = Clamp(metres * layout.unitsPerMetre);
-  // The legend rows of the resistivity column start at 1300, 300 apart, and must stay
-  // clear of the scale labels near the header's bottom edge.
-  layout.headerHeight = Clamp(std::max<int64_t>(2500, 1900 + 300 * static_cast<int64_t>(std::min<size_t>(logCount, 1000))));
+  // The resistivity column's legend rows must stay clear of the scale labels near the
+  // header's bottom edge.
+  layout.headerHeight = Clamp(std::max<int64_t>(2500, LegendHeaderHeight(std::min<size_t>(logCount, 1000))));
 
   const int32_t count = std::clamp(viewer.get_column_count(), 0, kMaxColumns);
   int64_t left = layout.axisWidth;

@@ -3,7 +3,11 @@
 #include <memory>
 
 #include <QApplication>
+#include <QTest>
+#include <QWidget>
 #include <gtest/gtest.h>
+
+#include "platform/vcl/AdvStringGrid.h"
 
 namespace {
 
@@ -45,4 +49,16 @@ TModalResult ScriptedHandler::Confirm(const String& text, TMsgDlgType type, TMsg
 TModalResult ScriptedHandler::OpenDialog(TOpenDialog& dialog, std::vector<String>& files) {
   log.push_back("open:" + ToUtf8(dialog.GetTitle()));
   return on_open ? on_open(dialog, files) : mrCancel;
+}
+
+std::pair<QWidget*, QPoint> GridMouseTarget(const TAdvStringGrid& grid, const QPoint& at) {
+  QWidget* widget = grid.GetWidget();
+  QWidget* target = widget->childAt(at);
+  if (target == nullptr) target = widget;
+  return {target, target->mapFrom(widget, at)};
+}
+
+void ClickCell(const TAdvStringGrid& grid, int32_t col, int32_t row) {
+  const auto [target, at] = GridMouseTarget(grid, grid.CellRect(col, row).center());
+  QTest::mouseClick(target, Qt::LeftButton, {}, at);
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/String.h"
@@ -29,6 +30,17 @@ class ScriptedHandler : public TInteractionHandler {
   TModalResult Confirm(const String& text, TMsgDlgType type, TMsgDlgButtons buttons) override;
   TModalResult OpenDialog(TOpenDialog& dialog, std::vector<String>& files) override;
 };
+
+class QPoint;
+class QWidget;
+class TAdvStringGrid;
+
+// The widget that receives the mouse at a point of the grid's widget (its table, a
+// header or the corner), and the point in that widget's coordinates.
+std::pair<QWidget*, QPoint> GridMouseTarget(const TAdvStringGrid& grid, const QPoint& at);
+
+// Clicks the middle of a cell of the grid, as the user does.
+void ClickCell(const TAdvStringGrid& grid, int32_t col, int32_t row);
 
 // The component of form named name, as T; fails the test (and throws) when missing.
 template <class T>

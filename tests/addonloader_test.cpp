@@ -2,13 +2,16 @@
 #include <gtest/gtest.h>
 
 #include "host/DataAddon.h"
+#include "host/ViewerAddon.h"
 
 namespace {
 
+template <class Addon>
 void ExpectRefused(const std::string& file, const std::string& words) {
+  SCOPED_TRACE(file);
   const std::string path = std::string(ADDON_DIR) + "/" + file;
   try {
-    DataAddon addon(path);
+    Addon addon(path);
     ADD_FAILURE() << file << " was accepted";
   } catch (const AddonError& error) {
     const std::string message = error.what();
@@ -18,9 +21,11 @@ void ExpectRefused(const std::string& file, const std::string& words) {
 }
 
 TEST(AddonLoader, RefusesBrokenAddonsNamingFileAndReason) {
-  ExpectRefused("WrongAnswerAddon.so", "認証に失敗しました");
-  ExpectRefused("MissingBuildAddon.so", "関数 build がありません");
-  ExpectRefused("NoSuchAddon.so", "を読み込めません");
+  ExpectRefused<DataAddon>("WrongAnswerAddon.so", "認証に失敗しました");
+  ExpectRefused<DataAddon>("MissingBuildAddon.so", "関数 build がありません");
+  ExpectRefused<DataAddon>("NoSuchAddon.so", "を読み込めません");
+  // An export the host never calls is still one the add-on must have.
+  ExpectRefused<ViewerAddon>("LegendlessViewer.so", "関数 legend がありません");
 }
 
 TEST(AddonLoader, AcceptsTheDataAddonAndReadsItsKinds) {
@@ -30,6 +35,14 @@ TEST(AddonLoader, AcceptsTheDataAddonAndReadsItsKinds) {
   ASSERT_EQ(addon.Kinds().size(), 2u);
   EXPECT_EQ(addon.Kinds()[1].code, 0x1000101u);
   EXPECT_EQ(addon.Kinds()[1].name, u"RS_LOGGING_DATA");
+}
+
+TEST(AddonLoader, AcceptsTheViewerWithEveryExportBound) {
+  ViewerAddon viewer(std::string(ADDON_DIR) + "/Resistra.so");
+  EXPECT_EQ(viewer.Name(), u"RS_VIEWER_DLL");
+  EXPECT_EQ(viewer.Version(), 0x2000200u);
+  EXPECT_EQ(viewer.legend(nullptr, nullptr), 1);
+  EXPECT_EQ(viewer.get_column_count(), 2);
 }
 
 }  // namespace

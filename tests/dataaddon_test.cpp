@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "boundary/Addonexports.h"
 #include "boundary/Handshake.h"
 #include "host/AddonLibrary.h"
 #include "host/CompactXml.h"
@@ -30,14 +31,14 @@ struct Exports {
     library.Bind("get", get);
     library.Bind("build", build);
   }
-  uint32_t (*init)(uint32_t, uint32_t) = nullptr;
-  int32_t (*get_additional_name)(String*, uint32_t*) = nullptr;
-  int32_t (*get_data_count)() = nullptr;
-  bool (*get_data_name)(uint32_t, String*) = nullptr;
-  int32_t (*create_data)(uint32_t, TBasicAdditionalData**) = nullptr;
-  int32_t (*destroy_data)(TBasicAdditionalData**) = nullptr;
-  int32_t (*get)(TLxXmlNode*, TBasicAdditionalData*) = nullptr;
-  int32_t (*build)(TLxXmlNode*, TBasicAdditionalData*) = nullptr;
+  decltype(&::init) init = nullptr;
+  decltype(&::get_additional_name) get_additional_name = nullptr;
+  decltype(&::get_data_count) get_data_count = nullptr;
+  decltype(&::get_data_name) get_data_name = nullptr;
+  decltype(&::create_data) create_data = nullptr;
+  decltype(&::destroy_data) destroy_data = nullptr;
+  decltype(&::get) get = nullptr;
+  decltype(&::build) build = nullptr;
 };
 
 // An element as the host hands it over, from XML text.
@@ -94,7 +95,7 @@ TEST_F(DataAddonTest, AnswersValidChallengesGenuinelyAfterTheDelay) {
     // The bytes that come from the challenge alone stay; the random part may change.
     EXPECT_EQ(first & 0xFFFF, second & 0xFFFF);
   }
-  EXPECT_NO_THROW(library_->Handshake());
+  EXPECT_NO_THROW(library_->Handshake(api().init));
 }
 
 TEST_F(DataAddonTest, AnswersInvalidChallengesWithADecoyAfterAFurtherDelay) {

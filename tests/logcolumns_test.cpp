@@ -13,16 +13,18 @@
 #include <string>
 #include <vector>
 
+#include "boundary/Addonexports.h"
 #include "host/AddonLibrary.h"
 #include "hostapi/Additionaldatastore.h"
 #include "hostapi/Drawlogcommon.h"
 #include "logdata/Datakinds.h"
 #include "host/RecordingSurface.h"
+#include "tests/TestStore.h"
 #include "viewer/Potentialcolumn.h"
 #include "viewer/Resistivitycolumn.h"
 #include "viewer/Resistrasettingdata.h"
+#include "viewer/Viewercodes.h"
 #include "viewer/Viewerdata.h"
-#include "viewer/Viewerexports.h"
 
 namespace {
 
@@ -38,15 +40,6 @@ constexpr int32_t kH = 2000;      // HeaderHeight
 constexpr int32_t kBody = 10000;  // BodyLength
 const std::string kBlackColour = "0x000000";
 const std::string kGreyColour = "0x808080";
-
-class TestStore : public TAdditionalDataStore {
- public:
-  TBasicAdditionalData* FindData(const String& name) override {
-    const auto found = Objects.find(name);
-    return found == Objects.end() ? nullptr : found->second;
-  }
-  std::map<String, TBasicAdditionalData*> Objects;
-};
 
 class TestContext : public TColumnDrawContext {
  public:
@@ -707,11 +700,11 @@ TEST_F(ColumnsTest, ZeroWidthPutsTheWholeResistivityScaleOnTheLeftEdge) {
 // state: no current data there.
 TEST(ColumnExports, ResistraExportsTheColumnFunctions) {
   AddonLibrary library(std::string(ADDON_DIR) + "/Resistra.so");
-  int32_t (*getColumnCount)() = nullptr;
-  void (*getColumn)(uint32_t, TColumnInfo*) = nullptr;
-  int32_t (*drawColumnHeader)(uint32_t, TColumnDrawContext*, int32_t) = nullptr;
-  int32_t (*drawColumn)(uint32_t, TColumnDrawContext*, int32_t) = nullptr;
-  int32_t (*legend)(void*, void*) = nullptr;
+  decltype(&::get_column_count) getColumnCount = nullptr;
+  decltype(&::get_column) getColumn = nullptr;
+  decltype(&::draw_column_header) drawColumnHeader = nullptr;
+  decltype(&::draw_column) drawColumn = nullptr;
+  decltype(&::legend) legend = nullptr;
   library.Bind("get_column_count", getColumnCount);
   library.Bind("get_column", getColumn);
   library.Bind("draw_column_header", drawColumnHeader);

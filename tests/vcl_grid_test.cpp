@@ -1,7 +1,6 @@
 // The borehole string grid: counts, cells, the current row by program, mouse and
 // keys, column sizing, scrolling, and the colours it is drawn in.
 
-#include <QAbstractScrollArea>
 #include <QImage>
 #include <QMouseEvent>
 #include <QTest>
@@ -44,9 +43,7 @@ class BoreholeGrid : public ::testing::Test {
     form.SetClientHeight(300);
   }
 
-  QWidget* Viewport() const { return static_cast<QAbstractScrollArea*>(grid->GetWidget())->viewport(); }
-
-  QImage Picture() const { return Viewport()->grab().toImage(); }
+  QImage Picture() const { return grid->GetWidget()->grab().toImage(); }
 
   TForm form{nullptr};
   TAdvStringGrid* grid = nullptr;
@@ -69,6 +66,7 @@ TEST_F(BoreholeGrid, CellsAndCountsKeepTheirPlaces) {
   EXPECT_EQ(grid->GetColWidths(1), 136);
 
   EXPECT_THROW(grid->SetFixedRows(4), EInvalidGridOperation);
+  EXPECT_THROW(grid->SetFixedRows(2), EInvalidGridOperation);  // one header row at most
   grid->SetRowCount(1);  // fixed rows give way, one normal row remains
   EXPECT_EQ(grid->GetFixedRows(), 0);
   EXPECT_EQ(grid->GetRow(), 0);
@@ -80,14 +78,19 @@ TEST_F(BoreholeGrid, CurrentRowStaysInTheNormalRowsByProgramMouseAndKeys) {
   for (int32_t bad : {0, 4, -1}) EXPECT_THROW(grid->SetRow(bad), EInvalidGridOperation);
   EXPECT_THROW(grid->SetCol(0), EInvalidGridOperation);
 
-  // Fixed column 20 wide, fixed row 22 high, each followed by a line.
-  EXPECT_EQ(grid->CellRect(1, 0), QRect(21, 0, 136, 22));
-  EXPECT_EQ(grid->CellRect(2, 3), QRect(21 + 137, 23 + 2 * 23, 194, 22));
+  // Fixed column 20 wide, fixed row 22 high, each followed by a line; the corner cell
+  // starts inside the frame.
+  const QPoint o = grid->CellRect(0, 0).topLeft();
+  EXPECT_EQ(grid->CellRect(0, 0).size(), QSize(20, 22));
+  EXPECT_EQ(grid->CellRect(1, 0), QRect(o + QPoint(21, 0), QSize(136, 22)));
+  EXPECT_EQ(grid->CellRect(2, 3), QRect(o + QPoint(21 + 137, 23 + 2 * 23), QSize(194, 22)));
+  EXPECT_EQ(grid->CellRect(0, 3), QRect(o + QPoint(0, 23 + 2 * 23), QSize(20, 22)));
 
-  QTest::mouseClick(Viewport(), Qt::LeftButton, {}, grid->CellRect(2, 3).center());
+  ClickCell(*grid, 2, 3);
   EXPECT_EQ(grid->GetRow(), 3);
-  QTest::mouseClick(Viewport(), Qt::LeftButton, {}, grid->CellRect(1, 0).center());  // header: no change
-  QTest::mouseClick(Viewport(), Qt::LeftButton, {}, grid->CellRect(0, 2).center());  // fixed column
+  ClickCell(*grid, 1, 0);  // header: no change
+  ClickCell(*grid, 0, 2);  // fixed column
+  ClickCell(*grid, 0, 0);  // corner
   EXPECT_EQ(grid->GetRow(), 3);
 
   const struct {
@@ -102,10 +105,12 @@ TEST_F(BoreholeGrid, CurrentRowStaysInTheNormalRowsByProgramMouseAndKeys) {
 
 TEST_F(BoreholeGrid, ColumnBordersInTheHeaderCanBeDragged) {
   Fill(2);
-  const QPoint edge(21 + 136, 10);  // right edge of column 1, in the header
+  const QRect header = grid->CellRect(1, 0);
+  const QPoint edge(header.right() + 1, header.center().y());  // right edge of column 1, in the header
   const auto send = [this](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
-    QMouseEvent event(type, at, Viewport()->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
-    QCoreApplication::sendEvent(Viewport(), &event);
+    const auto [target, local] = GridMouseTarget(*grid, at);
+    QMouseEvent event(type, local, target->mapToGlobal(local), Qt::LeftButton, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &event);
   };
   send(QEvent::MouseButtonPress, edge, Qt::LeftButton);
   send(QEvent::MouseMove, edge + QPoint(30, 0), Qt::LeftButton);
@@ -113,7 +118,7 @@ TEST_F(BoreholeGrid, ColumnBordersInTheHeaderCanBeDragged) {
   EXPECT_EQ(grid->GetColWidths(1), 166);
 
   grid->SetOptions(grid->GetOptions() & ~goColSizing);
-  const QPoint moved(21 + 166, 10);
+  const QPoint moved(grid->CellRect(1, 0).right() + 1, header.center().y());
   send(QEvent::MouseButtonPress, moved, Qt::LeftButton);
   send(QEvent::MouseMove, moved + QPoint(30, 0), Qt::LeftButton);
   send(QEvent::MouseButtonRelease, moved + QPoint(30, 0), Qt::NoButton);
@@ -128,8 +133,10 @@ TEST_F(BoreholeGrid, ManyRowsScrollUnderTheFixedRowToKeepTheCurrentRowInView) {
   EXPECT_GT(grid->GetTopRow(), 1);
   const QRect last = grid->CellRect(1, 40);
   ASSERT_FALSE(last.isEmpty());
-  EXPECT_LE(last.bottom(), Viewport()->height());
-  EXPECT_EQ(grid->CellRect(1, 0).top(), 0);  // the header stays
+  EXPECT_EQ(last.height(), 22);  // whole, not cut by the bottom edge
+  EXPECT_LT(last.bottom(), grid->GetWidget()->height());
+  EXPECT_EQ(grid->CellRect(1, 0).top(), grid->CellRect(0, 0).top());  // the header stays
+  EXPECT_TRUE(grid->CellRect(1, 1).isEmpty());
   grid->SetRow(1);
   EXPECT_EQ(grid->GetTopRow(), 1);
 }
@@ -148,8 +155,11 @@ TEST_F(BoreholeGrid, DrawsSelectionBandsLinesAndHeaderInTheirColours) {
   EXPECT_EQ(at(inside(1, 3)), ColorToQColor(grid->GetBandPrimaryColor(), palette));
   EXPECT_EQ(at(inside(1, 4)), ColorToQColor(grid->GetBandSecondaryColor(), palette));
   EXPECT_NE(grid->GetBandPrimaryColor(), grid->GetBandSecondaryColor());
-  EXPECT_EQ(at(QPoint(20, 40)), ColorToQColor(kLines, palette));  // after the fixed column
-  EXPECT_EQ(at(QPoint(100, 22)), ColorToQColor(kLines, palette));  // below the header
+  const QPoint o = grid->CellRect(0, 0).topLeft();
+  EXPECT_EQ(at(o + QPoint(20, 40)), ColorToQColor(kLines, palette));   // after the fixed column
+  EXPECT_EQ(at(o + QPoint(100, 22)), ColorToQColor(kLines, palette));  // below the header
+  EXPECT_EQ(at(o + QPoint(21 + 136, 40)), ColorToQColor(kLines, palette));  // between normal columns
+  EXPECT_EQ(at(o + QPoint(100, 45)), ColorToQColor(kLines, palette));  // between normal rows
 
   // Header text in navy, selected text in white.
   const auto has_colour = [&image](QRect rect, QColor colour) {

@@ -43,8 +43,8 @@ class ViewerSettingsTest : public ::testing::Test {
   }
 
   std::unique_ptr<AddonLibrary> library_;
-  int32_t (*get_setting)(TLxBasicJsonArray*) = nullptr;
-  int32_t (*build_setting)(TLxBasicJsonArray*) = nullptr;
+  decltype(&::get_setting) get_setting = nullptr;
+  decltype(&::build_setting) build_setting = nullptr;
 };
 
 TEST_F(ViewerSettingsTest, AppliesOnlyTheViewersObjectsInOrder) {

@@ -3,13 +3,10 @@
 #include <cstdint>
 #include <limits>
 
-// What the two log columns share: their colours (VCL TColor values) and the guarded
-// conversions into int32 drawing units. Positions are worked out in 64 bits or in
+// What the two log columns share besides the colours of hostapi/Columnlayout.h: the
+// guarded conversions into int32 drawing units. Positions are worked out in 64 bits or in
 // extended precision, so that values from the host or the data cannot overflow; a
 // result beyond the int32 range is held at the nearest limit and stays on its side.
-
-inline constexpr int32_t kBlack = 0x000000;
-inline constexpr int32_t kGrey = 0x808080;
 
 inline int32_t ClampToInt32(int64_t v) {
   if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();

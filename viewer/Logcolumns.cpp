@@ -1,25 +1,20 @@
 #include "viewer/Logcolumns.h"
 
 #include "hostapi/Drawlogcommon.h"
-#include "logdata/Datakinds.h"
 #include "viewer/Potentialcolumn.h"
 #include "viewer/Resistivitycolumn.h"
-#include "viewer/Viewerexports.h"
+#include "viewer/Viewercodes.h"
 
 namespace {
 
 constexpr uint32_t kPotentialColumn = 0;
 constexpr uint32_t kResistivityColumn = 1;
 
-bool IsViewerCode(uint32_t code) { return (code & kCodeMask) == kViewerVersionCode; }
-
-uint32_t ColumnOf(uint32_t code) { return code & ~kCodeMask; }
-
 }  // namespace
 
 void GetColumn(uint32_t code, TColumnInfo* info) {
   if (!IsViewerCode(code)) return;
-  switch (ColumnOf(code)) {
+  switch (ViewerIndex(code)) {
     case kPotentialColumn:
       *info = {.Flags = 0x20, .Caption = kPotentialCaption, .Width1 = 2000, .Width2 = 3000};
       break;
@@ -34,7 +29,7 @@ void GetColumn(uint32_t code, TColumnInfo* info) {
 int32_t DrawColumnHeader(uint32_t code, TColumnDrawContext* context, int32_t width) {
   if (!IsViewerCode(code)) return 0;
   SetDrawMode(context->DrawIf, 1);
-  switch (ColumnOf(code)) {
+  switch (ViewerIndex(code)) {
     case kPotentialColumn:
       DrawPotentialHeader(*context, width);
       return 1;
@@ -48,7 +43,7 @@ int32_t DrawColumnHeader(uint32_t code, TColumnDrawContext* context, int32_t wid
 
 int32_t DrawColumn(uint32_t code, TColumnDrawContext* context, int32_t width) {
   if (!IsViewerCode(code)) return 0;
-  switch (ColumnOf(code)) {
+  switch (ViewerIndex(code)) {
     case kPotentialColumn:
       return DrawPotentialColumn(*context, width);
     case kResistivityColumn:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "hostapi/Columnlayout.h"
 #include "hostapi/Drawlogcommon.h"
 #include "platform/rtl/IntConvert.h"
 #include "viewer/Columndrawing.h"
@@ -74,9 +75,9 @@ void DrawPotentialHeader(TColumnDrawContext& context, int32_t width) {
   MoveTo(d, left, above(200));
   LineTo(d, right, above(200));
 
-  SetColor(d, kGrey);
+  SetColor(d, kColumnGrid);
   VertLine(d, half, h, context.BodyLength);
-  SetColor(d, kBlack);
+  SetColor(d, kColumnInk);
 }
 
 int32_t DrawPotentialColumn(TColumnDrawContext& context, int32_t width) {

@@ -1,7 +1,9 @@
 #include "viewer/Resistivitycolumn.h"
 
 #include <cmath>
+#include <iterator>
 
+#include "hostapi/Columnlayout.h"
 #include "hostapi/Drawlogcommon.h"
 #include "platform/rtl/IntConvert.h"
 #include "viewer/Columndrawing.h"
@@ -11,8 +13,6 @@
 double ResistivityScale = 0;
 
 namespace {
-
-constexpr int32_t kPalette[] = {0x000000, 0xFF0000, 0x0000FF, 0x008000};
 
 // The logarithmic scale's left edge.
 const long double kLog10Of09 = std::log10(0.9L);
@@ -31,16 +31,16 @@ int32_t BelowHeader(const TColumnDrawContext& context, int64_t by) {
 void DrawLegend(TColumnDrawContext& context, int32_t width, const TResistraDatas& logs) {
   TLxDrawIf& d = context.DrawIf;
   const int32_t lx = context.ChooseLength(1000, 1500);
-  const int32_t ly = context.ChooseLength(1300, 1800);
+  const int32_t ly = context.ChooseLength(kLegendTop, kLegendTopLarge);
   const int32_t textX = ClampToInt32(int64_t{lx} + 500);
   const int32_t textWidth = ClampToInt32(int64_t{width} - 600 - lx);
   for (size_t i = 0; i < logs.Logs.size(); ++i) {
-    const int32_t y = ClampToInt32(ly + 300 * static_cast<int64_t>(i));
+    const int32_t y = ClampToInt32(ly + kLegendRowHeight * static_cast<int64_t>(i));
     SetColor(d, ResistivityLogColour(i));
     HorzLine(d, lx, y, 400);
     TextOutWidth(d, textX, y, textWidth, 0x11, logs.Logs[i].Name);
   }
-  SetColor(d, kBlack);
+  SetColor(d, kColumnInk);
 }
 
 // Decades from 1 up to max, each labelled, with its tick and black grid line, and grey
@@ -54,11 +54,11 @@ void DrawLogScale(TColumnDrawContext& context, int32_t width, int32_t max) {
     const int32_t x = LogX(static_cast<long double>(decade));
     TextOut(d, x, BelowHeader(context, -120), 0x22, IntToStr(decade));
     SetLineWeight(d, 1);
-    SetColor(d, kBlack);
+    SetColor(d, kColumnInk);
     VertLine(d, x, h, -100);
     VertLine(d, x, h, context.BodyLength);
     SetLineWeight(d, 0);
-    SetColor(d, kGrey);
+    SetColor(d, kColumnGrid);
     for (int64_t k = 2; k <= 10; ++k) {
       const int64_t v = k * decade;
       const int32_t xk = LogX(static_cast<long double>(v));
@@ -110,17 +110,17 @@ void DrawLinearScale(TColumnDrawContext& context, int32_t width, int32_t max) {
     }
     TextOutWidth(d, x, BelowHeader(context, -120), 250, v == max ? 0x24 : 0x22, IntToStr(v));
     SetLineWeight(d, 1);
-    SetColor(d, kBlack);
+    SetColor(d, kColumnInk);
     VertLine(d, x, h, -100);
     VertLine(d, x, h, context.BodyLength);
-    SetColor(d, kGrey);
+    SetColor(d, kColumnGrid);
     SetLineWeight(d, 0);
   }
 }
 
 }  // namespace
 
-int32_t ResistivityLogColour(size_t index) { return kPalette[index % 4]; }
+int32_t ResistivityLogColour(size_t index) { return kLogColours[index % std::size(kLogColours)]; }
 
 void DrawResistivityHeader(TColumnDrawContext& context, int32_t width) {
   TLxDrawIf& d = context.DrawIf;
@@ -142,7 +142,7 @@ void DrawResistivityHeader(TColumnDrawContext& context, int32_t width) {
     DrawLinearScale(context, width, max);
   }
   SetLineWeight(d, 1);
-  SetColor(d, kBlack);
+  SetColor(d, kColumnInk);
 }
 
 int32_t DrawResistivityColumn(TColumnDrawContext& context) {
@@ -169,6 +169,6 @@ int32_t DrawResistivityColumn(TColumnDrawContext& context) {
       }
     }
   }
-  SetColor(d, kBlack);
+  SetColor(d, kColumnInk);
   return 1;
 }

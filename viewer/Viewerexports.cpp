@@ -1,7 +1,7 @@
-#include "viewer/Viewerexports.h"
-
+#include "boundary/Addonexports.h"
 #include "viewer/Logcolumns.h"
 #include "viewer/Resistrasettingdata.h"
+#include "viewer/Viewercodes.h"
 #include "viewer/Viewerdata.h"
 #include "viewer/Viewermenu.h"
 

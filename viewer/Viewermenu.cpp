@@ -1,16 +1,13 @@
 #include "viewer/Viewermenu.h"
 
-#include "logdata/Datakinds.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
-#include "viewer/Viewerexports.h"
+#include "viewer/Viewercodes.h"
 #include "viewer/dialogs/Resistrasettingdialog.h"
 
 namespace {
 
 constexpr uint32_t kMenuEntryIndex = 0;
-
-bool IsViewerCode(uint32_t code) { return (code & kCodeMask) == kViewerVersionCode; }
 
 }  // namespace
 
@@ -39,7 +36,7 @@ int32_t GetMenu(TMainMenu* menu, MenuItemFactory factory, uint32_t code) {
 
 int32_t OnMenu(TMenuItem* item) {
   const auto tag = static_cast<uint32_t>(item->GetTag());
-  if (!IsViewerCode(tag) || (tag & ~kCodeMask) != kMenuEntryIndex) return 0;
+  if (!IsViewerCode(tag) || ViewerIndex(tag) != kMenuEntryIndex) return 0;
   // The host's menu items may be owned by something other than a form.
   return RunSettingDialog(dynamic_cast<TForm*>(item->GetOwner())) ? 1 : 0;
 }

@@ -36,6 +36,4 @@ void TSpeedButton::SetCaption(const String& caption) {
   Button()->setToolButtonStyle(caption.empty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
 }
 
-bool TSpeedButton::GetFlat() const { return Button()->autoRaise(); }
-void TSpeedButton::SetFlat(bool flat) { Button()->setAutoRaise(flat); }
 void TSpeedButton::Click() { Button()->click(); }

@@ -19,9 +19,6 @@ class VCL_API TSpeedButton : public TControl {
   // Text beside the glyph; usually empty.
   String GetCaption() const;
   void SetCaption(const String& caption);
-  // Flat: the button's frame shows only under the mouse.
-  bool GetFlat() const;
-  void SetFlat(bool flat);
 
   TNotifyEvent OnClick;
   // Clicks the real button, as the user would (nothing happens while it is disabled).

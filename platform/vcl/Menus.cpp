@@ -21,7 +21,7 @@ TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner), action_(new QAction
 
 TMenuItem::~TMenuItem() {
   while (!items_.empty()) delete items_.back();
-  if (parent_ != nullptr) parent_->Remove(this);
+  if (parent_ != nullptr) parent_->Detach(this);
   delete submenu_;
   delete action_;
 }
@@ -77,7 +77,7 @@ void TMenuItem::Insert(int32_t index, TMenuItem* item) {
   Container()->insertAction(before, item->action_);
 }
 
-void TMenuItem::Remove(TMenuItem* item) {
+void TMenuItem::Detach(TMenuItem* item) {
   const auto it = std::find(items_.begin(), items_.end(), item);
   if (it == items_.end()) return;
   items_.erase(it);

@@ -50,8 +50,6 @@ class VCL_API TMenuItem : public TComponent {
   void Add(TMenuItem* item);
   // REQUIRES (else EMenuError): item is in no menu, 0 <= index <= GetCount().
   void Insert(int32_t index, TMenuItem* item);
-  // Takes item out of the submenu without destroying it.
-  void Remove(TMenuItem* item);
 
   // Runs when the item is chosen.
   TNotifyEvent OnClick;
@@ -66,6 +64,8 @@ class VCL_API TMenuItem : public TComponent {
   // The widget the children's actions go into: the submenu, or a menu bar for the root.
   QWidget* Container();
   void ApplyCaption();
+  // Takes a child out of the submenu without destroying it; its destructor's part.
+  void Detach(TMenuItem* item);
 
   String caption_;
   bool visible_ = true;

@@ -120,7 +120,3 @@ void TEdit::SetNumbersOnly(bool numbers_only) {
   delete old;
 }
 
-void TEdit::SetMaxLength(int32_t length) {
-  max_length_ = length;
-  Edit()->setMaxLength(length > 0 ? length : 32767);
-}

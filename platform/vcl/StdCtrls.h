@@ -92,14 +92,10 @@ class VCL_API TEdit : public TWinControl {
   // Only the digits 0 to 9 can be typed or pasted.
   bool GetNumbersOnly() const { return numbers_only_; }
   void SetNumbersOnly(bool numbers_only);
-  // 0: no limit.
-  int32_t GetMaxLength() const { return max_length_; }
-  void SetMaxLength(int32_t length);
 
  private:
   QLineEdit* Edit() const;
 
   TAlignment alignment_ = taLeftJustify;
   bool numbers_only_ = false;
-  int32_t max_length_ = 0;
 };

@@ -228,10 +228,10 @@ TEST_F(MenuTest, ShowSettingRunsTheDialogOwnedByTheGivenFormOrByNone) {
 // the hook installed here answers the forms the module makes.
 TEST_F(MenuTest, ResistraPlacesItsEntryAndItsDialogEditsTheModulesRecord) {
   AddonLibrary library(std::string(ADDON_DIR) + "/Resistra.so");
-  int32_t (*get_menu)(TMainMenu*, MenuItemFactory, uint32_t) = nullptr;
-  int32_t (*on_menu)(TMenuItem*) = nullptr;
-  int32_t (*show_setting)(TForm*) = nullptr;
-  int32_t (*build_setting)(TLxBasicJsonArray*) = nullptr;
+  decltype(&::get_menu) get_menu = nullptr;
+  decltype(&::on_menu) on_menu = nullptr;
+  decltype(&::show_setting) show_setting = nullptr;
+  decltype(&::build_setting) build_setting = nullptr;
   library.Bind("get_menu", get_menu);
   library.Bind("on_menu", on_menu);
   library.Bind("show_setting", show_setting);

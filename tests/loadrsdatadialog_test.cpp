@@ -18,7 +18,6 @@
 #include <string>
 #include <vector>
 
-#include <QAbstractScrollArea>
 #include <QFontInfo>
 #include <QImage>
 #include <QTest>
@@ -28,7 +27,9 @@
 #include "host/AddonLibrary.h"
 #include "hostapi/Additionaldatastore.h"
 #include "hostapi/Boringlogdata.h"
+#include "tests/FormDesign.h"
 #include "tests/TempFolder.h"
+#include "tests/TestStore.h"
 #include "tests/VclTestSupport.h"
 #include "viewer/Viewerdata.h"
 
@@ -38,15 +39,6 @@ using Lines = std::vector<std::string>;
 
 constexpr uint32_t kPotentialCode = 0x1000100;
 constexpr uint32_t kResistivityCode = 0x1000101;
-
-class TestStore : public TAdditionalDataStore {
- public:
-  TBasicAdditionalData* FindData(const String& name) override {
-    const auto found = Objects.find(name);
-    return found == Objects.end() ? nullptr : found->second;
-  }
-  std::map<String, TBasicAdditionalData*> Objects;
-};
 
 struct TestBorehole {
   TBoringLogData Data;
@@ -184,8 +176,7 @@ class ImportDialogTest : public ::testing::Test {
   // Clicks the borehole name of grid row row, as the user selects a row.
   static void SelectRow(TLoadRSDataDialog& dialog, int32_t row) {
     TAdvStringGrid& grid = Find<TAdvStringGrid>(dialog, u"BoringSheet");
-    QWidget* viewport = static_cast<QAbstractScrollArea*>(grid.GetWidget())->viewport();
-    QTest::mouseClick(viewport, Qt::LeftButton, {}, grid.CellRect(1, row).center());
+    ClickCell(grid, 1, row);
     ASSERT_EQ(grid.GetRow(), row);
   }
 
@@ -228,8 +219,8 @@ class ImportDialogTest : public ::testing::Test {
   }
 
   static inline std::unique_ptr<AddonLibrary> library_;
-  static inline int32_t (*create_data_)(uint32_t, TBasicAdditionalData**) = nullptr;
-  static inline int32_t (*destroy_data_)(TBasicAdditionalData**) = nullptr;
+  static inline decltype(&::create_data) create_data_ = nullptr;
+  static inline decltype(&::destroy_data) destroy_data_ = nullptr;
 
   ScriptedHandler handler_;
   TInteractionScope scope_{&handler_};
@@ -266,15 +257,7 @@ TEST_F(ImportDialogTest, TheFormShowsAsDesigned) {
   bool ran = false;
   EXPECT_TRUE(Run([&](TLoadRSDataDialog& dialog) {
     ran = true;
-    EXPECT_EQ(dialog.GetName(), u"LoadRSDataDialog");
-    EXPECT_EQ(dialog.GetCaption(), u"電気検層データの読み込み");
-    EXPECT_EQ(dialog.GetClientWidth(), 525);
-    EXPECT_EQ(dialog.GetClientHeight(), 300);
-    EXPECT_EQ(dialog.GetPosition(), poOwnerFormCenter);
-    EXPECT_EQ(dialog.GetColor(), clBtnFace);
-    EXPECT_EQ(dialog.GetFont()->GetName(), u"MS UI Gothic");
-    EXPECT_EQ(dialog.GetFont()->GetHeight(), -13);
-    EXPECT_EQ(dialog.GetFont()->GetCharset(), SHIFTJIS_CHARSET);
+    ExpectDialogDesign(dialog, u"LoadRSDataDialog", u"電気検層データの読み込み", 525, 300);
     EXPECT_EQ(dialog.GetOwner(), &owner_);
 
     const struct {
@@ -354,9 +337,8 @@ TEST_F(ImportDialogTest, TheFormShowsAsDesigned) {
     SelectRow(dialog, 2);
     AddFiles(dialog, {u"/data/電気検層_B2.csv"});
     SelectRow(dialog, 3);
-    QWidget* viewport = static_cast<QAbstractScrollArea*>(grid.GetWidget())->viewport();
     const QRect cell = grid.CellRect(1, 3);
-    selected = QRect(viewport->mapTo(dialog.GetWidget(), cell.topLeft()), cell.size());
+    selected = QRect(grid.GetWidget()->mapTo(dialog.GetWidget(), cell.topLeft()), cell.size());
     picture = dialog.GetWidget()->grab().toImage();
   }));
   ASSERT_TRUE(ran);

@@ -22,6 +22,8 @@
 #include "hostapi/Additionaldatastore.h"
 #include "logdata/Datakinds.h"
 #include "platform/rtl/IntConvert.h"
+#include "tests/FormDesign.h"
+#include "tests/TestStore.h"
 #include "tests/VclTestSupport.h"
 #include "viewer/Resistrasettingdata.h"
 #include "viewer/Viewerdata.h"
@@ -79,15 +81,7 @@ class SettingDialogTest : public ::testing::Test {
 
 TEST_F(SettingDialogTest, TheFormIsBuiltAsDesigned) {
   TResistraSettingDialog dialog(nullptr);
-  EXPECT_EQ(dialog.GetName(), u"ResistraSettingDialog");
-  EXPECT_EQ(dialog.GetCaption(), u"電気検層-設定画面");
-  EXPECT_EQ(dialog.GetClientWidth(), 380);
-  EXPECT_EQ(dialog.GetClientHeight(), 167);
-  EXPECT_EQ(dialog.GetPosition(), poOwnerFormCenter);
-  EXPECT_EQ(dialog.GetColor(), clBtnFace);
-  EXPECT_EQ(dialog.GetFont()->GetName(), u"MS UI Gothic");
-  EXPECT_EQ(dialog.GetFont()->GetHeight(), -13);
-  EXPECT_EQ(dialog.GetFont()->GetCharset(), SHIFTJIS_CHARSET);
+  ExpectDialogDesign(dialog, u"ResistraSettingDialog", u"電気検層-設定画面", 380, 167);
 
   // Labels size themselves to their text: width and height -1 are not checked.
   const struct {
@@ -250,15 +244,6 @@ TEST_F(SettingDialogTest, LoadButtonRunsTheImportOwnedByTheDialogWhichStaysOpen)
 }
 
 // ---------------------------------------------------------------- demonstration data
-
-class TestStore : public TAdditionalDataStore {
- public:
-  TBasicAdditionalData* FindData(const String& name) override {
-    const auto found = Objects.find(name);
-    return found == Objects.end() ? nullptr : found->second;
-  }
-  std::map<String, TBasicAdditionalData*> Objects;
-};
 
 using Potentials = std::vector<std::pair<int32_t, int32_t>>;  // depth Value, mV
 struct Log {
