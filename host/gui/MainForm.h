@@ -8,7 +8,6 @@
 
 class QLabel;
 class QListWidget;
-class QScrollArea;
 class LogView;
 
 // The main window: the project's boreholes on the left, the log of the chosen one on the
@@ -30,8 +29,12 @@ class MainForm : public TForm {
   bool SaveProject(const QString& path = QString());
   // Asks for a file name and saves there.
   bool SaveProjectAs();
-  // Shows the borehole of that row of the list.
+  // Shows the borehole of that row of the list alone.
   void SelectBorehole(int row);
+  // Shows the boreholes selected in the list side by side.
+  void ShowSelected();
+  // Asks for paper and depths, then prints or previews what the log view shows.
+  void Print();
   // Asks about unsaved changes; true when the window may close.
   bool MayClose();
 
@@ -49,7 +52,6 @@ class MainForm : public TForm {
   Session& session_;
   TMainMenu* menu_ = nullptr;
   QListWidget* list_ = nullptr;
-  QScrollArea* scroll_ = nullptr;
   LogView* view_ = nullptr;
   QLabel* status_ = nullptr;
   QString path_;
