@@ -1,5 +1,6 @@
 #include "host/PainterSurface.h"
 
+#include <QPaintEngine>
 #include <algorithm>
 #include <cmath>
 
@@ -61,8 +62,12 @@ void PainterSurface::ResetClipRect() {
 }
 
 void PainterSurface::MoveTo(int32_t x, int32_t y) {
+  // A clipping TLxDrawIf moves to where the pen already is before every segment: the
+  // line goes on.
+  const QPointF to(x, y);
+  if (to == pen_) return;
   Flush();
-  pen_ = QPointF(x, y);
+  pen_ = to;
 }
 
 void PainterSurface::LineTo(int32_t x, int32_t y) {
@@ -92,7 +97,7 @@ void PainterSurface::AddPoint(const QPointF& point) {
   if (!thin_) {
     polyline_.append(point);
     if (polyline_.size() >= kChunk) {
-      painter_.drawPolyline(polyline_.constData(), static_cast<int>(polyline_.size()));
+      DrawPolyline();
       polyline_ = {polyline_.constLast()};
     }
     return;
@@ -133,14 +138,31 @@ void PainterSurface::EndRow() {
   if (lastAt > 0) polyline_.append(row_.last);
   row_.count = 0;
   if (polyline_.size() >= kChunk) {
-    painter_.drawPolyline(polyline_.constData(), static_cast<int>(polyline_.size()));
+    DrawPolyline();
     polyline_ = {polyline_.constLast()};
   }
 }
 
+void PainterSurface::DrawPolyline() {
+  const int count = static_cast<int>(polyline_.size());
+  if (count < 2) return;
+  if (painter_.paintEngine() == nullptr || painter_.paintEngine()->type() != QPaintEngine::Raster) {
+    painter_.drawPolyline(polyline_.constData(), count);  // a vector file keeps one element per line
+    return;
+  }
+  // On pixels Qt draws single lines on a fast path, while a polyline of a wide pen goes
+  // through its stroker with a join at every point, many times slower.
+  segments_.resize(2 * (count - 1));
+  for (int i = 0; i + 1 < count; ++i) {
+    segments_[2 * i] = polyline_[i];
+    segments_[2 * i + 1] = polyline_[i + 1];
+  }
+  painter_.drawLines(segments_.constData(), count - 1);
+}
+
 void PainterSurface::Flush() {
   EndRow();
-  if (polyline_.size() >= 2) painter_.drawPolyline(polyline_.constData(), static_cast<int>(polyline_.size()));
+  DrawPolyline();
   polyline_.clear();
 }
 

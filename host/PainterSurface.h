@@ -57,6 +57,7 @@ class PainterSurface : public TLxDrawSurface {
   void DrawAligned(double x, double y, int32_t align, const QString& text);
   void AddPoint(const QPointF& point);
   void EndRow();
+  void DrawPolyline();
   qint64 RowOf(const QPointF& point) const;
 
   QPainter& painter_;
@@ -68,6 +69,7 @@ class PainterSurface : public TLxDrawSurface {
   QColor colour_ = Qt::black;
   QFont font_;
   QVector<QPointF> polyline_;
+  QVector<QPointF> segments_;  // the polyline as pairs of points
   Row row_;
   bool thin_ = false;     // the transform keeps rows horizontal
   double rowScale_ = 1;   // device y per drawing unit

@@ -35,10 +35,13 @@ void DrawCurve(QPaintDevice& device, double devicePerUnit, PainterSurface::Lines
   surface.SetLineWeight(1);
   std::mt19937 random(7);
   std::uniform_int_distribution<int> noise(-300, 300);
-  surface.MoveTo(2000, 0);
+  int x = 2000, y = 0;
   for (int i = 1; i < 200000; ++i) {
-    const int x = 2000 + static_cast<int>(1200 * std::sin(i / 9000.0)) + (i > 100000 ? noise(random) : 0);
-    surface.LineTo(x, i / 10);
+    // As a clipping TLxDrawIf sends a curve: a move to the pen before every segment.
+    surface.MoveTo(x, y);
+    x = 2000 + static_cast<int>(1200 * std::sin(i / 9000.0)) + (i > 100000 ? noise(random) : 0);
+    y = i / 10;
+    surface.LineTo(x, y);
   }
 }
 
