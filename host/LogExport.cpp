@@ -7,6 +7,7 @@
 #include <QSvgGenerator>
 #include <cmath>
 
+#include "host/LogPages.h"
 #include "host/PainterSurface.h"
 #include "host/UserFile.h"
 
@@ -14,19 +15,36 @@ namespace {
 
 constexpr double kUnitsPerInch = 2540.0;  // drawing units are 0.01 mm
 
-void Paint(QPainter& painter, double devicePerUnit, const LogLayout& layout, ViewerAddon& viewer,
-           TBoringLogData* borehole) {
+void Paint(QPainter& painter, double devicePerUnit, const LogSheet& sheet, ViewerAddon& viewer) {
   painter.scale(devicePerUnit, devicePerUnit);
-  PainterSurface surface(painter);
-  DrawLog(layout, viewer, borehole, surface);
+  DrawSheet(sheet, viewer, painter);
 }
 
 }  // namespace
 
 void ExportLog(const LogLayout& layout, ViewerAddon& viewer, TBoringLogData* borehole, const QString& path,
                ExportFormat format, int dpi) {
-  const double width = layout.Width();
-  const double height = layout.PageHeight();
+  LogSheet sheet;
+  sheet.panels.push_back({borehole, layout, 0});
+  ExportOptions options;
+  options.format = format;
+  options.dpi = dpi;
+  ExportSheet(sheet, viewer, path, options);
+}
+
+void ExportLog(ViewerAddon& viewer, const std::vector<TBoringLogData*>& boreholes, const QString& path,
+               const ExportOptions& options) {
+  LogSheet sheet = LayoutSheet(viewer, boreholes, options.unitsPerMetre);
+  LimitDepths(sheet, options.fromMetres, options.toMetres);
+  ExportSheet(sheet, viewer, path, options);
+}
+
+void ExportSheet(const LogSheet& sheet, ViewerAddon& viewer, const QString& path, const ExportOptions& options) {
+  const ExportFormat format = options.format;
+  const int dpi = options.dpi;
+  if (options.paper && format != ExportFormat::Pdf) throw PageError("用紙に分けて書き出せるのは PDF だけです");
+  const double width = sheet.Width();
+  const double height = sheet.PageHeight();
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -41,7 +59,7 @@ void ExportLog(const LogLayout& layout, ViewerAddon& viewer, TBoringLogData* bor
       image.setDotsPerMeterY(static_cast<int>(dpi / 0.0254));
       {
         QPainter painter(&image);
-        Paint(painter, scale, layout, viewer, borehole);
+        Paint(painter, scale, sheet, viewer);
       }
       if (!image.save(&buffer, "PNG")) throw FileError("PNG に変換できません");
       break;
@@ -55,18 +73,25 @@ void ExportLog(const LogLayout& layout, ViewerAddon& viewer, TBoringLogData* bor
       generator.setViewBox(QRectF(0, 0, width * scale, height * scale));
       QPainter painter;
       if (!painter.begin(&generator)) throw FileError("SVG を作れません");
-      Paint(painter, scale, layout, viewer, borehole);
+      Paint(painter, scale, sheet, viewer);
       if (!painter.end()) throw FileError("SVG を作れません");
       break;
     }
     case ExportFormat::Pdf: {
       QPdfWriter writer(&buffer);
+      if (options.paper) {
+        writer.setResolution(dpi);
+        writer.setPageLayout(QPageLayout(*options.paper, QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
+                                         QPageLayout::Millimeter));
+        PrintSheet(sheet, viewer, writer);
+        break;
+      }
       writer.setResolution(dpi);
       writer.setPageMargins(QMarginsF(0, 0, 0, 0));
       writer.setPageSize(QPageSize(QSizeF(width / 100.0, height / 100.0), QPageSize::Millimeter));
       QPainter painter;
       if (!painter.begin(&writer)) throw FileError("PDF を作れません");
-      Paint(painter, writer.resolution() / kUnitsPerInch, layout, viewer, borehole);
+      Paint(painter, writer.resolution() / kUnitsPerInch, sheet, viewer);
       if (!painter.end()) throw FileError("PDF を作れません");
       break;
     }

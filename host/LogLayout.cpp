@@ -18,6 +18,12 @@ constexpr TColor kWhite = clWhite;
 constexpr TColor kLightGrey = 0xD8D8D8;
 constexpr int32_t kMetre = 100000;  // TDepth value of one metre
 constexpr int32_t kMaxColumns = 16;
+constexpr int32_t kHalfLabel = 150;  // half a depth label's height, with some air
+
+// The first whole metre at or below a depth.
+int64_t FirstMetre(int32_t depthValue) {
+  return depthValue >= 0 ? (static_cast<int64_t>(depthValue) + kMetre - 1) / kMetre : depthValue / kMetre;
+}
 
 int32_t Clamp(int64_t value) {
   return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
@@ -56,6 +62,16 @@ int32_t LogLayout::Width() const { return Clamp(static_cast<int64_t>(ColumnsRigh
 
 int32_t LogLayout::DepthToY(int32_t depthValue) const {
   return Clamp(headerHeight + (static_cast<int64_t>(depthValue) - topDepth) * unitsPerMetre / kMetre);
+}
+
+int64_t LogLayout::YToDepth(int32_t y) const {
+  return topDepth + (static_cast<int64_t>(y) - headerHeight) * kMetre / unitsPerMetre;
+}
+
+void LogLayout::ShowDepths(int32_t top, int32_t bottom) {
+  topDepth = top;
+  bottomDepth = std::max(top, bottom);
+  bodyLength = Clamp((static_cast<int64_t>(bottomDepth) - topDepth) * unitsPerMetre / kMetre);
 }
 
 LogLayout LayoutLog(ViewerAddon& viewer, TBoringLogData* borehole, int32_t unitsPerMetre) {
@@ -117,7 +133,7 @@ void DrawLogFrame(const LogLayout& layout, const String& boringName, TLxDrawSurf
   surface.SetLineWeight(0);
   surface.SetColor(kLightGrey);
   const int32_t labelStep = layout.unitsPerMetre >= 500 ? 1 : layout.unitsPerMetre >= 100 ? 5 : 10;
-  for (int64_t metre = layout.topDepth / kMetre; metre * kMetre <= layout.bottomDepth; ++metre) {
+  for (int64_t metre = FirstMetre(layout.topDepth); metre * kMetre <= layout.bottomDepth; ++metre) {
     const int32_t y = layout.DepthToY(Clamp(metre * kMetre));
     surface.MoveTo(layout.axisWidth, y);
     surface.LineTo(width, y);
@@ -128,14 +144,17 @@ void DrawLogFrame(const LogLayout& layout, const String& boringName, TLxDrawSurf
   surface.SetLineWeight(1);
   surface.TextOutWidth(layout.axisWidth / 2, 400, layout.axisWidth, 0x12, boringName);
   surface.TextOut(layout.axisWidth / 2, header - 300, 0x12, u"深度(m)");
-  for (int64_t metre = layout.topDepth / kMetre; metre * kMetre <= layout.bottomDepth; ++metre) {
+  for (int64_t metre = FirstMetre(layout.topDepth); metre * kMetre <= layout.bottomDepth; ++metre) {
     const int32_t y = layout.DepthToY(Clamp(metre * kMetre));
     const bool labelled = metre % labelStep == 0;
     surface.MoveTo(layout.axisWidth - (labelled ? 250 : 120), y);
     surface.LineTo(layout.axisWidth, y);
     if (labelled) {
       const std::string text = std::to_string(metre);
-      surface.TextOut(layout.axisWidth - 320, y, 0x14, String(text.begin(), text.end()));
+      // The labels at the body's ends move inwards: the header's bottom line would strike
+      // the first through, and the last would hang below the page.
+      const int32_t labelY = height - header >= 2 * kHalfLabel ? std::clamp(y, header + kHalfLabel, height - kHalfLabel) : y;
+      surface.TextOut(layout.axisWidth - 320, labelY, 0x14, String(text.begin(), text.end()));
     }
   }
 
@@ -167,7 +186,11 @@ void DrawLog(const LogLayout& layout, ViewerAddon& viewer, TBoringLogData* boreh
     surface.SetClipRect(column.left, 0, right, layout.PageHeight());
     surface.SetColor(kBlack);
     surface.SetLineWeight(1);
-    DrawLogColumn(layout, column, viewer, surface);
+    LogColumnContext context(layout, column, surface);
+    viewer.draw_column_header(column.code, &context, column.width);
+    // Readings above the top depth shown must not run into the header.
+    surface.SetClipRect(column.left, layout.headerHeight, right, layout.PageHeight());
+    viewer.draw_column(column.code, &context, column.width);
     surface.ResetClipRect();
   }
 }

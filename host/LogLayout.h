@@ -40,6 +40,10 @@ struct LogLayout {
   int32_t PageHeight() const { return Height() + bottomMargin; }
   // The y of a depth: HeaderHeight at the top depth, growing downwards.
   int32_t DepthToY(int32_t depthValue) const;
+  // The depth (TDepth value) drawn at y; the inverse of DepthToY.
+  int64_t YToDepth(int32_t y) const;
+  // Shows only the depths from top to bottom (TDepth values); the header stays.
+  void ShowDepths(int32_t top, int32_t bottom);
 };
 
 // The layout of a borehole's log: the body spans 0 m to the deepest reading rounded up
@@ -62,7 +66,8 @@ class LogColumnContext : public TColumnDrawContext {
 void DrawLogFrame(const LogLayout& layout, const String& boringName, TLxDrawSurface& surface);
 
 // One viewer column through the viewer's exports: its header, then its body. The
-// viewer must have the borehole as its current data.
+// viewer must have the borehole as its current data. A body shown from a depth below
+// the top stops at the header's bottom edge (the surface's clip).
 void DrawLogColumn(const LogLayout& layout, const LogLayout::Column& column, ViewerAddon& viewer,
                    TLxDrawSurface& surface);
 

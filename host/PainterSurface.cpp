@@ -1,16 +1,20 @@
 #include "host/PainterSurface.h"
 
+#include <QPaintEngine>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 constexpr double kWeightStep = 18.0;  // 0.18 mm per weight step
 constexpr int kDefaultFontSize = 230;
 constexpr double kTextBox = 1e6;      // far larger than any text, so alignment alone places it
+constexpr int kChunk = 4096;          // points per polyline: long paths cost the stroker more than they save
 
 }  // namespace
 
-PainterSurface::PainterSurface(QPainter& painter) : painter_(painter) {
+PainterSurface::PainterSurface(QPainter& painter, Lines lines)
+    : painter_(painter), lines_(lines), outerClip_(painter.hasClipping()) {
   font_.setFamilies({QStringLiteral("IPAGothic"), QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
   font_.setPixelSize(kDefaultFontSize);
   font_.setHintingPreference(QFont::PreferNoHinting);  // metrics must not depend on the device's pixel grid
@@ -18,6 +22,11 @@ PainterSurface::PainterSurface(QPainter& painter) : painter_(painter) {
   painter_.setRenderHint(QPainter::Antialiasing);
   painter_.setRenderHint(QPainter::TextAntialiasing);
   ApplyPen();
+}
+
+PainterSurface::~PainterSurface() {
+  Flush();
+  if (clipSaved_) painter_.restore();
 }
 
 QColor PainterSurface::ToQColor(int32_t colour) {
@@ -35,20 +44,130 @@ void PainterSurface::ApplyPen() {
 }
 
 void PainterSurface::SetClipRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  painter_.setClipRect(QRectF(left, top, static_cast<double>(right) - left, static_cast<double>(bottom) - top));
+  ResetClipRect();
+  // Saved, so that ResetClipRect gives back the clip of the page or the window.
+  painter_.save();
+  clipSaved_ = true;
+  painter_.setClipRect(QRectF(left, top, static_cast<double>(right) - left, static_cast<double>(bottom) - top),
+                       outerClip_ ? Qt::IntersectClip : Qt::ReplaceClip);
 }
 
-void PainterSurface::ResetClipRect() { painter_.setClipping(false); }
+void PainterSurface::ResetClipRect() {
+  Flush();
+  if (!clipSaved_) return;
+  painter_.restore();
+  clipSaved_ = false;
+  painter_.setFont(font_);
+  ApplyPen();
+}
 
-void PainterSurface::MoveTo(int32_t x, int32_t y) { pen_ = QPointF(x, y); }
-
-void PainterSurface::LineTo(int32_t x, int32_t y) {
+void PainterSurface::MoveTo(int32_t x, int32_t y) {
+  // A clipping TLxDrawIf moves to where the pen already is before every segment: the
+  // line goes on.
   const QPointF to(x, y);
-  painter_.drawLine(pen_, to);
+  if (to == pen_) return;
+  Flush();
   pen_ = to;
 }
 
+void PainterSurface::LineTo(int32_t x, int32_t y) {
+  const QPointF to(x, y);
+  if (lines_ == Lines::EachSegment) {
+    painter_.drawLine(pen_, to);
+    pen_ = to;
+    return;
+  }
+  if (polyline_.isEmpty() && row_.count == 0) {
+    // Rows are counted on the device, under the transform as it is now.
+    const QTransform transform = painter_.deviceTransform();
+    thin_ = lines_ == Lines::Thinned && transform.type() <= QTransform::TxScale;
+    rowScale_ = transform.m22();
+    rowOffset_ = transform.dy();
+    AddPoint(pen_);
+  }
+  AddPoint(to);
+  pen_ = to;
+}
+
+qint64 PainterSurface::RowOf(const QPointF& point) const {
+  return static_cast<qint64>(std::floor(point.y() * rowScale_ + rowOffset_));
+}
+
+void PainterSurface::AddPoint(const QPointF& point) {
+  if (!thin_) {
+    polyline_.append(point);
+    if (polyline_.size() >= kChunk) {
+      DrawPolyline();
+      polyline_ = {polyline_.constLast()};
+    }
+    return;
+  }
+  const qint64 row = RowOf(point);
+  if (row_.count > 0 && row == row_.row) {
+    if (point.x() < row_.left.x()) {
+      row_.left = point;
+      row_.leftAt = row_.count;
+    }
+    if (point.x() > row_.right.x()) {
+      row_.right = point;
+      row_.rightAt = row_.count;
+    }
+    row_.last = point;
+    ++row_.count;
+    return;
+  }
+  EndRow();
+  row_ = Row{row, 1, point, point, point, point, 0, 0};
+}
+
+void PainterSurface::EndRow() {
+  if (row_.count == 0) return;
+  // In the order they came: first, leftmost and rightmost, last; each point once.
+  const int lastAt = row_.count - 1;
+  polyline_.append(row_.first);
+  const bool leftFirst = row_.leftAt <= row_.rightAt;
+  const std::pair<int, QPointF> middle[] = {{leftFirst ? row_.leftAt : row_.rightAt, leftFirst ? row_.left : row_.right},
+                                            {leftFirst ? row_.rightAt : row_.leftAt, leftFirst ? row_.right : row_.left}};
+  int previous = 0;
+  for (const auto& [at, point] : middle) {
+    if (at > previous && at < lastAt) {
+      polyline_.append(point);
+      previous = at;
+    }
+  }
+  if (lastAt > 0) polyline_.append(row_.last);
+  row_.count = 0;
+  if (polyline_.size() >= kChunk) {
+    DrawPolyline();
+    polyline_ = {polyline_.constLast()};
+  }
+}
+
+void PainterSurface::DrawPolyline() {
+  const int count = static_cast<int>(polyline_.size());
+  if (count < 2) return;
+  if (painter_.paintEngine() == nullptr || painter_.paintEngine()->type() != QPaintEngine::Raster) {
+    painter_.drawPolyline(polyline_.constData(), count);  // a vector file keeps one element per line
+    return;
+  }
+  // On pixels Qt draws single lines on a fast path, while a polyline of a wide pen goes
+  // through its stroker with a join at every point, many times slower.
+  segments_.resize(2 * (count - 1));
+  for (int i = 0; i + 1 < count; ++i) {
+    segments_[2 * i] = polyline_[i];
+    segments_[2 * i + 1] = polyline_[i + 1];
+  }
+  painter_.drawLines(segments_.constData(), count - 1);
+}
+
+void PainterSurface::Flush() {
+  EndRow();
+  DrawPolyline();
+  polyline_.clear();
+}
+
 void PainterSurface::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  Flush();
   painter_.save();
   painter_.setBrush(Qt::NoBrush);
   painter_.drawRect(QRectF(left, top, static_cast<double>(right) - left, static_cast<double>(bottom) - top));
@@ -56,6 +175,7 @@ void PainterSurface::Rectangle(int32_t left, int32_t top, int32_t right, int32_t
 }
 
 void PainterSurface::DrawAligned(double x, double y, int32_t align, const QString& text) {
+  Flush();
   Qt::Alignment flags;
   double left = x;
   switch (align & 0xF) {
@@ -97,16 +217,19 @@ void PainterSurface::TextOutWidth(int32_t x, int32_t y, int32_t width, int32_t a
 }
 
 void PainterSurface::SetFontSize(int32_t size) {
+  Flush();
   font_.setPixelSize(std::clamp(size, 1, 100000));
   painter_.setFont(font_);
 }
 
 void PainterSurface::SetLineWeight(int32_t weight) {
+  Flush();
   weight_ = std::clamp(weight, 0, 100);
   ApplyPen();
 }
 
 void PainterSurface::SetColor(int32_t colour) {
+  Flush();
   colour_ = ToQColor(colour);
   ApplyPen();
 }
@@ -114,10 +237,12 @@ void PainterSurface::SetColor(int32_t colour) {
 void PainterSurface::SetDrawMode(int32_t mode) {
   // Mode 1, plain drawing, is the only one the add-ons ask for; others draw plainly too.
   (void)mode;
+  Flush();
   painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
 void PainterSurface::FillRect(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t colour) {
+  Flush();
   painter_.fillRect(QRectF(left, top, static_cast<double>(right) - left, static_cast<double>(bottom) - top),
                     ToQColor(colour));
 }

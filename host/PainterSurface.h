@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QPainter>
 #include <QPointF>
+#include <QVector>
 
 #include "hostapi/Lxdrawsurface.h"
 
@@ -11,9 +12,21 @@
 // onto the device. Weight 0 is a hairline, each further step 0.18 mm; texts are
 // 2.3 mm high unless SetFontSize says otherwise; a text given a width is drawn smaller
 // (down to half) rather than cut when it does not fit.
+//
+// Consecutive LineTo calls are joined into polylines, drawn when anything else comes.
+// Thinned, a run of points within one device pixel row keeps only its first, last,
+// leftmost and rightmost point: a curve of more readings than pixel rows then looks the
+// same within a pixel at a fraction of the cost. The surface clips inside whatever clip
+// the painter had when it was made.
 class PainterSurface : public TLxDrawSurface {
  public:
-  explicit PainterSurface(QPainter& painter);
+  enum class Lines { EachSegment, Joined, Thinned };
+
+  explicit PainterSurface(QPainter& painter, Lines lines = Lines::Thinned);
+  ~PainterSurface() override;
+
+  // Draws the pending polyline; the destructor does it too.
+  void Flush();
 
   void SetClipRect(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
   void ResetClipRect() override;
@@ -32,12 +45,33 @@ class PainterSurface : public TLxDrawSurface {
   static QColor ToQColor(int32_t colour);
 
  private:
+  // The points of one device pixel row seen so far.
+  struct Row {
+    qint64 row = 0;
+    int count = 0;  // 0: empty
+    QPointF first, last, left, right;
+    int leftAt = 0, rightAt = 0;  // their places in the run
+  };
+
   void ApplyPen();
   void DrawAligned(double x, double y, int32_t align, const QString& text);
+  void AddPoint(const QPointF& point);
+  void EndRow();
+  void DrawPolyline();
+  qint64 RowOf(const QPointF& point) const;
 
   QPainter& painter_;
+  Lines lines_;
+  bool outerClip_ = false;  // the painter clipped before this surface was made
+  bool clipSaved_ = false;  // a painter state saved by SetClipRect
   QPointF pen_;
   int32_t weight_ = 1;
   QColor colour_ = Qt::black;
   QFont font_;
+  QVector<QPointF> polyline_;
+  QVector<QPointF> segments_;  // the polyline as pairs of points
+  Row row_;
+  bool thin_ = false;     // the transform keeps rows horizontal
+  double rowScale_ = 1;   // device y per drawing unit
+  double rowOffset_ = 0;
 };

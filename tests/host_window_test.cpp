@@ -10,14 +10,19 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QMenu>
-#include <QScrollArea>
+#include <QListWidget>
+#include <QPrinter>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
 #include <QWidget>
 #include <filesystem>
 #include <functional>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,6 +33,8 @@
 #include "host/gui/QtTranslations.h"
 #include "host/gui/LogView.h"
 #include "host/gui/MainForm.h"
+#include "host/gui/PrintDialog.h"
+#include "host/LogPages.h"
 #include "lib/Lxjsonio.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
@@ -201,13 +208,17 @@ TEST_F(HostWindowTest, DrawsSeparatorsAndChecksTheScaleItShows) {
   form.GetWidget()->resize(1100, 760);
   QApplication::processEvents();
   // 幅に合わせる: the log's width takes the room beside the list, less a scroll bar.
-  const int before = form.View()->width();
+  const double before = form.View()->Zoom();
   Path(form, {u"mView", u"mvFitWidth"})->Click();
   QApplication::processEvents();
-  auto* scroll = qobject_cast<QScrollArea*>(form.View()->parentWidget()->parentWidget());
-  ASSERT_NE(scroll, nullptr);
-  EXPECT_GT(form.View()->width(), before);
-  EXPECT_NEAR(form.View()->width(), scroll->viewport()->width() - scroll->verticalScrollBar()->sizeHint().width(), 2);
+  const double fitted = form.View()->Zoom();
+  EXPECT_GT(fitted, before);
+  EXPECT_EQ(form.View()->horizontalScrollBar()->maximum(), 0) << "the whole width is in view";
+  form.View()->SetZoom(fitted * 1.05);
+  QApplication::processEvents();
+  EXPECT_GT(form.View()->horizontalScrollBar()->maximum(), 0) << "a little more would not be";
+  form.View()->SetZoom(fitted);
+  QApplication::processEvents();
   ASSERT_TRUE(form.GetWidget()->grab().save(QString::fromStdString(std::string(PICTURE_DIR) + "/host_window_shell.png")));
   for (const char16_t* name : {u"mFile", u"mView"}) {
     auto* menu = Path(form, {name})->GetAction()->menu<QMenu*>();
@@ -361,6 +372,143 @@ TEST(QtTranslations, FollowTheSystemAndAreJapaneseWithoutOne) {
     SCOPED_TRACE(c.system.name().toStdString());
     EXPECT_EQ(QtTextLocale(c.system).language(), c.expected);
   }
+}
+
+// Two boreholes: A to 30 m with the potential and two logs that change at 10 m, B to
+// 12 m with one log.
+void WriteTwoBoreholes(const fs::path& path) {
+  std::ofstream out(path);
+  out << "<project><boring name=\"A\"><NATURAL_EV_DATA>";
+  for (int i = 0; i <= 300; ++i) out << "<data><depth>" << i / 10.0 << "</depth><ev>" << (i < 100 ? -12 : 30) << "</ev></data>";
+  out << "</NATURAL_EV_DATA><RS_LOGGING_DATA>";
+  for (const auto& [name, shallow, deep] : {std::tuple{"ショート", "20.0", "80.0"}, std::tuple{"ロング", "35.5", "60.0"}}) {
+    out << "<log><name>" << name << "</name><datas>";
+    for (int i = 0; i <= 300; ++i) {
+      out << "<data><depth>" << i / 10.0 << "</depth><resistivity>" << (i < 100 ? shallow : deep) << "</resistivity></data>";
+    }
+    out << "</datas></log>";
+  }
+  out << "</RS_LOGGING_DATA></boring><boring name=\"B\"><RS_LOGGING_DATA><log><name>ショート</name><datas>";
+  for (int i = 0; i <= 120; ++i) out << "<data><depth>" << i / 10.0 << "</depth><resistivity>7.0</resistivity></data>";
+  out << "</datas></log></RS_LOGGING_DATA></boring></project>";
+}
+
+class LogWindowTest : public HostWindowTest {
+ protected:
+  void SetUp() override {
+    HostWindowTest::SetUp();
+    WriteTwoBoreholes(dir_ / "two.xml");
+    session_ = std::make_unique<Session>(ADDON_DIR, true, (dir_ / "addons.json").string());
+    form_ = std::make_unique<MainForm>(*session_);
+    ASSERT_TRUE(form_->OpenProject(QString::fromStdString((dir_ / "two.xml").string())));
+    form_->Show();
+    form_->GetWidget()->resize(1100, 760);
+    QApplication::processEvents();
+    view_ = form_->View();
+  }
+  void TearDown() override {
+    form_.reset();
+    session_.reset();
+    HostWindowTest::TearDown();
+  }
+  // The y in the viewport of a depth in metres, with the view at the top.
+  int YOf(double metres) const {
+    const double scale = view_->Zoom() * view_->DotsPerInch() / 2540.0;
+    return static_cast<int>((view_->Sheet().HeaderHeight() + metres * view_->UnitsPerMetre()) * scale -
+                            view_->verticalScrollBar()->value() * 1.0 + 0.5);
+  }
+  QString ReadoutUnderMouse(int y) {
+    QSignalSpy spy(view_, &LogView::ReadoutChanged);
+    QTest::mouseMove(view_->viewport(), QPoint(40, y));
+    QApplication::processEvents();
+    return spy.isEmpty() ? QString() : spy.last().at(0).toString();
+  }
+  void Save(const char* name) {
+    ASSERT_TRUE(form_->GetWidget()->grab().save(QString::fromStdString(std::string(PICTURE_DIR) + "/" + name)));
+  }
+
+  std::unique_ptr<Session> session_;
+  std::unique_ptr<MainForm> form_;
+  LogView* view_ = nullptr;
+};
+
+TEST_F(LogWindowTest, ReadsOutEveryCurveUnderTheMouseWithAHairLine) {
+  const int y = YOf(5.03);
+  const QString text = ReadoutUnderMouse(y);
+  static const QRegularExpression depth(QStringLiteral("深度 (\\d+\\.\\d\\d) m"));
+  const auto match = depth.match(text);
+  ASSERT_TRUE(match.hasMatch()) << text.toStdString();
+  EXPECT_NEAR(match.captured(1).toDouble(), 5.03, 0.03);
+  EXPECT_TRUE(text.contains(QStringLiteral("A  自然電位 -12 mV  ショート 20.0 Ω-m  ロング 35.5 Ω-m"))) << text.toStdString();
+  const QImage picture = view_->viewport()->grab().toImage();
+  const QColor hair = picture.pixelColor(10, y);
+  EXPECT_GT(hair.red(), 150);
+  EXPECT_LT(hair.green(), 100);
+  Save("window_readout.png");
+
+  // Beyond the last reading of a curve there is nothing to read; over the header, no read-out.
+  form_->SelectBorehole(1);
+  QApplication::processEvents();
+  EXPECT_TRUE(ReadoutUnderMouse(YOf(11.5)).contains(QStringLiteral("B  自然電位 —  ショート 7.0 Ω-m")));
+  EXPECT_EQ(view_->ReadoutAt(YOf(0) - 5), QString());
+}
+
+TEST_F(LogWindowTest, KeepsTheHeaderWhileTheBodyScrolls) {
+  const QImage top = view_->viewport()->grab().toImage();
+  view_->verticalScrollBar()->setValue(view_->verticalScrollBar()->maximum());
+  QApplication::processEvents();
+  const QImage scrolled = view_->viewport()->grab().toImage();
+  Save("window_scrolled.png");
+  const int header = YOf(0) + view_->verticalScrollBar()->value();  // the header's bottom edge
+  ASSERT_GT(header, 50);
+  // Above the header's bottom line (the 0 m tick stands on it), not a pixel changed.
+  EXPECT_EQ(top.copy(0, 0, top.width(), header - 3), scrolled.copy(0, 0, top.width(), header - 3));
+  EXPECT_NE(top.copy(0, header + 2, top.width(), 200), scrolled.copy(0, header + 2, top.width(), 200));
+  // Only the depths in view are drawn, and they reach the end of the log.
+  EXPECT_GT(view_->ViewTopDepth(), 0);
+  EXPECT_EQ(view_->ViewBottomDepth(), 3000000);
+  EXPECT_TRUE(view_->ReadoutAt(header + 10).contains(QStringLiteral("ショート 80.0 Ω-m")));
+}
+
+TEST_F(LogWindowTest, ShowsSelectedBoreholesSideBySideAndPrintsThem) {
+  form_->GetWidget()->findChild<QListWidget*>(QStringLiteral("BoringList"))->selectAll();
+  QApplication::processEvents();
+  const LogSheet& sheet = view_->Sheet();
+  ASSERT_EQ(sheet.panels.size(), 2u);
+  EXPECT_EQ(sheet.panels[0].borehole->BoringName, u"A");
+  EXPECT_EQ(sheet.panels[1].borehole->BoringName, u"B");
+  // One depth scale: A's header is the taller (two logs), B's follows it; B reaches A's depth.
+  EXPECT_EQ(sheet.panels[1].layout.headerHeight, sheet.panels[0].layout.headerHeight);
+  EXPECT_EQ(sheet.panels[1].layout.bottomDepth, 3000000);
+  EXPECT_EQ(sheet.panels[1].left, sheet.panels[0].layout.Width());
+  const QString text = ReadoutUnderMouse(YOf(5.03));
+  EXPECT_TRUE(text.contains(QStringLiteral("A  自然電位 -12 mV")) && text.contains(QStringLiteral("B  自然電位 —  ショート 7.0 Ω-m")))
+      << text.toStdString();
+  Save("window_side_by_side.png");
+
+  // ファイル → 印刷 with A3 and 2 to 28 m: at 1/100 one page holds the 26 m.
+  PrintDialog dialog(sheet, session_->Viewer(), form_->GetWidget());
+  dialog.SetPaper(QStringLiteral("A3"));
+  dialog.SetDepths(2, 28);
+  QPrinter printer(QPrinter::HighResolution);
+  dialog.SetUp(printer);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  const QString pdf = QString::fromStdString((dir_ / "print.pdf").string());
+  printer.setOutputFileName(pdf);
+  ASSERT_TRUE(dialog.PrintOn(printer));
+  QFile file(pdf);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  static const QRegularExpression box(QStringLiteral("/MediaBox \\[0 0 (\\d+)[.\\d]* (\\d+)[.\\d]*\\]"));
+  QStringList boxes;
+  for (auto match = box.globalMatch(QString::fromLatin1(bytes)); match.hasNext();) {
+    const auto found = match.next();
+    boxes << found.captured(1) + u'x' + found.captured(2);
+  }
+  EXPECT_EQ(boxes, QStringList{QStringLiteral("842x1191")});  // one A3 page, in points
+  // A reversed range is refused before anything is printed.
+  dialog.SetDepths(20, 10);
+  EXPECT_THROW(dialog.ChosenSheet(), PageError);
 }
 
 }  // namespace

@@ -1,21 +1,25 @@
 #include "host/gui/LogView.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
-#include <exception>
 
-#include "host/PainterSurface.h"
+#include "host/LogReadout.h"
 
 namespace {
 constexpr double kUnitsPerInch = 2540.0;  // drawing units are 0.01 mm
-}
+constexpr int32_t kMetre = 100000;        // TDepth value of one metre
+const QColor kHairColour(0xD0, 0x20, 0x20);
+}  // namespace
 
-LogView::LogView(Session& session, QWidget* parent) : QWidget(parent), session_(session) {
-  setAutoFillBackground(true);
-  setBackgroundRole(QPalette::Base);
+LogView::LogView(Session& session, QWidget* parent) : QAbstractScrollArea(parent), session_(session) {
+  viewport()->setBackgroundRole(QPalette::Dark);
+  viewport()->setAutoFillBackground(true);
+  viewport()->setMouseTracking(true);
 }
 
 double LogView::DotsPerInch() const {
@@ -28,33 +32,35 @@ double LogView::DotsPerInch() const {
 double LogView::PixelsPerUnit() const { return zoom_ * DotsPerInch() / kUnitsPerInch; }
 
 double LogView::FitWidthZoom(int pixels) const {
-  if (layout_.Width() <= 0 || pixels <= 0) return zoom_;
-  return pixels * kUnitsPerInch / (layout_.Width() * DotsPerInch());
+  if (sheet_.Width() <= 0 || pixels <= 0) return zoom_;
+  return pixels * kUnitsPerInch / (sheet_.Width() * DotsPerInch());
 }
 
-void LogView::ShowBorehole(TBoringLogData* borehole) {
-  borehole_ = borehole;
+void LogView::ShowBoreholes(const std::vector<TBoringLogData*>& boreholes) {
+  boreholes_ = boreholes;
   Relayout();
 }
 
+void LogView::ShowBorehole(TBoringLogData* borehole) {
+  ShowBoreholes(borehole != nullptr ? std::vector<TBoringLogData*>{borehole} : std::vector<TBoringLogData*>{});
+}
+
 void LogView::Relayout() {
-  if (borehole_ == nullptr || !session_.HasViewer()) {
-    layout_ = LogLayout();
-    setFixedSize(0, 0);
-  } else {
-    layout_ = LayoutLog(session_.Viewer(), borehole_, unitsPerMetre_);
-    const double scale = PixelsPerUnit();
-    setFixedSize(static_cast<int>(std::ceil(layout_.Width() * scale)) + 1,
-                 static_cast<int>(std::ceil(layout_.PageHeight() * scale)) + 1);
-  }
-  update();
+  sheet_ = boreholes_.empty() || !session_.HasViewer() ? LogSheet()
+                                                       : LayoutSheet(session_.Viewer(), boreholes_, unitsPerMetre_);
+  UpdateScrollBars();
+  Invalidate();
 }
 
 void LogView::SetZoom(double zoom) {
   zoom = std::clamp(zoom, 0.1, 8.0);
   if (zoom == zoom_) return;
+  // The depth at the top of the view stays there.
+  const double top = verticalScrollBar()->value() / PixelsPerUnit();
   zoom_ = zoom;
-  Relayout();
+  UpdateScrollBars();
+  verticalScrollBar()->setValue(static_cast<int>(std::lround(top * PixelsPerUnit())));
+  Invalidate();
   emit ZoomChanged(zoom_);
 }
 
@@ -63,20 +69,124 @@ void LogView::SetUnitsPerMetre(int unitsPerMetre) {
   Relayout();
 }
 
-void LogView::paintEvent(QPaintEvent*) {
-  if (borehole_ == nullptr || !session_.HasViewer()) return;
-  QPainter painter(this);
-  painter.scale(PixelsPerUnit(), PixelsPerUnit());
-  PainterSurface surface(painter);
+void LogView::UpdateScrollBars() {
+  const double scale = PixelsPerUnit();
+  const int header = static_cast<int>(std::ceil(sheet_.HeaderHeight() * scale));
+  const int body = static_cast<int>(std::ceil((sheet_.PageHeight() - sheet_.HeaderHeight()) * scale));
+  const int visible = std::max(0, viewport()->height() - header);
+  verticalScrollBar()->setRange(0, std::max(0, body - visible));
+  verticalScrollBar()->setPageStep(std::max(1, visible));
+  verticalScrollBar()->setSingleStep(20);
+  const int width = static_cast<int>(std::ceil(sheet_.Width() * scale)) + 1;
+  horizontalScrollBar()->setRange(0, std::max(0, width - viewport()->width()));
+  horizontalScrollBar()->setPageStep(std::max(1, viewport()->width()));
+  horizontalScrollBar()->setSingleStep(20);
+}
+
+int32_t LogView::ViewTopDepth() const {
+  const double units = verticalScrollBar()->value() / PixelsPerUnit();
+  return static_cast<int32_t>(std::min<int64_t>(
+      sheet_.BottomDepth(), sheet_.TopDepth() + static_cast<int64_t>(units * kMetre / sheet_.UnitsPerMetre())));
+}
+
+int32_t LogView::ViewBottomDepth() const {
+  const double scale = PixelsPerUnit();
+  const double body = std::max(0.0, viewport()->height() / scale - sheet_.HeaderHeight());
+  return static_cast<int32_t>(std::min<int64_t>(
+      sheet_.BottomDepth(), ViewTopDepth() + static_cast<int64_t>(std::ceil(body * kMetre / sheet_.UnitsPerMetre()))));
+}
+
+int64_t LogView::DepthAt(int y) const {
+  if (sheet_.Empty()) return -1;
+  const double units = y / PixelsPerUnit() - sheet_.HeaderHeight();
+  if (units < 0) return -1;
+  const int64_t depth = ViewTopDepth() + std::llround(units * kMetre / sheet_.UnitsPerMetre());
+  return depth > sheet_.BottomDepth() ? -1 : depth;
+}
+
+QString LogView::ReadoutAt(int y) const {
+  const int64_t depth = DepthAt(y);
+  if (depth < 0) return {};
+  QString text = QStringLiteral("深度 ") + DepthText(depth);
+  for (TBoringLogData* borehole : boreholes_) text += QStringLiteral("    ") + ReadOut(borehole, depth);
+  return text;
+}
+
+void LogView::Invalidate() {
+  pictureValid_ = false;
+  viewport()->update();
+}
+
+void LogView::PaintLogs() {
+  const qreal ratio = viewport()->devicePixelRatioF();
+  picture_ = QPixmap(viewport()->size() * ratio);
+  picture_.setDevicePixelRatio(ratio);
+  picture_.fill(viewport()->palette().color(QPalette::Dark));
+  pictureValid_ = true;
+  if (sheet_.Empty()) return;
+  const double scale = PixelsPerUnit();
+  // Only the depths in view, and a little more below, so that the frame's bottom line
+  // and the labels moved in from the body's end stay out of sight until the end.
+  LogSheet view = sheet_;
+  const int32_t top = ViewTopDepth();
+  int64_t bottom = ViewBottomDepth();
+  if (bottom < sheet_.BottomDepth()) {
+    bottom = std::min<int64_t>(sheet_.BottomDepth(),
+                               bottom + static_cast<int64_t>((400 + 20 / scale) * kMetre / sheet_.UnitsPerMetre()));
+  }
+  view.ShowDepths(top, static_cast<int32_t>(bottom));
+  QPainter painter(&picture_);
+  painter.translate(-horizontalScrollBar()->value(), 0);
+  painter.scale(scale, scale);
   try {
-    DrawLog(layout_, session_.Viewer(), borehole_, surface);
+    DrawSheet(view, session_.Viewer(), painter);
   } catch (...) {
     // An add-on that fails while drawing must not take the program down with it.
     painter.resetTransform();
     painter.setPen(Qt::red);
-    painter.drawText(rect().adjusted(8, 8, -8, -8), Qt::AlignLeft | Qt::AlignTop,
+    painter.drawText(QRect(QPoint(8, 8), viewport()->size() - QSize(16, 16)), Qt::AlignLeft | Qt::AlignTop,
                      tr("この柱状図を描けませんでした (アドオンのエラー)"));
   }
+}
+
+void LogView::paintEvent(QPaintEvent*) {
+  if (!pictureValid_ || picture_.size() != viewport()->size() * viewport()->devicePixelRatioF()) PaintLogs();
+  QPainter painter(viewport());
+  painter.drawPixmap(0, 0, picture_);
+  if (hairY_ >= 0 && !sheet_.Empty()) {
+    painter.setPen(QPen(kHairColour, 0));
+    const int right = static_cast<int>(std::ceil(sheet_.Width() * PixelsPerUnit())) - horizontalScrollBar()->value();
+    painter.drawLine(0, hairY_, std::min(right, viewport()->width()), hairY_);
+  }
+}
+
+void LogView::SetHair(int y) {
+  const QString text = y >= 0 ? ReadoutAt(y) : QString();
+  const int hair = text.isEmpty() ? -1 : y;
+  if (hair == hairY_) return;
+  hairY_ = hair;
+  viewport()->update();
+  emit ReadoutChanged(text);
+}
+
+bool LogView::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::MouseMove) {
+    SetHair(static_cast<QMouseEvent*>(event)->position().toPoint().y());
+  } else if (event->type() == QEvent::Leave) {
+    SetHair(-1);
+  }
+  return QAbstractScrollArea::viewportEvent(event);
+}
+
+void LogView::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  UpdateScrollBars();
+  Invalidate();
+}
+
+void LogView::scrollContentsBy(int, int) {
+  // The header stays: the whole view is drawn again rather than shifted.
+  Invalidate();
 }
 
 void LogView::wheelEvent(QWheelEvent* event) {
@@ -85,5 +195,5 @@ void LogView::wheelEvent(QWheelEvent* event) {
     event->accept();
     return;
   }
-  QWidget::wheelEvent(event);
+  QAbstractScrollArea::wheelEvent(event);
 }

@@ -12,7 +12,6 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSplitter>
@@ -22,6 +21,7 @@
 #include "host/LogExport.h"
 #include "host/UserFile.h"
 #include "host/gui/LogView.h"
+#include "host/gui/PrintDialog.h"
 
 namespace {
 
@@ -90,11 +90,8 @@ MainForm::MainForm(Session& session) : TForm(nullptr), session_(session) {
   auto* splitter = new QSplitter(Qt::Horizontal, window);
   list_ = new QListWidget(splitter);
   list_->setObjectName(QStringLiteral("BoringList"));
-  scroll_ = new QScrollArea(splitter);
-  view_ = new LogView(session_, scroll_);
-  scroll_->setWidget(view_);
-  scroll_->setWidgetResizable(false);
-  scroll_->setBackgroundRole(QPalette::Dark);
+  list_->setSelectionMode(QAbstractItemView::ExtendedSelection);  // several boreholes side by side
+  view_ = new LogView(session_, splitter);
   splitter->setStretchFactor(0, 0);
   splitter->setStretchFactor(1, 1);
   splitter->setSizes({200, 900});
@@ -104,7 +101,11 @@ MainForm::MainForm(Session& session) : TForm(nullptr), session_(session) {
   status_->setContentsMargins(6, 2, 6, 2);
   layout->addWidget(status_);
 
-  QObject::connect(list_, &QListWidget::currentRowChanged, window, [this](int row) { SelectBorehole(row); });
+  QObject::connect(list_, &QListWidget::itemSelectionChanged, window, [this] { ShowSelected(); });
+  QObject::connect(view_, &LogView::ReadoutChanged, window, [this](const QString& text) {
+    if (text.isEmpty()) UpdateTitle();
+    else status_->setText(text);
+  });
   QObject::connect(view_, &LogView::ZoomChanged, window, [this](double zoom) {
     WindowSettings().setValue(QStringLiteral("view/zoom"), zoom);
     UpdateTitle();
@@ -150,6 +151,8 @@ void MainForm::BuildMenu() {
   AddItem(file, "mfSaveAs", QStringLiteral("名前を付けて保存(&A)..."), [this](TObject*) { SaveProjectAs(); });
   AddItem(file, "mfLine1", QStringLiteral("-"));
   AddItem(file, "mfExport", QStringLiteral("柱状図を書き出す(&E)..."), [this](TObject*) { ExportPicture(); });
+  AddItem(file, "mfPrint", QStringLiteral("印刷(&P)..."), [this](TObject*) { Print(); })
+      ->GetAction()->setShortcut(QKeySequence::Print);
   AddItem(file, "mfLine2", QStringLiteral("-"));
   recentItem_ = AddItem(file, "mfRecent", QStringLiteral("最近使ったファイル(&R)"));
   BuildRecentMenu();
@@ -169,7 +172,7 @@ void MainForm::BuildMenu() {
       ->GetAction()->setShortcut(QKeySequence::ZoomOut);
   AddItem(view, "mvFitWidth", QStringLiteral("幅に合わせる(&W)"), [this](TObject*) {
     // Leaves room for the vertical scroll bar a long log shows.
-    const int width = scroll_->viewport()->width() - scroll_->verticalScrollBar()->sizeHint().width();
+    const int width = view_->viewport()->width() - view_->verticalScrollBar()->sizeHint().width();
     view_->SetZoom(view_->FitWidthZoom(width));
   });
   AddItem(view, "mvLine1", QStringLiteral("-"));
@@ -248,13 +251,18 @@ bool MainForm::SaveProjectAs() {
   return !path.isEmpty() && SaveProject(path);
 }
 
-void MainForm::SelectBorehole(int row) {
-  TBoringLogData* borehole = nullptr;
-  if (session_.HasProject() && row >= 0 && row < static_cast<int>(session_.CurrentProject().Boreholes().size())) {
-    borehole = session_.CurrentProject().Boreholes()[static_cast<size_t>(row)].log.get();
+void MainForm::SelectBorehole(int row) { list_->setCurrentRow(row); }
+
+void MainForm::ShowSelected() {
+  std::vector<TBoringLogData*> boreholes;
+  if (session_.HasProject()) {
+    const auto& all = session_.CurrentProject().Boreholes();
+    for (int row = 0; row < list_->count() && row < static_cast<int>(all.size()); ++row) {
+      if (list_->item(row)->isSelected()) boreholes.push_back(all[static_cast<size_t>(row)].log.get());
+    }
   }
-  if (session_.HasViewer()) session_.Viewer().set_current_data(borehole);
-  view_->ShowBorehole(borehole);
+  if (session_.HasViewer()) session_.Viewer().set_current_data(boreholes.empty() ? nullptr : boreholes.front());
+  view_->ShowBoreholes(boreholes);
   UpdateTitle();
 }
 
@@ -373,9 +381,9 @@ void MainForm::UpdateTitle() {
   }
   SetCaption(title.toStdU16String());
   QString status = QStringLiteral("縮尺 1/%1    表示倍率 %2%").arg(100000 / view_->UnitsPerMetre()).arg(qRound(view_->Zoom() * 100));
-  if (TBoringLogData* borehole = view_->Borehole()) {
-    status = QString::fromStdU16String(borehole->BoringName) + QStringLiteral("    ") + status;
-  }
+  QStringList names;
+  for (TBoringLogData* borehole : view_->Boreholes()) names << QString::fromStdU16String(borehole->BoringName);
+  if (!names.isEmpty()) status = names.join(QStringLiteral(", ")) + QStringLiteral("    ") + status;
   status_->setText(status);
 }
 
@@ -392,13 +400,20 @@ void MainForm::ExportPicture() {
                               : path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) ? ExportFormat::Pdf
                                                                                            : ExportFormat::Png;
   try {
-    const LogLayout layout = LayoutLog(session_.Viewer(), borehole, view_->UnitsPerMetre());
-    ExportLog(layout, session_.Viewer(), borehole, path, format, 300);
+    ExportOptions options;
+    options.format = format;
+    ExportSheet(view_->Sheet(), session_.Viewer(), path, options);
   } catch (const FileError& error) {
     ShowError(QStringLiteral("%1 を書き込めません: %2").arg(path, QString::fromUtf8(error.what())));
   } catch (...) {
     ShowError(QStringLiteral("柱状図を描けません: ") + QString::fromStdString(ExceptionText(std::current_exception())));
   }
+}
+
+void MainForm::Print() {
+  if (view_->Sheet().Empty() || !session_.HasViewer()) return;
+  PrintDialog dialog(view_->Sheet(), session_.Viewer(), GetWidget());
+  dialog.exec();
 }
 
 void MainForm::ShowError(const QString& text) {

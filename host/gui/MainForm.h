@@ -12,7 +12,6 @@
 
 class QLabel;
 class QListWidget;
-class QScrollArea;
 class LogView;
 
 // The main window: the project's boreholes on the left, the log of the chosen one on the
@@ -34,8 +33,12 @@ class MainForm : public TForm {
   bool SaveProject(const QString& path = QString());
   // Asks for a file name and saves there.
   bool SaveProjectAs();
-  // Shows the borehole of that row of the list.
+  // Shows the borehole of that row of the list alone.
   void SelectBorehole(int row);
+  // Shows the boreholes selected in the list side by side.
+  void ShowSelected();
+  // Asks for paper and depths, then prints or previews what the log view shows.
+  void Print();
   // Asks about unsaved changes before what the user did (the question's title, such as
   // "開く"); true when the project may be closed.
   bool MayClose(const QString& action);
@@ -66,7 +69,6 @@ class MainForm : public TForm {
   Session& session_;
   TMainMenu* menu_ = nullptr;
   QListWidget* list_ = nullptr;
-  QScrollArea* scroll_ = nullptr;
   LogView* view_ = nullptr;
   QLabel* status_ = nullptr;
   TMenuItem* undoItem_ = nullptr;

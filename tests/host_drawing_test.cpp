@@ -1,0 +1,227 @@
+// The host's drawing with the real add-ons: thinned curves, pages, depth ranges.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QSvgGenerator>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include <unistd.h>
+
+#include "host/LogExport.h"
+#include "host/LogPages.h"
+#include "host/LogSheet.h"
+#include "host/PainterSurface.h"
+#include "host/Session.h"
+#include "host/UserFile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const QString kPictures = QStringLiteral(PICTURE_DIR);
+
+// A curve of many readings per pixel row: a slow swing with noise on it.
+void DrawCurve(QPaintDevice& device, double devicePerUnit, PainterSurface::Lines lines) {
+  QPainter painter(&device);
+  painter.scale(devicePerUnit, devicePerUnit);
+  PainterSurface surface(painter, lines);
+  surface.SetLineWeight(1);
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> noise(-300, 300);
+  int x = 2000, y = 0;
+  for (int i = 1; i < 200000; ++i) {
+    // As a clipping TLxDrawIf sends a curve: a move to the pen before every segment.
+    surface.MoveTo(x, y);
+    x = 2000 + static_cast<int>(1200 * std::sin(i / 9000.0)) + (i > 100000 ? noise(random) : 0);
+    y = i / 10;
+    surface.LineTo(x, y);
+  }
+}
+
+int Grey(const QImage& image, int x, int y) { return qGray(image.pixel(x, y)); }
+
+// Pixels dark in one picture with no pixel at least half as dark within one pixel in
+// the other, counted both ways.
+int Unmatched(const QImage& a, const QImage& b) {
+  int count = 0;
+  for (const auto& [one, other] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
+    for (int y = 0; y < one->height(); ++y) {
+      for (int x = 0; x < one->width(); ++x) {
+        if (Grey(*one, x, y) >= 128) continue;
+        bool near = false;
+        for (int dy = -1; dy <= 1 && !near; ++dy) {
+          for (int dx = -1; dx <= 1 && !near; ++dx) {
+            const int nx = x + dx, ny = y + dy;
+            near = nx >= 0 && ny >= 0 && nx < other->width() && ny < other->height() && Grey(*other, nx, ny) < 192;
+          }
+        }
+        count += near ? 0 : 1;
+      }
+    }
+  }
+  return count;
+}
+
+TEST(PainterSurfaceTest, ThinnedCurveLooksLikeEverySegmentWithinAPixel) {
+  // 20,000 units tall at 96 dpi: about 756 rows for 200,000 readings.
+  const double scale = 96 / 2540.0;
+  QImage segments(200, 760, QImage::Format_RGB32), thinned(200, 760, QImage::Format_RGB32);
+  segments.fill(Qt::white);
+  thinned.fill(Qt::white);
+  DrawCurve(segments, scale, PainterSurface::Lines::EachSegment);
+  DrawCurve(thinned, scale, PainterSurface::Lines::Thinned);
+  segments.save(kPictures + QStringLiteral("/thinning_segments.png"));
+  thinned.save(kPictures + QStringLiteral("/thinning_thinned.png"));
+  int dark = 0;
+  for (int y = 0; y < thinned.height(); ++y) {
+    for (int x = 0; x < thinned.width(); ++x) dark += Grey(thinned, x, y) < 128 ? 1 : 0;
+  }
+  EXPECT_GT(dark, 2000);  // both halves of the curve are there
+  EXPECT_EQ(Unmatched(segments, thinned), 0);
+
+  // Thinning is what keeps a vector file small: the same curve joined but not thinned.
+  const auto svgSize = [&](PainterSurface::Lines lines) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    generator.setResolution(96);
+    generator.setSize(QSize(200, 760));
+    DrawCurve(generator, scale, lines);
+    return bytes.size();
+  };
+  EXPECT_LT(svgSize(PainterSurface::Lines::Thinned) * 10, svgSize(PainterSurface::Lines::Joined));
+}
+
+class HostDrawingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("host_drawing_test_" + std::to_string(getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    session_ = std::make_unique<Session>(ADDON_DIR, true, (dir_ / "addons.json").string());
+    session_->OpenProject(std::string(TEST_DATA_DIR) + "/tiny-project.xml");
+    borehole_ = session_->CurrentProject().Boreholes().at(0).log.get();
+  }
+  void TearDown() override {
+    session_.reset();
+    fs::remove_all(dir_);
+  }
+  QString Path(const char* name) const { return QString::fromStdString((dir_ / name).string()); }
+
+  fs::path dir_;
+  std::unique_ptr<Session> session_;
+  TBoringLogData* borehole_ = nullptr;
+};
+
+// The pages of a PDF: their count and the media box of each.
+QStringList MediaBoxes(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QString text = QString::fromLatin1(file.readAll());
+  QStringList boxes;
+  static const QRegularExpression box(QStringLiteral("/MediaBox \\[([^\\]]*)\\]"));
+  for (auto match = box.globalMatch(text); match.hasNext();) {
+    const QStringList numbers = match.next().captured(1).split(u' ', Qt::SkipEmptyParts);
+    boxes << QStringLiteral("%1x%2").arg(qRound(numbers.value(2).toDouble())).arg(qRound(numbers.value(3).toDouble()));
+  }
+  return boxes;
+}
+
+TEST_F(HostDrawingTest, PrintsOnePagePerSheetWithTheHeaderOnEach) {
+  // At 1:20 the log shown to 10 m is 500 mm long: A4 (277 mm inside the margins) takes
+  // 4 m a page, A3 (400 mm) 6 m.
+  LogSheet sheet = LayoutSheet(session_->Viewer(), {borehole_}, 5000);
+  sheet.ShowDepths(0, 1000000);
+  const struct {
+    const char* paper;
+    QStringList boxes;  // points
+  } cases[] = {
+      {"A4", {"595x842", "595x842", "595x842"}},
+      {"A3", {"842x1191", "842x1191"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.paper);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString path = Path(c.paper) + QStringLiteral(".pdf");
+    printer.setOutputFileName(path);
+    printer.setPageSize(PaperByName(QString::fromUtf8(c.paper)));
+    printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    PrintSheet(sheet, session_->Viewer(), printer);
+    EXPECT_EQ(MediaBoxes(path), c.boxes);
+  }
+  const PagePlan plan = PlanPages(sheet, 19000, 27700);
+  ASSERT_EQ(plan.pages.size(), 3u);
+  EXPECT_EQ(plan.pages[0].bottomDepth, 400000);
+  EXPECT_EQ(plan.pages[1].topDepth, 400000);
+  EXPECT_EQ(plan.pages[2].bottomDepth, 1000000);
+
+  // The same headless, and a page of it as a picture to look at.
+  ExportOptions options;
+  options.format = ExportFormat::Pdf;
+  options.unitsPerMetre = 5000;
+  options.fromMetres = 0.5;
+  options.toMetres = 1.5;
+  options.paper = PaperByName(QStringLiteral("a4"));
+  ExportLog(session_->Viewer(), {borehole_}, Path("paged.pdf"), options);
+  EXPECT_EQ(MediaBoxes(Path("paged.pdf")), (QStringList{"595x842"}));
+  QImage page(QSize(595, 842) * 2, QImage::Format_RGB32);
+  page.fill(Qt::white);
+  {
+    LogSheet limited = sheet;
+    LimitDepths(limited, 0.5, 1.5);
+    QPainter painter(&page);
+    painter.scale(page.width() / 21000.0, page.width() / 21000.0);
+    painter.translate(1000, 1000);
+    painter.setClipRect(QRectF(0, 0, 19000, 27700));
+    DrawSheet(limited, session_->Viewer(), painter);
+  }
+  page.save(kPictures + QStringLiteral("/print_page.png"));
+}
+
+TEST_F(HostDrawingTest, RefusesABadRangeOrPaperAndWritesNothing) {
+  const struct {
+    const char* what;
+    std::optional<double> from, to;
+    const char* paper;
+    ExportFormat format;
+    const char* message;
+  } cases[] = {
+      {"reversed", 5.0, 2.0, nullptr, ExportFormat::Png, "逆か空"},
+      {"empty", 3.0, 3.0, nullptr, ExportFormat::Svg, "逆か空"},
+      {"below the log", 8.0, 12.0, nullptr, ExportFormat::Pdf, "外にはみ出し"},
+      {"above the log", -1.0, std::nullopt, nullptr, ExportFormat::Png, "外にはみ出し"},
+      {"not a number", std::nan(""), 2.0, nullptr, ExportFormat::Png, "数ではありません"},
+      {"unknown paper", std::nullopt, std::nullopt, "B5", ExportFormat::Pdf, "A4 か A3"},
+      {"paper for a picture", std::nullopt, std::nullopt, "A4", ExportFormat::Png, "PDF だけ"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString path = Path("out.file");
+    WriteUserFile(path.toStdString(), "before");
+    try {
+      ExportOptions options;
+      options.format = c.format;
+      options.fromMetres = c.from;
+      options.toMetres = c.to;
+      if (c.paper != nullptr) options.paper = PaperByName(QString::fromUtf8(c.paper));
+      ExportLog(session_->Viewer(), {borehole_}, path, options);
+      ADD_FAILURE() << "exported";
+    } catch (const PageError& error) {
+      EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+    }
+    std::ifstream in(path.toStdString());
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "before");
+  }
+}
+
+}  // namespace
