@@ -1,11 +1,14 @@
 #include "host/RenderCommand.h"
 
 #include <QDir>
+#include <cmath>
 #include <filesystem>
+#include <optional>
 #include <iostream>
 
 #include "host/ExceptionText.h"
 #include "host/LogExport.h"
+#include "host/LogPages.h"
 #include "host/UserFile.h"
 
 namespace {
@@ -17,7 +20,18 @@ struct RenderOptions {
   ExportFormat format = ExportFormat::Png;
   int scale = 100;
   int dpi = 150;
+  std::optional<double> from;  // metres
+  std::optional<double> to;
+  std::optional<QString> paper;  // A4 or A3: a PDF of one page per sheet
 };
+
+std::optional<double> ReadMetres(const QCommandLineParser& parser, const QString& name) {
+  if (!parser.isSet(name)) return std::nullopt;
+  bool ok = false;
+  const double metres = parser.value(name).toDouble(&ok);
+  if (!ok || !std::isfinite(metres)) throw UsageError("--" + name.toStdString() + " には深度 (m) を数で指定してください");
+  return metres;
+}
 
 void AddRenderOptions(QCommandLineParser& parser) {
   parser.addOption({{QStringLiteral("o"), QStringLiteral("out")}, QString(), QStringLiteral("DIR")});
@@ -25,6 +39,9 @@ void AddRenderOptions(QCommandLineParser& parser) {
   parser.addOption({QStringLiteral("format"), QString(), QStringLiteral("png|svg|pdf")});
   parser.addOption({QStringLiteral("scale"), QString(), QStringLiteral("N")});
   parser.addOption({QStringLiteral("dpi"), QString(), QStringLiteral("N")});
+  parser.addOption({QStringLiteral("from"), QString(), QStringLiteral("M")});
+  parser.addOption({QStringLiteral("to"), QString(), QStringLiteral("M")});
+  parser.addOption({QStringLiteral("paged"), QString(), QStringLiteral("A4|A3")});
 }
 
 RenderOptions ReadRenderOptions(const QCommandLineParser& parser) {
@@ -40,6 +57,9 @@ RenderOptions ReadRenderOptions(const QCommandLineParser& parser) {
   }
   options.scale = ReadNumber(parser, QStringLiteral("scale"), options.scale, 10, 10000);
   options.dpi = ReadNumber(parser, QStringLiteral("dpi"), options.dpi, 30, 1200);
+  options.from = ReadMetres(parser, QStringLiteral("from"));
+  options.to = ReadMetres(parser, QStringLiteral("to"));
+  if (parser.isSet(QStringLiteral("paged"))) options.paper = parser.value(QStringLiteral("paged"));
   if (options.output.empty()) throw UsageError("render には --out DIR が必要です");
   return options;
 }
@@ -48,7 +68,7 @@ class RenderCommand : public Command {
  public:
   const char* Help() const override {
     return "使い方: borehole-host render PROJECT --out DIR [--boring NAME ...] [--format png|svg|pdf] [--scale N] "
-           "[--dpi N] [OPTIONS]\n"
+           "[--dpi N] [--from M] [--to M] [--paged A4|A3] [OPTIONS]\n"
            "\n"
            "  ボーリングごとに柱状図を 1 枚ずつ描き、書いたファイルのパスを表示する\n"
            "\n"
@@ -57,6 +77,9 @@ class RenderCommand : public Command {
            "  --format FORMAT   png, svg, pdf のどれか (既定: png)\n"
            "  --scale N         縮尺 1/N (10 から 10000、既定: 100)\n"
            "  --dpi N           PNG の解像度 (30 から 1200、既定: 150)\n"
+           "  --from M          この深度 (m) から描く (既定: 柱状図の上端)\n"
+           "  --to M            この深度 (m) まで描く (既定: 柱状図の下端)\n"
+           "  --paged PAPER     A4 か A3 の用紙に分けた PDF にする (ページごとに見出しとページ番号。--format pdf と)\n"
            "  --addons DIR      アドオン (ResistraData.so, Resistra.so) のフォルダ (既定: 実行ファイルのフォルダ)\n"
            "  --settings FILE   アドオンの設定ファイル (既定: ~/.config/borehole-host/addons.json)\n"
            "  --help            この説明を表示する\n";
@@ -94,9 +117,18 @@ int RenderCommand::Run() {
     // One borehole that cannot be drawn or written does not stop the others; nothing
     // reaches the file before the whole picture is made.
     try {
-      const LogLayout layout = LayoutLog(session->Viewer(), borehole.log.get(), unitsPerMetre);
-      ExportLog(layout, session->Viewer(), borehole.log.get(), path, options_.format, options_.dpi);
+      ExportOptions exported;
+      exported.format = options_.format;
+      exported.dpi = options_.dpi;
+      exported.unitsPerMetre = unitsPerMetre;
+      exported.fromMetres = options_.from;
+      exported.toMetres = options_.to;
+      if (options_.paper) exported.paper = PaperByName(*options_.paper);
+      ExportLog(session->Viewer(), {borehole.log.get()}, path, exported);
       std::cout << path.toStdString() << "\n";
+    } catch (const PageError& error) {
+      std::cerr << path.toStdString() << " を書き出せません: " << error.what() << "\n";
+      status = 1;
     } catch (const FileError& error) {
       std::cerr << path.toStdString() << " を書き込めません: " << error.what() << "\n";
       status = 1;

@@ -111,6 +111,36 @@ TEST_F(HostCliTest, RendersOnePicturePerBoreholeInEachFormat) {
   }
 }
 
+TEST_F(HostCliTest, RendersPagesAndDepthRangesOrSaysWhyNot) {
+  const std::string tiny = (kData / "tiny-project.xml").string();
+  const fs::path out = dir_ / "paged";
+  const Result paged = Host({"render", tiny, "--out", out.string(), "--format", "pdf", "--paged", "A3"});
+  ASSERT_EQ(paged.status, 0) << paged.err;
+  const std::string pdf = ReadText(out / "T.pdf");
+  EXPECT_EQ(pdf.rfind("%PDF", 0), 0u);
+  EXPECT_NE(pdf.find("/MediaBox [0 0 842.000000 1191.000000]"), std::string::npos) << "an A3 page";
+  const struct {
+    const char* what;
+    std::vector<std::string> extra;
+    int status;
+    const char* message;
+  } refused[] = {
+      {"reversed range", {"--from", "5", "--to", "3"}, 1, "逆か空"},
+      {"unknown paper", {"--format", "pdf", "--paged", "B5"}, 1, "用紙 B5"},
+      {"not a depth", {"--from", "x"}, 2, "--from"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.what);
+    const fs::path folder = dir_ / c.what;
+    std::vector<std::string> args{"render", tiny, "--out", folder.string()};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    const Result result = Host(args);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    EXPECT_FALSE(fs::exists(folder / "T.png") || fs::exists(folder / "T.pdf")) << "nothing half-written";
+  }
+}
+
 TEST_F(HostCliTest, DumpsWhatTheAddonRead) {
   const Result result = Host({"dump", (kData / "tiny-project.xml").string(), "--boring", "T"});
   ASSERT_EQ(result.status, 0) << result.err;
