@@ -14,7 +14,8 @@
 namespace {
 
 constexpr char16_t kReplacement = 0xFFFD;
-unsigned ansiCodePage = 932;
+// The ANSI code page of files without a byte-order mark.
+constexpr unsigned ansiCodePage = 932;
 
 // Units handed to the sink at a time; small enough to stay in the cache.
 constexpr size_t kPieceUnits = 1 << 15;
@@ -293,6 +294,4 @@ void DecodeText(std::string_view bytes, const std::function<void(std::u16string_
   out.Flush();
 }
 
-void SetAnsiCodePage(unsigned codePage) { ansiCodePage = codePage; }
 
-unsigned GetAnsiCodePage() { return ansiCodePage; }

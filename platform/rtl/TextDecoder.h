@@ -27,7 +27,3 @@ RTL_API bool IsMultiByteUtf8(std::string_view bytes);
 // between the halves of a surrogate pair. Bytes that do not decode become U+FFFD.
 // Raises EFOpenError when the ANSI code page is not available.
 RTL_API void DecodeText(std::string_view bytes, const std::function<void(std::u16string_view)>& sink);
-
-// The ANSI code page used for files without a byte-order mark; 932 unless set.
-RTL_API void SetAnsiCodePage(unsigned codePage);
-RTL_API unsigned GetAnsiCodePage();
