@@ -158,7 +158,9 @@ TAdvStringGrid::TAdvStringGrid(TComponent* owner)
   GridView* view = View();
   view->setHorizontalHeader(new GridHeader(Qt::Horizontal, *this));
   view->setVerticalHeader(new GridHeader(Qt::Vertical, *this));
-  view->setItemDelegate(new GridDelegate(*this));
+  auto* delegate = new GridDelegate(*this);
+  delegate->setParent(view);  // the view does not own its delegate
+  view->setItemDelegate(delegate);
   // The grid draws its own lines, so that fixed and normal ones can differ.
   view->setShowGrid(false);
   view->setEditTriggers(QAbstractItemView::NoEditTriggers);
