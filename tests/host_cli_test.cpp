@@ -8,19 +8,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/FileText.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
 const std::string kHost = std::string(ADDON_DIR) + "/borehole-host";
 const fs::path kData = TEST_DATA_DIR;
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 struct Result {
   int status = -1;

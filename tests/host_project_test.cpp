@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/FileText.h"
 #include "host/DataAddon.h"
 #include "host/Project.h"
 #include "logdata/Naturalevlogdata.h"
@@ -16,15 +17,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 class ProjectTest : public ::testing::Test {
  protected:

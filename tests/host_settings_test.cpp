@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/FileText.h"
 #include "host/Session.h"
 #include "lib/Lxjsonio.h"
 #include "tests/TempFolder.h"
@@ -15,15 +16,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 // Sets the viewer's settings as its dialog would.
 void Choose(Session& session, bool showLog, int32_t max) {

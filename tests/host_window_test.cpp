@@ -27,6 +27,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tests/FileText.h"
 #include "host/DumpCommand.h"
 #include "host/Session.h"
 #include "host/UnattendedImport.h"
@@ -158,13 +159,6 @@ TEST_F(HostWindowTest, OffersAnotherNameWhenTheProjectIsWriteProtected) {
   EXPECT_EQ((fs::status(project).permissions() & fs::perms::all), fs::perms(0444));
 }
 
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 std::string Dump(Project& project) {
   std::vector<Project::Borehole*> all;
   for (Project::Borehole& borehole : project.Boreholes()) all.push_back(&borehole);
@@ -279,7 +273,7 @@ TEST_F(HostWindowTest, UndoGivesTheBoreholesBackTheirDataFromBeforeTheImport) {
   const fs::path examples = fs::path(TEST_DATA_DIR) / ".." / ".." / "examples";
   const fs::path project = dir_ / "project.xml";
   fs::copy_file(examples / "project.xml", project);
-  const std::string bytes = ReadBytes(project);
+  const std::string bytes = ReadText(project);
   Session session(ADDON_DIR, true, (dir_ / "addons.json").string());
   MainForm form(session);
   ASSERT_TRUE(form.OpenProject(QString::fromStdString(project.string())));
@@ -319,7 +313,7 @@ TEST_F(HostWindowTest, UndoGivesTheBoreholesBackTheirDataFromBeforeTheImport) {
   EXPECT_FALSE(undo->GetEnabled());  // one step only
   EXPECT_EQ(form.View()->Borehole()->BoringName, u"No.1");
   ASSERT_TRUE(form.SaveProject());
-  EXPECT_EQ(ReadBytes(project), bytes);
+  EXPECT_EQ(ReadText(project), bytes);
 }
 
 TEST_F(HostWindowTest, TitlesTheQuestionAfterWhatTheUserDid) {

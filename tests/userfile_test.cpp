@@ -17,21 +17,13 @@
 #include <set>
 #include <sstream>
 
+#include "tests/FileText.h"
 #include "host/UserFile.h"
 #include "tests/TempFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 std::set<std::string> Names(const fs::path& folder) {
   std::set<std::string> names;
