@@ -12,6 +12,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
 #include "viewer/Viewerdata.h"
+#include "viewer/dialogs/Lasfile.h"
 #include "viewer/dialogs/Resistivityconversion.h"
 #include "viewer/dialogs/Resistivitycsv.h"
 #include "viewer/dialogs/Formdesign.h"
@@ -58,15 +59,25 @@ T* AddControl(TForm* form, TWinControl* parent, const String& name, int32_t left
   return control;
 }
 
-// Reads and converts the file at path for the targets; false, after a message, when it
+// Reads and converts the file at path, CSV or LAS, for the targets; false, after a message, when it
 // cannot be used.
 bool ConvertFile(const String& path, TImportTargets targets, TConvertedFile& file) {
   if (!FileExists(path)) {
     ShowMessage(path + kMissingFileTail);
     return false;
   }
+  TFileBytes bytes;
+  try {
+    bytes = ReadRegularFileBytes(path);
+  } catch (const EFOpenError&) {
+    ShowMessage(UnreadableMessage(path));
+    return false;
+  }
+  // The content decides, not the name: a LAS file starts with its version section.
   std::vector<TCsvLogColumn> columns;
-  if (!ReadResistivityCsv(path, columns)) return false;
+  const bool read = IsLasFile(bytes.View()) ? ReadLasFileBytes(path, bytes.View(), columns)
+                                            : ReadResistivityCsvBytes(path, bytes.View(), columns);
+  if (!read) return false;
   if (const std::optional<String> message = ConvertColumns(path, columns, targets, file)) {
     ShowMessage(*message);
     return false;
@@ -136,7 +147,7 @@ TLoadRSDataDialog::TLoadRSDataDialog(TComponent* owner) : TForm(owner) {
   OpenCsvDialog->SetName(u"OpenCsvDialog");
   OpenCsvDialog->SetTitle(u"電気検層データファイルの指定");
   OpenCsvDialog->SetDefaultExt(u"csv");
-  OpenCsvDialog->SetFilter(u"電気検層データ(*.csv)|*.csv|すべてのファイル(*.*)|*.*");
+  OpenCsvDialog->SetFilter(u"電気検層データ(*.csv)|*.csv|LAS検層データ(*.las)|*.las|すべてのファイル(*.*)|*.*");
   OpenCsvDialog->SetOptions(ofHideReadOnly | ofAllowMultiSelect | ofPathMustExist | ofFileMustExist |
                             ofEnableSizing);
 }

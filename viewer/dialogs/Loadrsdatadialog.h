@@ -11,8 +11,8 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 
-// The import dialog: one row per borehole of the host, one resistivity CSV file per
-// row; "読み込み" writes each file's logs into its borehole's data objects.
+// The import dialog: one row per borehole of the host, one resistivity CSV or LAS file
+// per row; "読み込み" writes each file's logs into its borehole's data objects.
 class TLoadRSDataDialog : public TForm {
  public:
   explicit TLoadRSDataDialog(TComponent* owner);

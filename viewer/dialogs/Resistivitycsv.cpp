@@ -23,10 +23,6 @@ constexpr char16_t kControlTail[] = u"行目に使用できない文字(制御�
 // Longest number text a message quotes in full.
 constexpr size_t kQuotedTextLimit = 40;
 
-// Characters an XML 1.0 file cannot hold: control characters other than tab (line
-// ends never reach a field), and the two non-characters at the top of the plane.
-bool IsForbidden(char16_t c) { return (c < 0x20 && c != u'\t') || c >= 0xFFFE; }
-
 String NumberErrorTail(int32_t line, const String& column, std::u16string_view text) {
   String quoted(text.substr(0, kQuotedTextLimit));
   if (text.size() > kQuotedTextLimit) quoted += u"…";
@@ -161,7 +157,7 @@ class TCsvParser {
         Fail(kQuoteErrorTail);
         return line.size();
       }
-      if (IsForbidden(c)) {
+      if (IsForbiddenCharacter(c)) {
         Fail(u"の" + IntToStr(lineNumber) + kControlTail);
         return line.size();
       }
@@ -262,6 +258,10 @@ String NumberErrorMessage(const String& path, int32_t line, const String& column
 }
 
 String NoDataMessage(const String& path) { return path + kNoDataTail; }
+
+String UnreadableMessage(const String& path) { return path + kUnreadableTail; }
+
+String ControlCharacterMessage(const String& path, int32_t line) { return path + u"の" + IntToStr(line) + kControlTail; }
 
 bool ReadResistivityCsvBytes(const String& path, std::string_view bytes, std::vector<TCsvLogColumn>& columns) {
   columns.clear();

@@ -22,7 +22,8 @@ struct TCsvPoint {
 // The value texts of a column live in one buffer, so that a million points cost a
 // few bytes each rather than an object with a text of its own.
 struct TCsvLogColumn {
-  // Position of the name within the header line; always even.
+  // Position of the name within the header line; always even. For a LAS file, the
+  // curve's position among the curves.
   int32_t ColumnIndex = 0;
   // The header field exactly as written.
   String Name;
@@ -59,3 +60,14 @@ String NumberErrorMessage(const String& path, int32_t line, const String& column
 
 // The message shown when a file gives nothing to import.
 String NoDataMessage(const String& path);
+
+// The message shown when a file cannot be read.
+String UnreadableMessage(const String& path);
+
+// The message shown when line line of a file holds a character that a project file
+// cannot keep.
+String ControlCharacterMessage(const String& path, int32_t line);
+
+// True for a character that a project file (XML 1.0) cannot keep: a control character
+// other than tab, and the two non-characters at the top of the plane.
+inline bool IsForbiddenCharacter(char16_t c) { return (c < 0x20 && c != u'\t') || c >= 0xFFFE; }
