@@ -11,9 +11,9 @@ namespace {
 class ImportCommand : public Command {
  public:
   const char* Help() const override {
-    return "使い方: borehole-host import PROJECT [NAME=FILE.csv ...] [-o OUT] [OPTIONS]\n"
+    return "使い方: borehole-host import PROJECT [NAME=FILE ...] [-o OUT] [OPTIONS]\n"
            "\n"
-           "  ボーリング NAME に電気検層データ FILE.csv を取り込み、プロジェクト (または OUT) に保存する。\n"
+           "  ボーリング NAME に電気検層データ FILE (CSV または LAS) を取り込み、プロジェクト (または OUT) に保存する。\n"
            "  表示されたメッセージは標準エラーに出す (終了コード: 0 メッセージなし, 1 メッセージあり)\n"
            "\n"
            "  -o, --out OUT     保存先 (既定: PROJECT に上書き)\n"
@@ -28,7 +28,7 @@ class ImportCommand : public Command {
     project_ = ProjectArgument(arguments);
     for (qsizetype i = 1; i < arguments.size(); ++i) assignments_.push_back(arguments[i].toStdString());
     output_ = parser.value(QStringLiteral("out")).toStdString();
-    if (output_.empty() && assignments_.empty()) throw UsageError("import には -o OUT か NAME=FILE.csv が必要です");
+    if (output_.empty() && assignments_.empty()) throw UsageError("import には -o OUT か NAME=FILE が必要です");
   }
   int Run() override;
 
@@ -38,13 +38,13 @@ class ImportCommand : public Command {
   std::vector<std::string> assignments_;
 };
 
-// NAME=FILE.csv: the borehole's name, then the file (the first "=" separates them).
+// NAME=FILE: the borehole's name, then its CSV or LAS file (the first "=" separates them).
 std::vector<std::pair<String, String>> Assignments(Project& project, const std::vector<std::string>& texts) {
   std::vector<std::pair<String, String>> assignments;
   for (const std::string& text : texts) {
     const size_t equals = text.find('=');
     if (equals == std::string::npos || equals == 0 || equals + 1 == text.size()) {
-      throw UsageError("NAME=FILE.csv の形ではありません: " + text);
+      throw UsageError("NAME=FILE の形ではありません: " + text);
     }
     const String name = FromUtf8(text.substr(0, equals));
     if (project.FindBorehole(name) == nullptr) {

@@ -14,7 +14,7 @@ class ViewerAddon;
 // collected. The settings dialog is left with Cancel, so the settings stay as they were.
 class UnattendedImport : public TInteractionHandler {
  public:
-  // assignments: (borehole name, full path of its CSV file), in order.
+  // assignments: (borehole name, full path of its CSV or LAS file), in order.
   explicit UnattendedImport(std::vector<std::pair<String, String>> assignments);
 
   // Runs the import through the viewer's show_setting. Raises what the viewer raises.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets everything up, builds, and runs the main job on the bundled example: the host
-# imports the example CSV files into the example project through the viewer's own import
+# imports the example CSV and LAS files into the example project through the viewer's own import
 # dialog (run unattended), then draws every borehole's log as a PNG picture.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,7 +20,8 @@ cat >"$out/addons.json" <<'JSON'
 JSON
 
 "$host" import "$out/project.xml" --settings "$out/addons.json" \
-  No.1=examples/No.1.csv No.2=examples/No.2.csv No.3=examples/No.3.csv No.4=examples/No.4.csv
-echo "Imported the CSV files into $out/project.xml"
+  No.1=examples/No.1.csv No.2=examples/No.2.csv No.3=examples/No.3.csv No.4=examples/No.4.csv \
+  No.5=examples/No.5.las
+echo "Imported the CSV and LAS files into $out/project.xml"
 "$host" render "$out/project.xml" --settings "$out/addons.json" --scale 200 --out "$out/pictures"
 echo "The pictures of the logs are in $out/pictures"

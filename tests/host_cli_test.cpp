@@ -164,6 +164,7 @@ TEST_F(HostCliTest, ImportsTheExampleFilesThroughTheViewerAndRendersThem) {
   for (const char* name : {"No.1", "No.2", "No.3"}) {
     args.push_back(std::string(name) + "=" + (examples / (std::string(name) + ".csv")).string());
   }
+  args.push_back("No.5=" + (examples / "No.5.las").string());
   const Result imported = Host(args);
   ASSERT_EQ(imported.status, 0) << imported.err;
   EXPECT_EQ(imported.err, "");
@@ -173,6 +174,13 @@ TEST_F(HostCliTest, ImportsTheExampleFilesThroughTheViewerAndRendersThem) {
   EXPECT_NE(dumped.out.find(R"({"name":"ショート","readings":[["0.00",)"), std::string::npos) << dumped.out;
   EXPECT_NE(dumped.out.find(R"({"name":"ロング","readings":[["0.00",)"), std::string::npos);
   EXPECT_NE(dumped.out.find(R"("entries":[["0.00",)"), std::string::npos);
+  // LAS in feet: the short and long normal in file order, the long one from 3 ft on,
+  // the gamma ray left out.
+  const Result las = Host({"dump", project.string(), "--boring", "No.5"});
+  EXPECT_NE(las.out.find(R"({"name":"SN","readings":[["0.00","92.5"],["0.15","81.2"],)"), std::string::npos) << las.out;
+  EXPECT_NE(las.out.find(R"({"name":"LN","readings":[["0.91",)"), std::string::npos);
+  EXPECT_NE(las.out.find(R"("entries":[["0.00","-22"],["0.15","-21"],)"), std::string::npos);
+  EXPECT_EQ(las.out.find("GR"), std::string::npos);
   // No.4 is given no file here: its hand-entered potential log stays.
   EXPECT_NE(Host({"dump", project.string(), "--boring", "No.4"}).out.find(R"(["3.00","-25"])"), std::string::npos);
 

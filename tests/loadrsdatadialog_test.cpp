@@ -329,7 +329,7 @@ TEST_F(ImportDialogTest, TheFormShowsAsDesigned) {
     const TOpenDialog& open = Find<TOpenDialog>(dialog, u"OpenCsvDialog");
     EXPECT_EQ(open.GetTitle(), u"電気検層データファイルの指定");
     EXPECT_EQ(open.GetDefaultExt(), u"csv");
-    EXPECT_EQ(open.GetFilter(), u"電気検層データ(*.csv)|*.csv|すべてのファイル(*.*)|*.*");
+    EXPECT_EQ(open.GetFilter(), u"電気検層データ(*.csv)|*.csv|LAS検層データ(*.las)|*.las|すべてのファイル(*.*)|*.*");
     EXPECT_EQ(open.GetOptions(), static_cast<TOpenOptions>(ofHideReadOnly | ofAllowMultiSelect | ofPathMustExist |
                                                            ofFileMustExist | ofEnableSizing));
 
@@ -577,6 +577,53 @@ TEST_F(ImportDialogTest, FilesThatCannotBeUsedLeaveTheirBoreholesAsTheyWere) {
   EXPECT_EQ(State(*boreholes[1]), (Lines{"SP 1.00:5", "ショート 1.00:10.0"}));
   EXPECT_EQ(State(*boreholes[10]), (Lines{"SP 0.50:7", "ロング 1.00:30.0"}));
   EXPECT_EQ(State(*boreholes[16]), (Lines{"SP 1.00:-8", "ショート 1.00:40.0"}));
+  EXPECT_EQ(Messages(), messages);
+}
+
+TEST_F(ImportDialogTest, LasFilesAreChosenByTheirContentAndImportedLikeCsv) {
+  const std::string las = "~V\nVERS. 2.0:\n~C\nDEPT.M:\nRT.OHMM:\nSP.MV:\n~A\n";
+  const String example = FromUtf8((std::filesystem::path(TEST_DATA_DIR) / ".." / ".." / "examples" / "No.5.las").string());
+  const struct {
+    const char* name;
+    String path;
+    std::string tail;  // of the row's message; empty: the file is used
+  } rows[] = {
+      {"the example", example, ""},
+      {"LAS named .csv", folder_.Write("2-las.csv", las + "1 10 -3.5\n"), ""},
+      {"CSV named .las", folder_.Write("3-csv.las", "\xEF\xBB\xBFショート\n1,20\n"), ""},
+      {"a layout error", folder_.Write("4-count.las", las + "1 10 -3\n2 20\n"),
+       "の9行目のフォーマットは正しくありません(曲線3本に対して値が2個あります)"},
+      {"a value that does not convert", folder_.Write("5-value.las", las + "1 10 -3\n2 2O -4\n"),
+       "の9行目、RTの数値を変換できません(2O)"},
+  };
+  std::vector<String> paths;
+  for (const auto& row : rows) {
+    AddBorehole(u"B-" + FromUtf8(row.name));
+    paths.push_back(row.path);
+  }
+  EXPECT_TRUE(Run([&](TLoadRSDataDialog& dialog) {
+    for (size_t i = 0; i < paths.size(); ++i) {
+      SelectRow(dialog, static_cast<int32_t>(i) + 1);
+      AddFiles(dialog, {paths[i]});
+    }
+    Click(dialog, u"ApplyButton");
+  }));
+  // The example in feet: readings every half foot, the long normal from 3 ft on.
+  const Lines example_state = State(*boreholes[0]);
+  ASSERT_EQ(example_state.size(), 3u);
+  EXPECT_TRUE(example_state[0].starts_with("SP 0.00:-22 0.15:-21 0.30:-19 ")) << example_state[0];
+  EXPECT_TRUE(example_state[1].starts_with("SN 0.00:92.5 0.15:81.2 ")) << example_state[1];
+  EXPECT_TRUE(example_state[1].ends_with(" 42.51:101.2 42.67:115.3")) << example_state[1];
+  EXPECT_TRUE(example_state[2].starts_with("LN 0.91:")) << example_state[2];
+  EXPECT_EQ(State(*boreholes[1]), (Lines{"SP 1.00:-3", "RT 1.00:10.0"}));
+  EXPECT_EQ(State(*boreholes[2]), (Lines{"SP 0.50:7", "ショート 1.00:20.0"}));
+  Lines messages;
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    SCOPED_TRACE(rows[i].name);
+    if (rows[i].tail.empty()) continue;
+    EXPECT_EQ(State(*boreholes[i]), kInitial);
+    messages.push_back("message:" + ToUtf8(paths[i]) + rows[i].tail);
+  }
   EXPECT_EQ(Messages(), messages);
 }
 
