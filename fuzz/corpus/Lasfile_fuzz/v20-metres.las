@@ -1,0 +1,15 @@
+~V
+VERS. 2.0 : CWLS
+WRAP. NO :
+~W
+NULL. -999.25 :
+~C
+DEPT.M :
+GR.GAPI :
+RT.OHMM :
+SP.MV :
+~P
+X.Y 1 : z
+~A DEPT GR RT SP
+1.0 10 1.205E+02 -12.5
+1.5 11 -999.25 -13
