@@ -12,50 +12,11 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/ImportInput.h"
 #include "fuzz/Require.h"
-#include "platform/vcl/Interaction.h"
 #include "viewer/dialogs/Lasfile.h"
 
 namespace {
-
-class MessageCounter : public TInteractionHandler {
- public:
-  TModalResult Message(const String& text) override {
-    messages.push_back(text);
-    return mrOk;
-  }
-  TModalResult ModalForm(TForm&) override { FUZZ_REQUIRE(!"the reader opened a form"); return mrCancel; }
-  TModalResult Confirm(const String&, TMsgDlgType, TMsgDlgButtons) override {
-    FUZZ_REQUIRE(!"the reader asked a question");
-    return mrNo;
-  }
-  TModalResult OpenDialog(TOpenDialog&, std::vector<String>&) override {
-    FUZZ_REQUIRE(!"the reader opened a file dialog");
-    return mrCancel;
-  }
-  std::vector<String> messages;
-};
-
-std::string Utf16(std::string_view utf8, bool bigEndian) {
-  std::string out;
-  for (const char16_t unit : FromUtf8(utf8)) {
-    const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
-    out += bigEndian ? std::string{high, low} : std::string{low, high};
-  }
-  return out;
-}
-
-std::string FileBytes(const uint8_t* data, size_t size) {
-  if (size == 0) return std::string();
-  const std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
-  const bool transcode = (data[0] & 4) != 0;
-  switch (data[0] & 3) {
-    case 0: return "\xEF\xBB\xBF" + std::string(rest);
-    case 1: return "\xFF\xFE" + (transcode ? Utf16(rest, false) : std::string(rest));
-    case 2: return "\xFE\xFF" + (transcode ? Utf16(rest, true) : std::string(rest));
-    default: return std::string(rest);  // no mark: the ANSI code page (or UTF-8)
-  }
-}
 
 bool IsSeparator(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 

@@ -98,7 +98,8 @@ class Project::Reader : public XmlHandler {
         data.element = Place{tagBegin, tagEnd, tagEnd, selfClosing};
         data_ = k;
         if (withAddon_) {
-          tree_ = std::make_unique<LxTreeBuilder>(data.kind->name);
+          element_ = std::make_unique<TLxXmlNode>(data.kind->name);
+          tree_.emplace(*element_);
           itemName_ = ItemName(data.kind->name);
           items_ = 0;
         }
@@ -156,11 +157,12 @@ class Project::Reader : public XmlHandler {
   }
 
   void Read(Data& data) {
-    TLxXmlNode& element = tree_->Root();
-    data.readCount = project_.addon_.get(&element, data.object);
+    data.readCount = project_.addon_.get(element_.get(), data.object);
     // The readers answer the number of items, or 0 when they stop at an incomplete one.
-    data.readFailed = itemName_ != nullptr ? data.readCount < items_ : data.readCount == 0 && !element.Children.empty();
+    data.readFailed =
+        itemName_ != nullptr ? data.readCount < items_ : data.readCount == 0 && !element_->Children.empty();
     tree_.reset();
+    element_.reset();
   }
 
   Project& project_;
@@ -171,7 +173,8 @@ class Project::Reader : public XmlHandler {
   size_t borehole_ = npos;  // index of the open borehole
   size_t data_ = npos;      // index of the open kind's element in it
   size_t seen_ = 0;         // boreholes passed, when only finding places
-  std::unique_ptr<LxTreeBuilder> tree_;
+  std::unique_ptr<TLxXmlNode> element_;  // the kind's element being read, alone
+  std::optional<LxTreeBuilder> tree_;
   const char* itemName_ = nullptr;
   int32_t items_ = 0;
 };

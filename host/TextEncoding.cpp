@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 
 namespace {
 
@@ -64,7 +63,7 @@ std::string DeclaredEncoding(std::string_view text) {
   if (key == std::string_view::npos) return "";
   size_t i = key + 8;
   auto skipBlanks = [&] {
-    while (i < declaration.size() && (declaration[i] == ' ' || declaration[i] == '\t' || declaration[i] == '\r' || declaration[i] == '\n')) ++i;
+    while (i < declaration.size() && std::string_view(" \t\r\n").find(declaration[i]) != std::string_view::npos) ++i;
   };
   skipBlanks();
   if (i >= declaration.size() || declaration[i] != '=') return "";

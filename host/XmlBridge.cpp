@@ -15,9 +15,6 @@ void AppendUtf8(std::string_view text, String& to) {
 
 }  // namespace
 
-LxTreeBuilder::LxTreeBuilder(const String& rootName)
-    : root_(std::make_unique<TLxXmlNode>(rootName)), open_{root_.get()} {}
-
 void LxTreeBuilder::Start(std::string_view name) {
   const String* converted = nullptr;
   for (const auto& [utf8, utf16] : names_) {
@@ -44,20 +41,21 @@ bool LxTreeBuilder::End() {
 
 namespace {
 
+// The document element's content goes into the root given; the element itself is the root.
 class TreeReader : public XmlHandler {
  public:
-  explicit TreeReader(TLxXmlNode& root) : open_{&root} {}
+  explicit TreeReader(TLxXmlNode& root) : tree_(root) {}
   void StartElement(std::string_view name, const std::vector<XmlAttribute>&, size_t, size_t, bool) override {
-    if (depth_++ > 0) open_.push_back(open_.back()->AddChild(FromUtf8(name)));
+    if (inside_++ > 0) tree_.Start(name);
   }
   void EndElement(std::string_view, size_t, size_t) override {
-    if (--depth_ > 0) open_.pop_back();
+    if (--inside_ > 0) tree_.End();
   }
-  void Text(std::string_view text) override { AppendUtf8(text, open_.back()->Text); }
+  void Text(std::string_view text) override { tree_.Text(text); }
 
  private:
-  std::vector<TLxXmlNode*> open_;
-  size_t depth_ = 0;
+  LxTreeBuilder tree_;
+  size_t inside_ = 0;
 };
 
 }  // namespace

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -8,11 +7,12 @@
 #include "lib/Lxxmldata.h"
 
 // The add-ons see the host's elements as TLxXmlNode trees. This builds the tree of one
-// element from what the XML scanner reports inside it, without recursion: element
-// names, and as each element's Text its own character data. Attributes play no part.
+// element, into root, from what the XML scanner reports inside it, without recursion:
+// element names, and as each element's Text its own character data. Attributes play
+// no part.
 class LxTreeBuilder {
  public:
-  explicit LxTreeBuilder(const String& rootName);
+  explicit LxTreeBuilder(TLxXmlNode& root) : open_{&root} {}
 
   void Start(std::string_view name);
   void Text(std::string_view text);
@@ -21,10 +21,8 @@ class LxTreeBuilder {
   // Depth of the innermost open element: 0 for the root.
   size_t Depth() const { return open_.size() - 1; }
 
-  TLxXmlNode& Root() { return *root_; }
 
  private:
-  std::unique_ptr<TLxXmlNode> root_;
   std::vector<TLxXmlNode*> open_;
   // The last names seen, converted once: a data element repeats a handful of names.
   std::vector<std::pair<std::string, String>> names_;
