@@ -2,6 +2,7 @@
 
 #include <QPaintEngine>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -64,51 +65,94 @@ void PainterSurface::ResetClipRect() {
 void PainterSurface::MoveTo(int32_t x, int32_t y) {
   // A clipping TLxDrawIf moves to where the pen already is before every segment: the
   // line goes on.
-  const QPointF to(x, y);
-  if (to == pen_) return;
+  if (x == pen_.x && y == pen_.y) return;
   Flush();
-  pen_ = to;
+  pen_ = {x, y};
 }
 
 void PainterSurface::LineTo(int32_t x, int32_t y) {
-  const QPointF to(x, y);
-  if (lines_ == Lines::EachSegment) {
-    painter_.drawLine(pen_, to);
-    pen_ = to;
-    return;
-  }
-  if (polyline_.isEmpty() && row_.count == 0) {
-    // Rows are counted on the device, under the transform as it is now.
-    const QTransform transform = painter_.deviceTransform();
-    thin_ = lines_ == Lines::Thinned && transform.type() <= QTransform::TxScale;
-    rowScale_ = transform.m22();
-    rowOffset_ = transform.dy();
-    AddPoint(pen_);
-  }
-  AddPoint(to);
-  pen_ = to;
-}
-
-qint64 PainterSurface::RowOf(const QPointF& point) const {
-  return static_cast<qint64>(std::floor(point.y() * rowScale_ + rowOffset_));
-}
-
-void PainterSurface::AddPoint(const QPointF& point) {
-  if (!thin_) {
-    polyline_.append(point);
-    if (polyline_.size() >= kChunk) {
-      DrawPolyline();
-      polyline_ = {polyline_.constLast()};
+  // Most points of a dense curve fall in the pixel row of the one before: kept or
+  // dropped with a few comparisons, since this runs once per reading.
+  if (y >= row_.top && y < row_.bottom) {
+    if (x < row_.left.x) {
+      row_.left = {x, y};
+      row_.leftAt = row_.count;
+    } else if (x > row_.right.x) {
+      row_.right = {x, y};
+      row_.rightAt = row_.count;
     }
+    row_.last = {x, y};
+    ++row_.count;
+    pen_ = {x, y};
     return;
   }
-  const qint64 row = RowOf(point);
+  if (lines_ == Lines::EachSegment) {
+    painter_.drawLine(QPointF(pen_.x, pen_.y), QPointF(x, y));
+    pen_ = {x, y};
+    return;
+  }
+  if (polyline_.isEmpty() && row_.count == 0) StartRun();
+  AddPoint({x, y});
+  pen_ = {x, y};
+}
+
+void PainterSurface::StartRun() {
+  // Rows are counted on the device, under the transform as it is now.
+  const QTransform transform = painter_.deviceTransform();
+  thin_ = lines_ == Lines::Thinned && transform.type() <= QTransform::TxScale;
+  rowScale_ = transform.m22();
+  rowOffset_ = transform.dy();
+  AddPoint(pen_);
+}
+
+qint64 PainterSurface::RowOf(double y) const {
+  return static_cast<qint64>(std::floor(y * rowScale_ + rowOffset_));
+}
+
+std::pair<int64_t, int64_t> PainterSurface::RowSpan(int32_t y, qint64 row) const {
+  // The row is monotonic in y, so the ys of one row are one run: estimated from the
+  // transform, then checked against RowOf itself, so that the run never holds a y of
+  // another row. What cannot be checked in a few steps is left out.
+  constexpr int64_t kLowest = INT32_MIN, kBeyond = int64_t{INT32_MAX} + 1;
+  if (rowScale_ == 0) return {kLowest, kBeyond};
+  const auto toInt = [](double value) {
+    return static_cast<int64_t>(std::clamp(std::ceil(value), -4e9, 4e9));
+  };
+  const double a = (static_cast<double>(row) - rowOffset_) / rowScale_;
+  const double b = (static_cast<double>(row) + 1 - rowOffset_) / rowScale_;
+  if (std::isnan(a) || std::isnan(b)) return {y, int64_t{y} + 1};
+  int64_t top = std::clamp(toInt(std::min(a, b)), kLowest, int64_t{y});
+  int64_t bottom = std::clamp(toInt(std::max(a, b)), int64_t{y} + 1, kBeyond);
+  const auto inRow = [&](int64_t at) { return RowOf(static_cast<double>(at)) == row; };
+  for (int step = 0; step < 3 && top < y && !inRow(top); ++step) ++top;
+  for (int step = 0; step < 3 && top > kLowest && inRow(top - 1); ++step) --top;
+  if (!inRow(top)) top = y;
+  for (int step = 0; step < 3 && bottom > y + 1 && !inRow(bottom - 1); ++step) --bottom;
+  for (int step = 0; step < 3 && bottom < kBeyond && inRow(bottom); ++step) ++bottom;
+  if (!inRow(bottom - 1)) bottom = int64_t{y} + 1;
+  return {top, bottom};
+}
+
+void PainterSurface::AppendToPolyline(Point point) {
+  polyline_.append(QPointF(point.x, point.y));
+  if (polyline_.size() >= kChunk) {
+    DrawPolyline();
+    polyline_ = {polyline_.constLast()};
+  }
+}
+
+void PainterSurface::AddPoint(Point point) {
+  if (!thin_) {
+    AppendToPolyline(point);
+    return;
+  }
+  const qint64 row = RowOf(point.y);
   if (row_.count > 0 && row == row_.row) {
-    if (point.x() < row_.left.x()) {
+    // Only where the run of the row's ys could not be told in full.
+    if (point.x < row_.left.x) {
       row_.left = point;
       row_.leftAt = row_.count;
-    }
-    if (point.x() > row_.right.x()) {
+    } else if (point.x > row_.right.x) {
       row_.right = point;
       row_.rightAt = row_.count;
     }
@@ -117,30 +161,28 @@ void PainterSurface::AddPoint(const QPointF& point) {
     return;
   }
   EndRow();
-  row_ = Row{row, 1, point, point, point, point, 0, 0};
+  const auto [top, bottom] = RowSpan(point.y, row);
+  row_ = Row{row, top, bottom, 1, point, point, point, point, 0, 0};
 }
 
 void PainterSurface::EndRow() {
+  row_.top = row_.bottom = 0;
   if (row_.count == 0) return;
   // In the order they came: first, leftmost and rightmost, last; each point once.
   const int lastAt = row_.count - 1;
-  polyline_.append(row_.first);
+  row_.count = 0;
+  AppendToPolyline(row_.first);
   const bool leftFirst = row_.leftAt <= row_.rightAt;
-  const std::pair<int, QPointF> middle[] = {{leftFirst ? row_.leftAt : row_.rightAt, leftFirst ? row_.left : row_.right},
-                                            {leftFirst ? row_.rightAt : row_.leftAt, leftFirst ? row_.right : row_.left}};
+  const std::pair<int, Point> middle[] = {{leftFirst ? row_.leftAt : row_.rightAt, leftFirst ? row_.left : row_.right},
+                                          {leftFirst ? row_.rightAt : row_.leftAt, leftFirst ? row_.right : row_.left}};
   int previous = 0;
   for (const auto& [at, point] : middle) {
     if (at > previous && at < lastAt) {
-      polyline_.append(point);
+      AppendToPolyline(point);
       previous = at;
     }
   }
-  if (lastAt > 0) polyline_.append(row_.last);
-  row_.count = 0;
-  if (polyline_.size() >= kChunk) {
-    DrawPolyline();
-    polyline_ = {polyline_.constLast()};
-  }
+  if (lastAt > 0) AppendToPolyline(row_.last);
 }
 
 void PainterSurface::DrawPolyline() {

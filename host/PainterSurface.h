@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPointF>
 #include <QVector>
+#include <cstdint>
+#include <utility>
 
 #include "hostapi/Lxdrawsurface.h"
 
@@ -45,26 +47,33 @@ class PainterSurface : public TLxDrawSurface {
   static QColor ToQColor(int32_t colour);
 
  private:
+  struct Point {
+    int32_t x = 0, y = 0;
+  };
   // The points of one device pixel row seen so far.
   struct Row {
     qint64 row = 0;
-    int count = 0;  // 0: empty
-    QPointF first, last, left, right;
+    int64_t top = 0, bottom = 0;  // the drawing ys known to fall in this row: top <= y < bottom
+    int count = 0;                // 0: empty
+    Point first, last, left, right;
     int leftAt = 0, rightAt = 0;  // their places in the run
   };
 
   void ApplyPen();
   void DrawAligned(double x, double y, int32_t align, const QString& text);
-  void AddPoint(const QPointF& point);
+  void StartRun();
+  void AddPoint(Point point);
   void EndRow();
+  void AppendToPolyline(Point point);
   void DrawPolyline();
-  qint64 RowOf(const QPointF& point) const;
+  qint64 RowOf(double y) const;
+  std::pair<int64_t, int64_t> RowSpan(int32_t y, qint64 row) const;
 
   QPainter& painter_;
   Lines lines_;
   bool outerClip_ = false;  // the painter clipped before this surface was made
   bool clipSaved_ = false;  // a painter state saved by SetClipRect
-  QPointF pen_;
+  Point pen_;
   int32_t weight_ = 1;
   QColor colour_ = Qt::black;
   QFont font_;
