@@ -1,13 +1,16 @@
 #include "bench/RatioReporter.h"
 
+#include <algorithm>
 #include <cstdio>
 
 void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
   ConsoleReporter::ReportRuns(runs);
   for (const Run& run : runs) {
-    if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-      times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
+    if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+    // Named without "/iterations:N" and the like; of repetitions, the least disturbed.
+    const std::string name = run.run_name.function_name;
+    const auto [at, added] = times_.emplace(name, run.GetAdjustedRealTime());
+    if (!added) at->second = std::min(at->second, run.GetAdjustedRealTime());
   }
 }
 

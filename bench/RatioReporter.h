@@ -8,7 +8,8 @@
 #include <benchmark/benchmark.h>
 
 // Prints the usual table, then each measured figure beside its baseline from the same
-// run as a ratio: on a shared, noisy machine only ratios mean something.
+// run as a ratio: on a shared, noisy machine only ratios mean something. With
+// --benchmark_repetitions, each figure is the fastest repetition.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   // pairs: (benchmark name, baseline name)

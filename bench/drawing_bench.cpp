@@ -93,23 +93,50 @@ class NullSurface : public TLxDrawSurface {
   [[gnu::noinline]] void FillRect(int32_t, int32_t, int32_t, int32_t, int32_t) override {}
 };
 
-// The lines the viewer sends for the whole log, kept to be sent again: the drawing of
-// the curve alone, without the viewer's own work or the page around it.
+// The lines the viewer sends for the curve, kept to be sent again: the drawing of the
+// readings alone, without the viewer's own work or the page around it.
 class LineRecorder : public NullSurface {
  public:
-  void MoveTo(int32_t x, int32_t y) override { calls.push_back({false, x, y}); }
-  void LineTo(int32_t x, int32_t y) override { calls.push_back({true, x, y}); }
   struct Call {
     bool line;
     int32_t x, y;
   };
+  void MoveTo(int32_t x, int32_t y) override {
+    if (x == pen_.x && y == pen_.y) {
+      run_.push_back({false, x, y});  // the clipping drawer's move before each segment
+      return;
+    }
+    EndRun();
+    pen_ = {false, x, y};
+    run_.push_back(pen_);
+  }
+  void LineTo(int32_t x, int32_t y) override {
+    pen_ = {true, x, y};
+    run_.push_back(pen_);
+    ++lines_;
+  }
+  // The grid and frame lines, one segment each, are left out: they cost the same
+  // however the curve is drawn.
+  void EndRun() {
+    if (lines_ > 1) calls.insert(calls.end(), run_.begin(), run_.end());
+    run_.clear();
+    lines_ = 0;
+  }
   std::vector<Call> calls;
+
+ private:
+  Call pen_{false, 0, 0};
+  std::vector<Call> run_;
+  int lines_ = 0;
 };
 
 const std::vector<LineRecorder::Call>& Calls(Borehole& borehole) {
   static std::map<Borehole*, LineRecorder> recorded;
   LineRecorder& recorder = recorded[&borehole];
-  if (recorder.calls.empty()) DrawLog(borehole.sheet.panels[0].layout, borehole.viewer, &borehole.borehole, recorder);
+  if (recorder.calls.empty()) {
+    DrawLog(borehole.sheet.panels[0].layout, borehole.viewer, &borehole.borehole, recorder);
+    recorder.EndRun();
+  }
   return recorder.calls;
 }
 

@@ -100,8 +100,12 @@ void PainterSurface::StartRun() {
   // Rows are counted on the device, under the transform as it is now.
   const QTransform transform = painter_.deviceTransform();
   thin_ = lines_ == Lines::Thinned && transform.type() <= QTransform::TxScale;
+  // A vector file keeps lines, which stay lines at any magnification.
   rowScale_ = transform.m22();
   rowOffset_ = transform.dy();
+  columnScale_ = transform.m11();
+  filling_ = thin_ && rowScale_ != 0 && columnScale_ != 0 && painter_.paintEngine() != nullptr &&
+           painter_.paintEngine()->type() == QPaintEngine::Raster;
   AddPoint(pen_);
 }
 
@@ -161,6 +165,18 @@ void PainterSurface::AddPoint(Point point) {
     return;
   }
   EndRow();
+  if (endedBand_) {
+    // The line from the band on: inside it and the next row, or drawn as a line.
+    Row& band = *endedBand_;
+    if (row == band.row + 1 || row == band.row - 1) {
+      band.left.x = std::min(band.left.x, point.x);
+      band.right.x = std::max(band.right.x, point.x);
+    } else {
+      AppendToPolyline(band.last);
+    }
+    AddBand(band);
+    endedBand_.reset();
+  }
   const auto [top, bottom] = RowSpan(point.y, row);
   row_ = Row{row, top, bottom, 1, point, point, point, point, 0, 0};
 }
@@ -168,6 +184,10 @@ void PainterSurface::AddPoint(Point point) {
 void PainterSurface::EndRow() {
   row_.top = row_.bottom = 0;
   if (row_.count == 0) return;
+  if (filling_) {
+    EndRowAsBand();
+    return;
+  }
   // In the order they came: first, leftmost and rightmost, last; each point once.
   const int lastAt = row_.count - 1;
   row_.count = 0;
@@ -202,10 +222,69 @@ void PainterSurface::DrawPolyline() {
   painter_.drawLines(segments_.constData(), count - 1);
 }
 
+void PainterSurface::EndRowAsBand() {
+  AppendToPolyline(row_.first);
+  if (row_.count == 2) {
+    // One line, as cheap to draw as it is: a band would draw it paler or bolder.
+    AppendToPolyline(row_.last);
+  } else if (row_.count > 2) {
+    // The line that led here ends at the band; the next one starts where the row ended.
+    DrawPolyline();
+    polyline_.clear();
+    endedBand_ = row_;
+  }
+  row_.count = 0;
+}
+
+double PainterSurface::HalfPenAcross() const {
+  // At least half a pixel: a band narrower than a pixel could miss every pixel's centre.
+  const double halfPen = weight_ <= 0 ? 0.5 : std::max(0.5, weight_ * kWeightStep / 2 * std::abs(columnScale_));
+  return halfPen / std::abs(columnScale_);
+}
+
+void PainterSurface::AddBand(const Row& row) {
+  // The row itself, and above and below it what of a flat line's width it cannot hold.
+  const double halfPen = weight_ <= 0 ? 0.5 : weight_ * kWeightStep / 2 * std::abs(rowScale_);
+  const double reach = std::max(0.0, halfPen - 0.5);
+  const double y0 = (static_cast<double>(row.row) - reach - rowOffset_) / rowScale_;
+  const double y1 = (static_cast<double>(row.row) + 1 + reach - rowOffset_) / rowScale_;
+  const QRectF band(QPointF(row.left.x - HalfPenAcross(), std::min(y0, y1)),
+                    QPointF(row.right.x + HalfPenAcross(), std::max(y0, y1)));
+  if (!bands_.isEmpty() && (row.row == bandRow_ + 1 || row.row == bandRow_ - 1)) {
+    // A steep stretch fills the same columns row after row: one rectangle for all.
+    QRectF& previous = bands_.last();
+    if (previous.left() == band.left() && previous.right() == band.right()) {
+      previous = previous.united(band);
+      bandRow_ = row.row;
+      return;
+    }
+  }
+  if (bands_.size() >= kChunk) DrawBands();
+  bands_.append(band);
+  bandRow_ = row.row;
+}
+
+void PainterSurface::DrawBands() {
+  if (bands_.isEmpty()) return;
+  // Edges a pixel apart need no smoothing, and unsmoothed rectangles are filled as spans.
+  painter_.save();
+  painter_.setRenderHint(QPainter::Antialiasing, false);
+  painter_.setPen(Qt::NoPen);
+  painter_.setBrush(colour_);
+  painter_.drawRects(bands_.constData(), static_cast<int>(bands_.size()));
+  painter_.restore();
+  bands_.clear();
+}
+
 void PainterSurface::Flush() {
   EndRow();
+  if (endedBand_) {
+    AddBand(*endedBand_);
+    endedBand_.reset();
+  }
   DrawPolyline();
   polyline_.clear();
+  DrawBands();
 }
 
 void PainterSurface::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) {

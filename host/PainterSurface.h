@@ -6,6 +6,7 @@
 #include <QPointF>
 #include <QVector>
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "hostapi/Lxdrawsurface.h"
@@ -18,8 +19,11 @@
 // Consecutive LineTo calls are joined into polylines, drawn when anything else comes.
 // Thinned, a run of points within one device pixel row keeps only its first, last,
 // leftmost and rightmost point: a curve of more readings than pixel rows then looks the
-// same within a pixel at a fraction of the cost. The surface clips inside whatever clip
-// the painter had when it was made.
+// same within a pixel at a fraction of the cost. On pixels, a row of three points or
+// more is filled as one band from its leftmost to its rightmost point, pen width
+// included, reaching to the next point when that lies in the next row; stroking the
+// same few lines costs Qt many times more. The surface clips inside whatever clip the painter had when it was
+// made.
 class PainterSurface : public TLxDrawSurface {
  public:
   enum class Lines { EachSegment, Joined, Thinned };
@@ -64,8 +68,12 @@ class PainterSurface : public TLxDrawSurface {
   void StartRun();
   void AddPoint(Point point);
   void EndRow();
+  void EndRowAsBand();
   void AppendToPolyline(Point point);
   void DrawPolyline();
+  void AddBand(const Row& row);
+  double HalfPenAcross() const;
+  void DrawBands();
   qint64 RowOf(double y) const;
   std::pair<int64_t, int64_t> RowSpan(int32_t y, qint64 row) const;
 
@@ -81,6 +89,13 @@ class PainterSurface : public TLxDrawSurface {
   QVector<QPointF> segments_;  // the polyline as pairs of points
   Row row_;
   bool thin_ = false;     // the transform keeps rows horizontal
+  bool filling_ = false;  // thinned rows of three points or more are filled as bands
   double rowScale_ = 1;   // device y per drawing unit
   double rowOffset_ = 0;
+  double columnScale_ = 1;  // device x per drawing unit
+  // The last row ended as a band, kept until the next point tells whether the line
+  // to it stays inside the band and the next row.
+  std::optional<Row> endedBand_;
+  QVector<QRectF> bands_;
+  qint64 bandRow_ = 0;  // the row of the last band
 };

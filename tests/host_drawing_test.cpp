@@ -27,7 +27,9 @@ namespace {
 
 const QString kPictures = QStringLiteral(PICTURE_DIR);
 
-// A curve of many readings per pixel row: a slow swing with noise on it.
+// A curve of many readings per pixel row (a slow swing, then with noise on it), then
+// one of fewer readings than rows with steps and, now and then, a burst of readings in
+// one row.
 void DrawCurve(QPaintDevice& device, double devicePerUnit, PainterSurface::Lines lines) {
   QPainter painter(&device);
   painter.scale(devicePerUnit, devicePerUnit);
@@ -36,12 +38,21 @@ void DrawCurve(QPaintDevice& device, double devicePerUnit, PainterSurface::Lines
   std::mt19937 random(7);
   std::uniform_int_distribution<int> noise(-300, 300);
   int x = 2000, y = 0;
-  for (int i = 1; i < 200000; ++i) {
-    // As a clipping TLxDrawIf sends a curve: a move to the pen before every segment.
+  // As a clipping TLxDrawIf sends a curve: a move to the pen before every segment.
+  const auto lineTo = [&](int toX, int toY) {
     surface.MoveTo(x, y);
-    x = 2000 + static_cast<int>(1200 * std::sin(i / 9000.0)) + (i > 100000 ? noise(random) : 0);
-    y = i / 10;
+    x = toX;
+    y = toY;
     surface.LineTo(x, y);
+  };
+  for (int i = 1; i < 200000; ++i) {
+    lineTo(2000 + static_cast<int>(1200 * std::sin(i / 9000.0)) + (i > 100000 ? noise(random) : 0), i / 10);
+  }
+  for (int i = 1; i < 200; ++i) {
+    lineTo((i / 20) % 2 == 0 ? 1000 + 20 * (i % 20) : 3000, y + 20 + 7 * (i % 3));
+    if (i % 25 == 0) {
+      for (int burst = 0; burst < 6; ++burst) lineTo(x + noise(random), y);
+    }
   }
 }
 
@@ -70,9 +81,9 @@ int Unmatched(const QImage& a, const QImage& b) {
 }
 
 TEST(PainterSurfaceTest, ThinnedCurveLooksLikeEverySegmentWithinAPixel) {
-  // 20,000 units tall at 96 dpi: about 756 rows for 200,000 readings.
+  // 20,000 units tall at 96 dpi: about 756 rows for 200,000 readings, then 200 more.
   const double scale = 96 / 2540.0;
-  QImage segments(200, 760, QImage::Format_RGB32), thinned(200, 760, QImage::Format_RGB32);
+  QImage segments(200, 960, QImage::Format_RGB32), thinned(200, 960, QImage::Format_RGB32);
   segments.fill(Qt::white);
   thinned.fill(Qt::white);
   DrawCurve(segments, scale, PainterSurface::Lines::EachSegment);
@@ -94,7 +105,7 @@ TEST(PainterSurfaceTest, ThinnedCurveLooksLikeEverySegmentWithinAPixel) {
     QSvgGenerator generator;
     generator.setOutputDevice(&buffer);
     generator.setResolution(96);
-    generator.setSize(QSize(200, 760));
+    generator.setSize(QSize(200, 960));
     DrawCurve(generator, scale, lines);
     return bytes.size();
   };
