@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QAction>
+#include <QActionGroup>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -191,6 +192,10 @@ TEST_F(HostWindowTest, DrawsSeparatorsAndChecksTheScaleItShows) {
     return checked;
   };
   EXPECT_EQ(checkedScales(), std::vector<int>{100});
+  QActionGroup* scales = Path(form, {u"mView", u"mvScale100"})->GetAction()->actionGroup();
+  ASSERT_NE(scales, nullptr) << "radio items, drawn with radio marks";
+  EXPECT_TRUE(scales->isExclusive());
+  EXPECT_EQ(scales->actions().size(), 3);
   Path(form, {u"mView", u"mvScale500"})->Click();
   EXPECT_EQ(checkedScales(), std::vector<int>{500});
   EXPECT_EQ(form.View()->UnitsPerMetre(), 200);

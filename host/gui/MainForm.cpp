@@ -180,6 +180,8 @@ void MainForm::BuildMenu() {
     const std::string name = "mvScale" + std::to_string(scale);
     TMenuItem* item = AddItem(view, name.c_str(), QStringLiteral("縮尺 1/%1").arg(scale),
                               [this, scale](TObject*) { SetScale(scale); });
+    item->SetRadioItem(true);
+    item->SetGroupIndex(1);
     scaleItems_.emplace_back(scale, item);
   }
 
@@ -341,7 +343,9 @@ QString MainForm::StartFolder() const {
 
 void MainForm::SetScale(int scale) {
   view_->SetUnitsPerMetre(100000 / scale);
-  for (const auto& [itemScale, item] : scaleItems_) item->SetChecked(itemScale == scale);
+  for (const auto& [itemScale, item] : scaleItems_) {
+    if (itemScale == scale) item->SetChecked(true);  // the group unchecks the others
+  }
   WindowSettings().setValue(QStringLiteral("view/scale"), scale);
   UpdateTitle();
 }
