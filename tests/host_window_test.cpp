@@ -469,6 +469,44 @@ TEST_F(LogWindowTest, KeepsTheHeaderWhileTheBodyScrolls) {
   EXPECT_TRUE(view_->ReadoutAt(header + 10).contains(QStringLiteral("ショート 80.0 Ω-m")));
 }
 
+TEST_F(LogWindowTest, KeepsTheDepthAxisAtTheLeftWhileTheColumnsScrollSideways) {
+  form_->GetWidget()->findChild<QListWidget*>(QStringLiteral("BoringList"))->selectAll();
+  QApplication::processEvents();
+  QWidget* viewport = view_->viewport();
+  view_->SetZoom(view_->FitWidthZoom(viewport->width() * 2));  // two logs, twice the window's width
+  QApplication::processEvents();
+  QScrollBar* sideways = view_->horizontalScrollBar();
+  ASSERT_GT(sideways->maximum(), 300);
+  const int axis = view_->FrozenAxisWidth();
+  ASSERT_GT(axis, 20);
+  const int width = viewport->width();
+  const int height = viewport->height();
+  const QImage before = viewport->grab().toImage();
+
+  const int dx = 200;
+  sideways->setValue(dx);
+  QApplication::processEvents();
+  const QImage after = viewport->grab().toImage();
+  // The axis stands where it stood, header and body; beside it the columns moved by dx.
+  // (The axis' last pixel column is shared with what the first column draws on its edge.)
+  EXPECT_EQ(after.copy(0, 0, axis - 1, height), before.copy(0, 0, axis - 1, height));
+  EXPECT_EQ(after.copy(axis, 0, width - axis - dx, height), before.copy(axis + dx, 0, width - axis - dx, height));
+  EXPECT_NE(after.copy(axis, 0, dx, height), before.copy(axis, 0, dx, height));
+
+  // Scrolled down as well: the corner above the axis stays both ways, and the read-out
+  // with its hair line still follows the mouse across the axis.
+  view_->verticalScrollBar()->setValue(view_->verticalScrollBar()->maximum() / 2);
+  QApplication::processEvents();
+  const int header = YOf(0) + view_->verticalScrollBar()->value();
+  const QImage down = viewport->grab().toImage();
+  EXPECT_EQ(down.copy(0, 0, axis - 1, header - 3), before.copy(0, 0, axis - 1, header - 3));
+  EXPECT_NE(down.copy(0, header + 2, axis - 1, height - header - 2), after.copy(0, header + 2, axis - 1, height - header - 2));
+  const int y = header + (height - header) / 2;
+  EXPECT_TRUE(ReadoutUnderMouse(y).contains(QStringLiteral("A  自然電位 30 mV"))) << "the deeper half";
+  EXPECT_GT(viewport->grab().toImage().pixelColor(axis / 2, y).red(), 150);
+  Save("window_scrolled_sideways.png");
+}
+
 TEST_F(LogWindowTest, ShowsSelectedBoreholesSideBySideAndPrintsThem) {
   form_->GetWidget()->findChild<QListWidget*>(QStringLiteral("BoringList"))->selectAll();
   QApplication::processEvents();
