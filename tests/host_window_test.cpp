@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QAction>
 #include <QActionGroup>
 #include <QFile>
@@ -21,6 +23,8 @@
 #include <QWidget>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <fstream>
 #include <sstream>
 #include <tuple>
@@ -469,6 +473,84 @@ TEST_F(LogWindowTest, KeepsTheHeaderWhileTheBodyScrolls) {
   EXPECT_TRUE(view_->ReadoutAt(header + 10).contains(QStringLiteral("ショート 80.0 Ω-m")));
 }
 
+// Answers the next modal window that answer takes (it returns false for any other) once
+// it is shown, while the program goes on as under a user; it stops waiting when context
+// is destroyed.
+void WhenShown(QObject* context, std::function<bool(QWidget*)> answer) {
+  QTimer::singleShot(10, context, [context, answer] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || !modal->isVisible() || !answer(modal)) WhenShown(context, answer);
+  });
+}
+
+TEST_F(LogWindowTest, ExportsTheDepthsAskedForAndNothingForAReversedRange) {
+  // ファイル → 柱状図を書き出す: the depths (untouched: the whole log), then the file.
+  // Returns the warning the depths got, if any.
+  const auto exportPicture = [&](std::optional<std::pair<double, double>> depths, const fs::path& file) {
+    auto warning = std::make_shared<QString>();
+    WhenShown(form_->GetWidget(), [depths, file, warning](QWidget* modal) {
+      auto* dialog = qobject_cast<QDialog*>(modal);
+      if (modal->objectName() != QStringLiteral("ExportDialog")) {
+        ADD_FAILURE() << "the depths come first, not " << modal->objectName().toStdString();
+        if (dialog != nullptr) dialog->reject();
+        return true;
+      }
+      if (depths) {
+        dialog->findChild<QDoubleSpinBox*>(QStringLiteral("FromBox"))->setValue(depths->first);
+        dialog->findChild<QDoubleSpinBox*>(QStringLiteral("ToBox"))->setValue(depths->second);
+        if (depths->first < depths->second) {
+          EXPECT_TRUE(dialog->grab().save(QString::fromStdString(std::string(PICTURE_DIR) + "/window_export_depths.png")));
+        }
+      }
+      // A warning or the file chooser follows; each waits only while the dialog exists.
+      WhenShown(dialog, [warning, dialog](QWidget* next) {
+        if (auto* box = qobject_cast<QMessageBox*>(next)) {
+          *warning = box->text();
+          box->accept();
+          // The dialog stays open for another try; the user gives up.
+          WhenShown(dialog, [dialog](QWidget* again) {
+            if (again != dialog) return false;
+            dialog->reject();
+            return true;
+          });
+          return true;
+        }
+        return false;
+      });
+      WhenShown(dialog, [file](QWidget* next) {
+        auto* chooser = qobject_cast<QFileDialog*>(next);
+        if (chooser == nullptr) return false;
+        chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromStdString(file.string()));
+        static_cast<QDialog*>(chooser)->accept();
+        return true;
+      });
+      auto* buttons = dialog->findChild<QDialogButtonBox*>();
+      for (QAbstractButton* button : buttons->buttons()) {
+        if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole) button->click();  // 書き出す...
+      }
+      return true;
+    });
+    Path(*form_, {u"mFile", u"mfExport"})->Click();
+    return *warning;
+  };
+
+  EXPECT_EQ(exportPicture(std::nullopt, dir_ / "whole.png"), QString());
+  EXPECT_EQ(exportPicture(std::pair{2.0, 28.0}, dir_ / "part.png"), QString());
+  const QImage whole(QString::fromStdString((dir_ / "whole.png").string()));
+  const QImage part(QString::fromStdString((dir_ / "part.png").string()));
+  ASSERT_FALSE(whole.isNull());
+  ASSERT_FALSE(part.isNull());
+  // 4 m less of the body at 1/100 is 40 mm less, 472.4 pixels at 300 dpi; the same width.
+  EXPECT_NEAR(whole.height() - part.height(), 472.4, 1.0);
+  EXPECT_EQ(part.width(), whole.width());
+  ASSERT_TRUE(part.save(QString::fromStdString(std::string(PICTURE_DIR) + "/window_export_2_28.png")));
+
+  const QString warning = exportPicture(std::pair{20.0, 10.0}, dir_ / "reversed.png");
+  EXPECT_TRUE(warning.contains(QStringLiteral("逆か空"))) << warning.toStdString();
+  EXPECT_FALSE(fs::exists(dir_ / "reversed.png"));
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
 TEST_F(LogWindowTest, KeepsTheDepthAxisAtTheLeftWhileTheColumnsScrollSideways) {
   form_->GetWidget()->findChild<QListWidget*>(QStringLiteral("BoringList"))->selectAll();
   QApplication::processEvents();
@@ -527,6 +609,7 @@ TEST_F(LogWindowTest, ShowsSelectedBoreholesSideBySideAndPrintsThem) {
   PrintDialog dialog(sheet, session_->Viewer(), form_->GetWidget());
   dialog.SetPaper(QStringLiteral("A3"));
   dialog.SetDepths(2, 28);
+  ASSERT_TRUE(dialog.grab().save(QString::fromStdString(std::string(PICTURE_DIR) + "/window_print_dialog.png")));
   QPrinter printer(QPrinter::HighResolution);
   dialog.SetUp(printer);
   printer.setOutputFormat(QPrinter::PdfFormat);
