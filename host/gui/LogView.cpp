@@ -85,7 +85,7 @@ void LogView::UpdateScrollBars() {
 
 int LogView::FrozenAxisWidth() const {
   if (sheet_.Empty()) return 0;
-  // The edge line (0.18 mm) is centred on the axis' right edge.
+  // The axis' right edge line, 0.18 mm wide and centred on the edge, belongs to it.
   constexpr int32_t kHalfEdgeLine = 10;
   return static_cast<int>(std::ceil((sheet_.panels.front().layout.axisWidth + kHalfEdgeLine) * PixelsPerUnit()));
 }
