@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QAction>
+#include <QActionGroup>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -20,6 +23,8 @@
 #include <QWidget>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <fstream>
 #include <sstream>
 #include <tuple>
@@ -191,6 +196,10 @@ TEST_F(HostWindowTest, DrawsSeparatorsAndChecksTheScaleItShows) {
     return checked;
   };
   EXPECT_EQ(checkedScales(), std::vector<int>{100});
+  QActionGroup* scales = Path(form, {u"mView", u"mvScale100"})->GetAction()->actionGroup();
+  ASSERT_NE(scales, nullptr) << "radio items, drawn with radio marks";
+  EXPECT_TRUE(scales->isExclusive());
+  EXPECT_EQ(scales->actions().size(), 3);
   Path(form, {u"mView", u"mvScale500"})->Click();
   EXPECT_EQ(checkedScales(), std::vector<int>{500});
   EXPECT_EQ(form.View()->UnitsPerMetre(), 200);
@@ -464,6 +473,122 @@ TEST_F(LogWindowTest, KeepsTheHeaderWhileTheBodyScrolls) {
   EXPECT_TRUE(view_->ReadoutAt(header + 10).contains(QStringLiteral("ショート 80.0 Ω-m")));
 }
 
+// Answers the next modal window that answer takes (it returns false for any other) once
+// it is shown, while the program goes on as under a user; it stops waiting when context
+// is destroyed.
+void WhenShown(QObject* context, std::function<bool(QWidget*)> answer) {
+  QTimer::singleShot(10, context, [context, answer] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || !modal->isVisible() || !answer(modal)) WhenShown(context, answer);
+  });
+}
+
+TEST_F(LogWindowTest, ExportsTheDepthsAskedForAndNothingForAReversedRange) {
+  // ファイル → 柱状図を書き出す: the depths (untouched: the whole log), then the file.
+  // Returns the warning the depths got, if any.
+  const auto exportPicture = [&](std::optional<std::pair<double, double>> depths, const fs::path& file) {
+    auto warning = std::make_shared<QString>();
+    WhenShown(form_->GetWidget(), [depths, file, warning](QWidget* modal) {
+      auto* dialog = qobject_cast<QDialog*>(modal);
+      if (modal->objectName() != QStringLiteral("ExportDialog")) {
+        ADD_FAILURE() << "the depths come first, not " << modal->objectName().toStdString();
+        if (dialog != nullptr) dialog->reject();
+        return true;
+      }
+      if (depths) {
+        dialog->findChild<QDoubleSpinBox*>(QStringLiteral("FromBox"))->setValue(depths->first);
+        dialog->findChild<QDoubleSpinBox*>(QStringLiteral("ToBox"))->setValue(depths->second);
+        if (depths->first < depths->second) {
+          EXPECT_TRUE(dialog->grab().save(QString::fromStdString(std::string(PICTURE_DIR) + "/window_export_depths.png")));
+        }
+      }
+      // A warning or the file chooser follows; each waits only while the dialog exists.
+      WhenShown(dialog, [warning, dialog](QWidget* next) {
+        if (auto* box = qobject_cast<QMessageBox*>(next)) {
+          *warning = box->text();
+          box->accept();
+          // The dialog stays open for another try; the user gives up.
+          WhenShown(dialog, [dialog](QWidget* again) {
+            if (again != dialog) return false;
+            dialog->reject();
+            return true;
+          });
+          return true;
+        }
+        return false;
+      });
+      WhenShown(dialog, [file](QWidget* next) {
+        auto* chooser = qobject_cast<QFileDialog*>(next);
+        if (chooser == nullptr) return false;
+        chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromStdString(file.string()));
+        static_cast<QDialog*>(chooser)->accept();
+        return true;
+      });
+      auto* buttons = dialog->findChild<QDialogButtonBox*>();
+      for (QAbstractButton* button : buttons->buttons()) {
+        if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole) button->click();  // 書き出す...
+      }
+      return true;
+    });
+    Path(*form_, {u"mFile", u"mfExport"})->Click();
+    return *warning;
+  };
+
+  EXPECT_EQ(exportPicture(std::nullopt, dir_ / "whole.png"), QString());
+  EXPECT_EQ(exportPicture(std::pair{2.0, 28.0}, dir_ / "part.png"), QString());
+  const QImage whole(QString::fromStdString((dir_ / "whole.png").string()));
+  const QImage part(QString::fromStdString((dir_ / "part.png").string()));
+  ASSERT_FALSE(whole.isNull());
+  ASSERT_FALSE(part.isNull());
+  // 4 m less of the body at 1/100 is 40 mm less, 472.4 pixels at 300 dpi; the same width.
+  EXPECT_NEAR(whole.height() - part.height(), 472.4, 1.0);
+  EXPECT_EQ(part.width(), whole.width());
+  ASSERT_TRUE(part.save(QString::fromStdString(std::string(PICTURE_DIR) + "/window_export_2_28.png")));
+
+  const QString warning = exportPicture(std::pair{20.0, 10.0}, dir_ / "reversed.png");
+  EXPECT_TRUE(warning.contains(QStringLiteral("逆か空"))) << warning.toStdString();
+  EXPECT_FALSE(fs::exists(dir_ / "reversed.png"));
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(LogWindowTest, KeepsTheDepthAxisAtTheLeftWhileTheColumnsScrollSideways) {
+  form_->GetWidget()->findChild<QListWidget*>(QStringLiteral("BoringList"))->selectAll();
+  QApplication::processEvents();
+  QWidget* viewport = view_->viewport();
+  view_->SetZoom(view_->FitWidthZoom(viewport->width() * 2));  // two logs, twice the window's width
+  QApplication::processEvents();
+  QScrollBar* sideways = view_->horizontalScrollBar();
+  ASSERT_GT(sideways->maximum(), 300);
+  const int axis = view_->FrozenAxisWidth();
+  ASSERT_GT(axis, 20);
+  const int width = viewport->width();
+  const int height = viewport->height();
+  const QImage before = viewport->grab().toImage();
+
+  const int dx = 200;
+  sideways->setValue(dx);
+  QApplication::processEvents();
+  const QImage after = viewport->grab().toImage();
+  // The axis stands where it stood, header and body; beside it the columns moved by dx.
+  // (The axis' last pixel column is shared with what the first column draws on its edge.)
+  EXPECT_EQ(after.copy(0, 0, axis - 1, height), before.copy(0, 0, axis - 1, height));
+  EXPECT_EQ(after.copy(axis, 0, width - axis - dx, height), before.copy(axis + dx, 0, width - axis - dx, height));
+  EXPECT_NE(after.copy(axis, 0, dx, height), before.copy(axis, 0, dx, height));
+
+  // Scrolled down as well: the corner above the axis stays both ways, and the read-out
+  // with its hair line still follows the mouse across the axis.
+  view_->verticalScrollBar()->setValue(view_->verticalScrollBar()->maximum() / 2);
+  QApplication::processEvents();
+  const int header = YOf(0) + view_->verticalScrollBar()->value();
+  const QImage down = viewport->grab().toImage();
+  EXPECT_EQ(down.copy(0, 0, axis - 1, header - 3), before.copy(0, 0, axis - 1, header - 3));
+  EXPECT_NE(down.copy(0, header + 2, axis - 1, height - header - 2), after.copy(0, header + 2, axis - 1, height - header - 2));
+  const int y = header + (height - header) / 2;
+  EXPECT_TRUE(ReadoutUnderMouse(y).contains(QStringLiteral("A  自然電位 30 mV"))) << "the deeper half";
+  EXPECT_GT(viewport->grab().toImage().pixelColor(axis / 2, y).red(), 150);
+  Save("window_scrolled_sideways.png");
+}
+
 TEST_F(LogWindowTest, ShowsSelectedBoreholesSideBySideAndPrintsThem) {
   form_->GetWidget()->findChild<QListWidget*>(QStringLiteral("BoringList"))->selectAll();
   QApplication::processEvents();
@@ -484,6 +609,7 @@ TEST_F(LogWindowTest, ShowsSelectedBoreholesSideBySideAndPrintsThem) {
   PrintDialog dialog(sheet, session_->Viewer(), form_->GetWidget());
   dialog.SetPaper(QStringLiteral("A3"));
   dialog.SetDepths(2, 28);
+  ASSERT_TRUE(dialog.grab().save(QString::fromStdString(std::string(PICTURE_DIR) + "/window_print_dialog.png")));
   QPrinter printer(QPrinter::HighResolution);
   dialog.SetUp(printer);
   printer.setOutputFormat(QPrinter::PdfFormat);

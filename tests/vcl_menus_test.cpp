@@ -2,6 +2,7 @@
 // Qt actions behind them, and who destroys which item.
 
 #include <QAction>
+#include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
 #include <gtest/gtest.h>
@@ -111,4 +112,90 @@ TEST(Menu, ItemsLeaveTheMenuWhenTheirOwnerGoesAndTheMenuWhenItGoes) {
   }
   EXPECT_EQ(owner->GetComponentCount(), 0);  // the menu took its items with it
   delete owner;
+}
+
+namespace {
+
+// The check marks of a menu's items, "x" checked and "." not, as the items hold them
+// and as Qt shows them; the two must agree.
+std::string Marks(TMenuItem* parent) {
+  std::string marks;
+  for (int32_t i = 0; i < parent->GetCount(); ++i) {
+    TMenuItem* item = parent->GetItem(i);
+    EXPECT_EQ(item->GetAction()->isChecked(), item->GetChecked()) << "item " << i;
+    marks += item->GetChecked() ? 'x' : '.';
+  }
+  return marks;
+}
+
+}  // namespace
+
+TEST(Menu, RadioItemsOfOneGroupUnderOneParentExcludeEachOther) {
+  TMainMenu menu(nullptr);
+  TMenuItem* view = AddItem(nullptr, menu.GetItems(), u"mView", u"表示");
+  TMenuItem* other = AddItem(nullptr, menu.GetItems(), u"mOther", u"他");
+  // view: three radio items of group 1, one of group 2, a plain check item.
+  std::vector<TMenuItem*> items;
+  for (const uint8_t group : {1, 1, 1, 2, 0}) {
+    TMenuItem* item = AddItem(nullptr, view, u"", u"項目");
+    if (group != 0) {
+      item->SetRadioItem(true);
+      item->SetGroupIndex(group);
+    }
+    items.push_back(item);
+  }
+  TMenuItem* elsewhere = AddItem(nullptr, other, u"", u"別の親");  // group 1 under another parent
+  elsewhere->SetRadioItem(true);
+  elsewhere->SetGroupIndex(1);
+  elsewhere->SetChecked(true);
+
+  // Qt draws radio marks for an exclusive group, and an unchecked radio item stays checkable.
+  QActionGroup* group = items[0]->GetAction()->actionGroup();
+  ASSERT_NE(group, nullptr);
+  EXPECT_TRUE(group->isExclusive());
+  EXPECT_EQ(items[1]->GetAction()->actionGroup(), group);
+  EXPECT_NE(items[3]->GetAction()->actionGroup(), group);
+  EXPECT_NE(elsewhere->GetAction()->actionGroup(), group);
+  EXPECT_EQ(items[4]->GetAction()->actionGroup(), nullptr);
+  EXPECT_TRUE(items[2]->GetRadioItem() && items[2]->GetAction()->isCheckable());
+  EXPECT_EQ(items[3]->GetGroupIndex(), 2);
+
+  for (TMenuItem* item : {items[0], items[3], items[4]}) item->SetChecked(true);
+  EXPECT_EQ(Marks(view), "x..xx");
+  items[2]->SetChecked(true);
+  EXPECT_EQ(Marks(view), "..xxx");
+  EXPECT_TRUE(elsewhere->GetChecked());
+
+  // A click leaves the marks to the program: Qt's own flip is undone.
+  items[0]->Click();
+  EXPECT_EQ(Marks(view), "..xxx");
+  items[0]->OnClick = [](TObject* sender) { static_cast<TMenuItem*>(sender)->SetChecked(true); };
+  items[0]->Click();
+  EXPECT_EQ(Marks(view), "x..xx");
+  items[0]->Click();  // the checked one stays checked
+  EXPECT_EQ(Marks(view), "x..xx");
+
+  // Moving a checked item into group 2 unchecks that group's other; leaving the radio
+  // items makes it a plain check item again.
+  items[1]->SetChecked(true);
+  EXPECT_EQ(Marks(view), ".x.xx");
+  items[1]->SetGroupIndex(2);
+  EXPECT_EQ(items[1]->GetAction()->actionGroup(), items[3]->GetAction()->actionGroup());
+  EXPECT_EQ(Marks(view), ".x..x");
+  items[1]->SetRadioItem(false);
+  EXPECT_EQ(items[1]->GetAction()->actionGroup(), nullptr);
+  items[3]->SetChecked(true);
+  EXPECT_EQ(Marks(view), ".x.xx");
+  items[0]->SetChecked(true);
+  items[0]->SetChecked(false);
+  EXPECT_EQ(Marks(view), ".x.xx");
+  EXPECT_TRUE(items[0]->GetAction()->isCheckable());
+
+  // An item destroyed leaves its group; the others keep excluding each other.
+  items[2]->SetChecked(true);
+  delete items[2];
+  items[0]->SetChecked(true);
+  EXPECT_EQ(Marks(view), "xxxx");
+  items[0]->SetChecked(false);
+  EXPECT_EQ(Marks(view), ".xxx");
 }

@@ -83,6 +83,13 @@ void LogView::UpdateScrollBars() {
   horizontalScrollBar()->setSingleStep(20);
 }
 
+int LogView::FrozenAxisWidth() const {
+  if (sheet_.Empty()) return 0;
+  // The axis' right edge line, 0.18 mm wide and centred on the edge, belongs to it.
+  constexpr int32_t kHalfEdgeLine = 10;
+  return static_cast<int>(std::ceil((sheet_.panels.front().layout.axisWidth + kHalfEdgeLine) * PixelsPerUnit()));
+}
+
 int32_t LogView::ViewTopDepth() const {
   const double units = verticalScrollBar()->value() / PixelsPerUnit();
   return static_cast<int32_t>(std::min<int64_t>(
@@ -135,14 +142,29 @@ void LogView::PaintLogs() {
                                bottom + static_cast<int64_t>((400 + 20 / scale) * kMetre / sheet_.UnitsPerMetre()));
   }
   view.ShowDepths(top, static_cast<int32_t>(bottom));
+  const int scroll = horizontalScrollBar()->value();
+  const int axis = scroll > 0 ? FrozenAxisWidth() : 0;
+  const QRect all(QPoint(0, 0), viewport()->size());
   QPainter painter(&picture_);
-  painter.translate(-horizontalScrollBar()->value(), 0);
+  if (axis > 0) painter.setClipRect(all.adjusted(axis, 0, 0, 0));
+  painter.translate(-scroll, 0);
   painter.scale(scale, scale);
   try {
     DrawSheet(view, session_.Viewer(), painter);
+    if (axis > 0) {
+      // Scrolled sideways, the first log's axis is drawn again at the left edge, over
+      // the place the columns leave free for it.
+      painter.resetTransform();
+      painter.setClipRect(QRect(0, 0, axis, all.height()));
+      painter.scale(scale, scale);
+      const LogSheet::Panel& first = view.panels.front();
+      PainterSurface surface(painter);
+      DrawLogFrame(first.layout, first.borehole != nullptr ? first.borehole->BoringName : String(), surface);
+    }
   } catch (...) {
     // An add-on that fails while drawing must not take the program down with it.
     painter.resetTransform();
+    painter.setClipping(false);
     painter.setPen(Qt::red);
     painter.drawText(QRect(QPoint(8, 8), viewport()->size() - QSize(16, 16)), Qt::AlignLeft | Qt::AlignTop,
                      tr("この柱状図を描けませんでした (アドオンのエラー)"));

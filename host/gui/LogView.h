@@ -9,7 +9,9 @@
 
 // The logs of the chosen boreholes side by side on screen, at a zoom of the page (1.0:
 // true size at the screen's physical resolution); Ctrl + wheel zooms. The header stays
-// at the top while the bodies scroll beneath it, and only the depths in view are drawn.
+// at the top while the bodies scroll beneath it, the first log's depth axis stays at the
+// left edge while the columns scroll sideways beside it (the corner above it stays both
+// ways), and only the depths in view are drawn.
 // Under the mouse a hair line crosses the logs, and ReadoutChanged tells what every
 // curve reads there.
 class LogView : public QAbstractScrollArea {
@@ -37,6 +39,10 @@ class LogView : public QAbstractScrollArea {
   double FitWidthZoom(int pixels) const;
   int UnitsPerMetre() const { return unitsPerMetre_; }
   void SetUnitsPerMetre(int unitsPerMetre);
+
+  // The width in pixels of the depth axis that stays at the left edge (its right edge
+  // line included); 0 without logs.
+  int FrozenAxisWidth() const;
 
   // The depths (TDepth values) whose bodies are in view.
   int32_t ViewTopDepth() const;

@@ -19,7 +19,9 @@
 
 #include "host/ExceptionText.h"
 #include "host/LogExport.h"
+#include "host/LogPages.h"
 #include "host/UserFile.h"
+#include "host/gui/ExportDialog.h"
 #include "host/gui/LogView.h"
 #include "host/gui/PrintDialog.h"
 
@@ -180,6 +182,8 @@ void MainForm::BuildMenu() {
     const std::string name = "mvScale" + std::to_string(scale);
     TMenuItem* item = AddItem(view, name.c_str(), QStringLiteral("縮尺 1/%1").arg(scale),
                               [this, scale](TObject*) { SetScale(scale); });
+    item->SetRadioItem(true);
+    item->SetGroupIndex(1);
     scaleItems_.emplace_back(scale, item);
   }
 
@@ -341,7 +345,9 @@ QString MainForm::StartFolder() const {
 
 void MainForm::SetScale(int scale) {
   view_->SetUnitsPerMetre(100000 / scale);
-  for (const auto& [itemScale, item] : scaleItems_) item->SetChecked(itemScale == scale);
+  for (const auto& [itemScale, item] : scaleItems_) {
+    if (itemScale == scale) item->SetChecked(true);  // the group unchecks the others
+  }
   WindowSettings().setValue(QStringLiteral("view/scale"), scale);
   UpdateTitle();
 }
@@ -389,7 +395,10 @@ void MainForm::UpdateTitle() {
 
 void MainForm::ExportPicture() {
   TBoringLogData* borehole = view_->Borehole();
-  if (borehole == nullptr) return;
+  if (borehole == nullptr || view_->Sheet().Empty() || !session_.HasViewer()) return;
+  // The depths first, as for printing; the dialog refuses a range it cannot use.
+  ExportDialog depths(view_->Sheet(), GetWidget());
+  if (depths.exec() != QDialog::Accepted) return;
   QString filter;
   const QString path = QFileDialog::getSaveFileName(
       GetWidget(), QStringLiteral("柱状図を書き出す"),
@@ -402,7 +411,9 @@ void MainForm::ExportPicture() {
   try {
     ExportOptions options;
     options.format = format;
-    ExportSheet(view_->Sheet(), session_.Viewer(), path, options);
+    ExportSheet(depths.ChosenSheet(), session_.Viewer(), path, options);
+  } catch (const PageError& error) {
+    ShowError(QString::fromUtf8(error.what()));
   } catch (const FileError& error) {
     ShowError(QStringLiteral("%1 を書き込めません: %2").arg(path, QString::fromUtf8(error.what())));
   } catch (...) {

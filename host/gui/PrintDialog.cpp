@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -12,13 +11,10 @@
 
 #include "host/ExceptionText.h"
 #include "host/LogPages.h"
-
-namespace {
-constexpr double kMetre = 100000.0;  // TDepth value of one metre
-}
+#include "host/gui/DepthRangeBox.h"
 
 PrintDialog::PrintDialog(const LogSheet& sheet, ViewerAddon& viewer, QWidget* parent)
-    : QDialog(parent), sheet_(sheet), viewer_(viewer) {
+    : QDialog(parent), viewer_(viewer) {
   setObjectName(QStringLiteral("PrintDialog"));
   setWindowTitle(QStringLiteral("印刷"));
   auto* form = new QFormLayout(this);
@@ -26,19 +22,8 @@ PrintDialog::PrintDialog(const LogSheet& sheet, ViewerAddon& viewer, QWidget* pa
   paper_->setObjectName(QStringLiteral("PaperBox"));
   paper_->addItems({QStringLiteral("A4"), QStringLiteral("A3")});
   form->addRow(QStringLiteral("用紙(&P)"), paper_);
-  const auto depthBox = [this](const char* name, double value) {
-    auto* box = new QDoubleSpinBox(this);
-    box->setObjectName(QString::fromUtf8(name));
-    box->setDecimals(2);
-    box->setSuffix(QStringLiteral(" m"));
-    box->setRange(sheet_.TopDepth() / kMetre, sheet_.BottomDepth() / kMetre);
-    box->setValue(value);
-    return box;
-  };
-  from_ = depthBox("FromBox", sheet_.TopDepth() / kMetre);
-  to_ = depthBox("ToBox", sheet_.BottomDepth() / kMetre);
-  form->addRow(QStringLiteral("深度 から(&F)"), from_);
-  form->addRow(QStringLiteral("深度 まで(&T)"), to_);
+  depths_ = new DepthRangeBox(sheet, this);
+  form->addRow(depths_);
   auto* buttons = new QDialogButtonBox(this);
   QPushButton* preview = buttons->addButton(QStringLiteral("プレビュー(&V)..."), QDialogButtonBox::ActionRole);
   QPushButton* print = buttons->addButton(QStringLiteral("印刷(&P)..."), QDialogButtonBox::AcceptRole);
@@ -52,16 +37,9 @@ PrintDialog::PrintDialog(const LogSheet& sheet, ViewerAddon& viewer, QWidget* pa
 
 void PrintDialog::SetPaper(const QString& name) { paper_->setCurrentText(name); }
 
-void PrintDialog::SetDepths(double fromMetres, double toMetres) {
-  from_->setValue(fromMetres);
-  to_->setValue(toMetres);
-}
+void PrintDialog::SetDepths(double fromMetres, double toMetres) { depths_->SetDepths(fromMetres, toMetres); }
 
-LogSheet PrintDialog::ChosenSheet() const {
-  LogSheet sheet = sheet_;
-  LimitDepths(sheet, from_->value(), to_->value());
-  return sheet;
-}
+LogSheet PrintDialog::ChosenSheet() const { return depths_->ChosenSheet(); }
 
 void PrintDialog::SetUp(QPrinter& printer) const {
   printer.setPageSize(PaperByName(paper_->currentText()));

@@ -4,8 +4,8 @@
 
 #include "host/LogSheet.h"
 
+class DepthRangeBox;
 class QComboBox;
-class QDoubleSpinBox;
 class QPrinter;
 
 // ファイル → 印刷: the paper (A4 or A3) and the depths from–to in metres, then Qt's
@@ -28,9 +28,7 @@ class PrintDialog : public QDialog {
   void Preview();
   void PrintWithDialog();
 
-  const LogSheet& sheet_;
   ViewerAddon& viewer_;
   QComboBox* paper_ = nullptr;
-  QDoubleSpinBox* from_ = nullptr;
-  QDoubleSpinBox* to_ = nullptr;
+  DepthRangeBox* depths_ = nullptr;
 };

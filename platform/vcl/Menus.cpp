@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QAction>
+#include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -13,8 +14,14 @@ EMenuError::~EMenuError() = default;
 
 TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner), action_(new QAction) {
   QObject::connect(action_, &QAction::triggered, [this] {
-    // Qt flips a checkable action on a click; the check mark is the program's to set.
-    action_->setChecked(checked_);
+    // Qt flips a checkable action on a click (and unchecks the rest of a radio group);
+    // the check marks are the program's to set.
+    if (parent_ != nullptr && radio_) {
+      for (TMenuItem* sibling : parent_->items_) {
+        if (SharesGroup(sibling)) sibling->ApplyCheck();
+      }
+    }
+    ApplyCheck();
     RunEvent(OnClick, this);
   });
 }
@@ -24,6 +31,7 @@ TMenuItem::~TMenuItem() {
   if (parent_ != nullptr) parent_->Detach(this);
   delete submenu_;
   delete action_;
+  for (const auto& [index, group] : groups_) delete group;
 }
 
 void TMenuItem::SetCaption(const String& caption) {
@@ -51,8 +59,52 @@ void TMenuItem::SetEnabled(bool enabled) {
 
 void TMenuItem::SetChecked(bool checked) {
   checked_ = checked;
-  action_->setCheckable(checked);  // as the platform draws it: no box beside an unchecked item
-  action_->setChecked(checked);
+  if (checked_) UncheckSiblings();
+  ApplyCheck();
+}
+
+void TMenuItem::SetRadioItem(bool radio) {
+  if (radio == radio_) return;
+  radio_ = radio;
+  Regroup();
+  ApplyCheck();
+}
+
+void TMenuItem::SetGroupIndex(uint8_t index) {
+  if (index == groupIndex_) return;
+  groupIndex_ = index;
+  Regroup();
+}
+
+void TMenuItem::ApplyCheck() {
+  // As the platform draws it: no box beside an unchecked item; a radio item is drawn
+  // as one only while checkable.
+  action_->setCheckable(checked_ || radio_);
+  action_->setChecked(checked_);
+}
+
+bool TMenuItem::SharesGroup(const TMenuItem* other) const {
+  return radio_ && other->radio_ && other->parent_ == parent_ && other->groupIndex_ == groupIndex_;
+}
+
+void TMenuItem::UncheckSiblings() {
+  if (parent_ == nullptr || !radio_) return;
+  for (TMenuItem* sibling : parent_->items_) {
+    if (sibling != this && SharesGroup(sibling) && sibling->checked_) {
+      sibling->checked_ = false;
+      sibling->ApplyCheck();
+    }
+  }
+}
+
+void TMenuItem::Regroup() {
+  if (QActionGroup* group = action_->actionGroup()) group->removeAction(action_);
+  if (parent_ == nullptr || !radio_) return;
+  QActionGroup*& group = parent_->groups_[groupIndex_];
+  if (group == nullptr) group = new QActionGroup(nullptr);  // exclusive by default
+  group->addAction(action_);
+  // A checked item that joins a group is the one checked in it, for Qt's group as well.
+  if (checked_) UncheckSiblings();
 }
 
 TMenuItem* TMenuItem::GetItem(int32_t index) const {
@@ -75,6 +127,7 @@ void TMenuItem::Insert(int32_t index, TMenuItem* item) {
   items_.insert(items_.begin() + index, item);
   item->parent_ = this;
   Container()->insertAction(before, item->action_);
+  item->Regroup();
 }
 
 void TMenuItem::Detach(TMenuItem* item) {
@@ -83,6 +136,7 @@ void TMenuItem::Detach(TMenuItem* item) {
   items_.erase(it);
   item->parent_ = nullptr;
   Container()->removeAction(item->action_);
+  item->Regroup();
 }
 
 QWidget* TMenuItem::Container() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "platform/rtl/Exceptions.h"
@@ -9,6 +10,7 @@
 #include "platform/vcl/Vclapi.h"
 
 class QAction;
+class QActionGroup;
 class QMenu;
 class QMenuBar;
 class QWidget;
@@ -35,9 +37,16 @@ class VCL_API TMenuItem : public TComponent {
   void SetVisible(bool visible);
   bool GetEnabled() const { return enabled_; }
   void SetEnabled(bool enabled);
-  // A check mark before the caption.
+  // A check mark before the caption (a radio mark for a radio item).
   bool GetChecked() const { return checked_; }
+  // Checking a radio item unchecks the other radio items of its group.
   void SetChecked(bool checked);
+  // Radio items with the same group index under one parent exclude each other; a
+  // checked one that joins a group (or is added to a menu) unchecks the others.
+  bool GetRadioItem() const { return radio_; }
+  void SetRadioItem(bool radio);
+  uint8_t GetGroupIndex() const { return groupIndex_; }
+  void SetGroupIndex(uint8_t index);
 
   // The submenu's items, in menu order.
   int32_t GetCount() const { return static_cast<int32_t>(items_.size()); }
@@ -66,16 +75,26 @@ class VCL_API TMenuItem : public TComponent {
   void ApplyCaption();
   // Takes a child out of the submenu without destroying it; its destructor's part.
   void Detach(TMenuItem* item);
+  // Puts the action into its parent's action group, or takes it out of every group.
+  void Regroup();
+  void ApplyCheck();
+  // Whether other is a radio item of this one's group.
+  bool SharesGroup(const TMenuItem* other) const;
+  void UncheckSiblings();
 
   String caption_;
   bool visible_ = true;
   bool enabled_ = true;
   bool checked_ = false;
+  bool radio_ = false;
+  uint8_t groupIndex_ = 0;
   TMenuItem* parent_ = nullptr;
   std::vector<TMenuItem*> items_;
   QAction* action_;
   QMenu* submenu_ = nullptr;
   QMenuBar* bar_ = nullptr;  // set on the root item of a main menu
+  // Qt draws radio marks for the actions of an exclusive group: one per group index.
+  std::map<uint8_t, QActionGroup*> groups_;
 };
 
 // The menu bar of a window: its top-level items are the children of GetItems().

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QGroupBox>
+
+#include "host/LogSheet.h"
+
+class QDoubleSpinBox;
+
+// The depths from–to in metres that a print or an export covers, each within the log's
+// depths; the whole log at first. Shared by the print and the export dialogs, so that
+// both ask alike and refuse alike.
+class DepthRangeBox : public QGroupBox {
+ public:
+  // The sheet must outlive the box.
+  DepthRangeBox(const LogSheet& sheet, QWidget* parent);
+
+  void SetDepths(double fromMetres, double toMetres);
+  // The sheet limited to the chosen depths. Raises PageError for a range that is
+  // reversed or empty.
+  LogSheet ChosenSheet() const;
+
+ private:
+  const LogSheet& sheet_;
+  QDoubleSpinBox* from_ = nullptr;
+  QDoubleSpinBox* to_ = nullptr;
+};
