@@ -76,13 +76,14 @@ void Draw(benchmark::State& state, Borehole& borehole, PainterSurface::Lines lin
   }
 }
 
-// What the viewer itself costs: the same calls onto a surface that does nothing.
+// What the viewer itself costs: the same calls onto a surface that does nothing. The
+// barrier keeps the compiler from dropping calls it could see are empty.
 class NullSurface : public TLxDrawSurface {
  public:
   [[gnu::noinline]] void SetClipRect(int32_t, int32_t, int32_t, int32_t) override {}
   [[gnu::noinline]] void ResetClipRect() override {}
-  [[gnu::noinline]] void MoveTo(int32_t, int32_t) override {}
-  [[gnu::noinline]] void LineTo(int32_t, int32_t) override {}
+  [[gnu::noinline]] void MoveTo(int32_t, int32_t) override { benchmark::ClobberMemory(); }
+  [[gnu::noinline]] void LineTo(int32_t, int32_t) override { benchmark::ClobberMemory(); }
   [[gnu::noinline]] void Rectangle(int32_t, int32_t, int32_t, int32_t) override {}
   [[gnu::noinline]] void TextOut(int32_t, int32_t, int32_t, const String&) override {}
   [[gnu::noinline]] void TextOutWidth(int32_t, int32_t, int32_t, int32_t, const String&) override {}
@@ -140,6 +141,14 @@ const std::vector<LineRecorder::Call>& Calls(Borehole& borehole) {
   return recorder.calls;
 }
 
+// Through the interface, as the viewer calls.
+[[gnu::noinline]] void Send(const std::vector<LineRecorder::Call>& calls, TLxDrawSurface& surface) {
+  for (const LineRecorder::Call& call : calls) {
+    if (call.line) surface.LineTo(call.x, call.y);
+    else surface.MoveTo(call.x, call.y);
+  }
+}
+
 void Replay(benchmark::State& state, Borehole& borehole, PainterSurface::Lines lines) {
   const auto& calls = Calls(borehole);
   const double scale = kDpi / 2540.0;
@@ -150,12 +159,16 @@ void Replay(benchmark::State& state, Borehole& borehole, PainterSurface::Lines l
     QPainter painter(&image);
     painter.scale(scale, scale);
     PainterSurface surface(painter, lines);
-    for (const LineRecorder::Call& call : calls) {
-      if (call.line) surface.LineTo(call.x, call.y);
-      else surface.MoveTo(call.x, call.y);
-    }
+    Send(calls, surface);
   }
   state.counters["calls"] = static_cast<double>(calls.size());
+}
+
+// The floor under both: reading the recorded calls and making them, onto nothing.
+void BM_NoisyCurveCallsAlone(benchmark::State& state) {
+  const auto& calls = Calls(Noisy());
+  NullSurface surface;
+  for (auto _ : state) Send(calls, surface);
 }
 
 void BM_SmoothCurveSegments(benchmark::State& state) { Replay(state, Smooth(), PainterSurface::Lines::EachSegment); }
@@ -166,6 +179,7 @@ BENCHMARK(BM_SmoothCurveSegments)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SmoothCurveThinned)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NoisyCurveSegments)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_NoisyCurveThinned)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NoisyCurveCallsAlone)->Unit(benchmark::kMillisecond);
 
 void BM_SmoothViewerOnly(benchmark::State& state) {
   NullSurface surface;
@@ -210,6 +224,7 @@ int main(int argc, char** argv) {
   Noisy();
   const int status = RunWithRatios(argc, argv, {{"BM_SmoothCurveSegments", "BM_SmoothCurveThinned"},
                                                 {"BM_NoisyCurveSegments", "BM_NoisyCurveThinned"},
+                                                {"BM_NoisyCurveThinned", "BM_NoisyCurveCallsAlone"},
                                                 {"BM_SmoothSegments", "BM_SmoothThinned"},
                                                 {"BM_NoisySegments", "BM_NoisyThinned"},
                                                 {"BM_SmoothThinned", "BM_SmoothViewerOnly"}});

@@ -66,6 +66,10 @@ void PainterSurface::MoveTo(int32_t x, int32_t y) {
   // A clipping TLxDrawIf moves to where the pen already is before every segment: the
   // line goes on.
   if (x == pen_.x && y == pen_.y) return;
+  MoveElsewhere(x, y);
+}
+
+void PainterSurface::MoveElsewhere(int32_t x, int32_t y) {
   Flush();
   pen_ = {x, y};
 }
@@ -86,6 +90,10 @@ void PainterSurface::LineTo(int32_t x, int32_t y) {
     pen_ = {x, y};
     return;
   }
+  LineOutOfRow(x, y);
+}
+
+void PainterSurface::LineOutOfRow(int32_t x, int32_t y) {
   if (lines_ == Lines::EachSegment) {
     painter_.drawLine(QPointF(pen_.x, pen_.y), QPointF(x, y));
     pen_ = {x, y};

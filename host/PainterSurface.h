@@ -65,6 +65,10 @@ class PainterSurface : public TLxDrawSurface {
 
   void ApplyPen();
   void DrawAligned(double x, double y, int32_t align, const QString& text);
+  // The rare cases of MoveTo and LineTo, apart so that the common ones stay a few
+  // instructions without saving registers (each runs once per reading).
+  [[gnu::noinline]] void MoveElsewhere(int32_t x, int32_t y);
+  [[gnu::noinline]] void LineOutOfRow(int32_t x, int32_t y);
   void StartRun();
   void AddPoint(Point point);
   void EndRow();
