@@ -112,6 +112,9 @@ void PainterSurface::StartRun() {
   rowScale_ = transform.m22();
   rowOffset_ = transform.dy();
   columnScale_ = transform.m11();
+  columnOffset_ = transform.dx();
+  // A band narrower than a pixel could miss every pixel's centre.
+  halfPen_ = weight_ <= 0 ? 0.5 : std::max(0.5, weight_ * kWeightStep / 2 * std::abs(columnScale_));
   filling_ = thin_ && rowScale_ != 0 && columnScale_ != 0 && painter_.paintEngine() != nullptr &&
            painter_.paintEngine()->type() == QPaintEngine::Raster;
   AddPoint(pen_);
@@ -244,23 +247,21 @@ void PainterSurface::EndRowAsBand() {
   row_.count = 0;
 }
 
-double PainterSurface::HalfPenAcross() const {
-  // At least half a pixel: a band narrower than a pixel could miss every pixel's centre.
-  const double halfPen = weight_ <= 0 ? 0.5 : std::max(0.5, weight_ * kWeightStep / 2 * std::abs(columnScale_));
-  return halfPen / std::abs(columnScale_);
-}
-
 void PainterSurface::AddBand(const Row& row) {
-  // The row itself, and above and below it what of a flat line's width it cannot hold.
-  const double halfPen = weight_ <= 0 ? 0.5 : weight_ * kWeightStep / 2 * std::abs(rowScale_);
-  const double reach = std::max(0.0, halfPen - 0.5);
-  const double y0 = (static_cast<double>(row.row) - reach - rowOffset_) / rowScale_;
-  const double y1 = (static_cast<double>(row.row) + 1 + reach - rowOffset_) / rowScale_;
-  const QRectF band(QPointF(row.left.x - HalfPenAcross(), std::min(y0, y1)),
-                    QPointF(row.right.x + HalfPenAcross(), std::max(y0, y1)));
+  // The pixels whose centres the band covers: across, the points and the pen; down, the
+  // row itself, and above and below it what of a flat line's width the row cannot hold.
+  const auto pixels = [](double from, double to) {
+    const double low = std::clamp(std::min(from, to), -1e9, 1e9), high = std::clamp(std::max(from, to), -1e9, 1e9);
+    return std::pair{static_cast<int>(std::ceil(low - 0.5)), static_cast<int>(std::ceil(high - 0.5))};
+  };
+  const auto [left, right] = pixels(row.left.x * columnScale_ + columnOffset_ - halfPen_,
+                                    row.right.x * columnScale_ + columnOffset_ + halfPen_);
+  const double reach = halfPen_ - 0.5;
+  const auto [top, bottom] = pixels(static_cast<double>(row.row) - reach, static_cast<double>(row.row) + 1 + reach);
+  const QRect band(left, top, right - left, bottom - top);
   if (!bands_.isEmpty() && (row.row == bandRow_ + 1 || row.row == bandRow_ - 1)) {
     // A steep stretch fills the same columns row after row: one rectangle for all.
-    QRectF& previous = bands_.last();
+    QRect& previous = bands_.last();
     if (previous.left() == band.left() && previous.right() == band.right()) {
       previous = previous.united(band);
       bandRow_ = row.row;
@@ -274,8 +275,9 @@ void PainterSurface::AddBand(const Row& row) {
 
 void PainterSurface::DrawBands() {
   if (bands_.isEmpty()) return;
-  // Edges a pixel apart need no smoothing, and unsmoothed rectangles are filled as spans.
+  // Edges a pixel apart need no smoothing, and whole pixels are filled as plain spans.
   painter_.save();
+  painter_.resetTransform();
   painter_.setRenderHint(QPainter::Antialiasing, false);
   painter_.setPen(Qt::NoPen);
   painter_.setBrush(colour_);

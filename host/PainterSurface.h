@@ -76,7 +76,6 @@ class PainterSurface : public TLxDrawSurface {
   void AppendToPolyline(Point point);
   void DrawPolyline();
   void AddBand(const Row& row);
-  double HalfPenAcross() const;
   void DrawBands();
   qint64 RowOf(double y) const;
   std::pair<int64_t, int64_t> RowSpan(int32_t y, qint64 row) const;
@@ -97,9 +96,11 @@ class PainterSurface : public TLxDrawSurface {
   double rowScale_ = 1;   // device y per drawing unit
   double rowOffset_ = 0;
   double columnScale_ = 1;  // device x per drawing unit
+  double columnOffset_ = 0;
+  double halfPen_ = 0.5;  // on the device: half the pen's width, at least half a pixel
   // The last row ended as a band, kept until the next point tells whether the line
   // to it stays inside the band and the next row.
   std::optional<Row> endedBand_;
-  QVector<QRectF> bands_;
+  QVector<QRect> bands_;  // device pixels
   qint64 bandRow_ = 0;  // the row of the last band
 };
