@@ -78,15 +78,7 @@ void PainterSurface::LineTo(int32_t x, int32_t y) {
   // Most points of a dense curve fall in the pixel row of the one before: kept or
   // dropped with a few comparisons, since this runs once per reading.
   if (y >= row_.top && y < row_.bottom) {
-    if (x < row_.left.x) {
-      row_.left = {x, y};
-      row_.leftAt = row_.count;
-    } else if (x > row_.right.x) {
-      row_.right = {x, y};
-      row_.rightAt = row_.count;
-    }
-    row_.last = {x, y};
-    ++row_.count;
+    row_.Add({x, y});
     pen_ = {x, y};
     return;
   }
@@ -108,13 +100,13 @@ void PainterSurface::StartRun() {
   // Rows are counted on the device, under the transform as it is now.
   const QTransform transform = painter_.deviceTransform();
   thin_ = lines_ == Lines::Thinned && transform.type() <= QTransform::TxScale;
-  // A vector file keeps lines, which stay lines at any magnification.
   rowScale_ = transform.m22();
   rowOffset_ = transform.dy();
   columnScale_ = transform.m11();
   columnOffset_ = transform.dx();
   // A band narrower than a pixel could miss every pixel's centre.
   halfPen_ = weight_ <= 0 ? 0.5 : std::max(0.5, weight_ * kWeightStep / 2 * std::abs(columnScale_));
+  // A vector file keeps lines, which stay lines at any magnification.
   filling_ = thin_ && rowScale_ != 0 && columnScale_ != 0 && painter_.paintEngine() != nullptr &&
            painter_.paintEngine()->type() == QPaintEngine::Raster;
   AddPoint(pen_);
@@ -163,16 +155,7 @@ void PainterSurface::AddPoint(Point point) {
   }
   const qint64 row = RowOf(point.y);
   if (row_.count > 0 && row == row_.row) {
-    // Only where the run of the row's ys could not be told in full.
-    if (point.x < row_.left.x) {
-      row_.left = point;
-      row_.leftAt = row_.count;
-    } else if (point.x > row_.right.x) {
-      row_.right = point;
-      row_.rightAt = row_.count;
-    }
-    row_.last = point;
-    ++row_.count;
+    row_.Add(point);  // only where the row's ys could not all be told in advance
     return;
   }
   EndRow();
@@ -277,7 +260,9 @@ void PainterSurface::DrawBands() {
   if (bands_.isEmpty()) return;
   // Edges a pixel apart need no smoothing, and whole pixels are filled as plain spans.
   painter_.save();
-  painter_.resetTransform();
+  // Drawing in device pixels: undone is the whole transform onto the device, which on a
+  // screen of several device pixels per pixel holds more than the world transform.
+  painter_.setWorldTransform(painter_.deviceTransform().inverted() * painter_.worldTransform());
   painter_.setRenderHint(QPainter::Antialiasing, false);
   painter_.setPen(Qt::NoPen);
   painter_.setBrush(colour_);

@@ -61,6 +61,18 @@ class PainterSurface : public TLxDrawSurface {
     int count = 0;                // 0: empty
     Point first, last, left, right;
     int leftAt = 0, rightAt = 0;  // their places in the run
+
+    void Add(Point point) {
+      if (point.x < left.x) {
+        left = point;
+        leftAt = count;
+      } else if (point.x > right.x) {
+        right = point;
+        rightAt = count;
+      }
+      last = point;
+      ++count;
+    }
   };
 
   void ApplyPen();

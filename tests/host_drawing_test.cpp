@@ -81,21 +81,27 @@ int Unmatched(const QImage& a, const QImage& b) {
 }
 
 TEST(PainterSurfaceTest, ThinnedCurveLooksLikeEverySegmentWithinAPixel) {
-  // 20,000 units tall at 96 dpi: about 756 rows for 200,000 readings, then 200 more.
+  // 20,000 units tall at 96 dpi: about 756 rows for 200,000 readings, then 200 more;
+  // also on a screen of two device pixels per logical one.
   const double scale = 96 / 2540.0;
-  QImage segments(200, 960, QImage::Format_RGB32), thinned(200, 960, QImage::Format_RGB32);
-  segments.fill(Qt::white);
-  thinned.fill(Qt::white);
-  DrawCurve(segments, scale, PainterSurface::Lines::EachSegment);
-  DrawCurve(thinned, scale, PainterSurface::Lines::Thinned);
-  segments.save(kPictures + QStringLiteral("/thinning_segments.png"));
-  thinned.save(kPictures + QStringLiteral("/thinning_thinned.png"));
-  int dark = 0;
-  for (int y = 0; y < thinned.height(); ++y) {
-    for (int x = 0; x < thinned.width(); ++x) dark += Grey(thinned, x, y) < 128 ? 1 : 0;
+  for (const int ratio : {1, 2}) {
+    SCOPED_TRACE(ratio);
+    QImage segments(200 * ratio, 960 * ratio, QImage::Format_RGB32), thinned(segments.size(), QImage::Format_RGB32);
+    for (QImage* image : {&segments, &thinned}) {
+      image->setDevicePixelRatio(ratio);
+      image->fill(Qt::white);
+    }
+    DrawCurve(segments, scale, PainterSurface::Lines::EachSegment);
+    DrawCurve(thinned, scale, PainterSurface::Lines::Thinned);
+    segments.save(kPictures + QStringLiteral("/thinning_segments_%1x.png").arg(ratio));
+    thinned.save(kPictures + QStringLiteral("/thinning_thinned_%1x.png").arg(ratio));
+    int dark = 0;
+    for (int y = 0; y < thinned.height(); ++y) {
+      for (int x = 0; x < thinned.width(); ++x) dark += Grey(thinned, x, y) < 128 ? 1 : 0;
+    }
+    EXPECT_GT(dark, 2000 * ratio);  // both halves of the curve are there
+    EXPECT_EQ(Unmatched(segments, thinned), 0);
   }
-  EXPECT_GT(dark, 2000);  // both halves of the curve are there
-  EXPECT_EQ(Unmatched(segments, thinned), 0);
 
   // Thinning is what keeps a vector file small: the same curve joined but not thinned.
   const auto svgSize = [&](PainterSurface::Lines lines) {
