@@ -203,6 +203,18 @@ TEST_F(HostDrawingTest, PrintsOnePagePerSheetWithTheHeaderOnEach) {
     DrawSheet(limited, session_->Viewer(), painter);
   }
   page.save(kPictures + QStringLiteral("/print_page.png"));
+
+  // A printer that cannot start: said, and nothing made in its place.
+  QPrinter broken(QPrinter::HighResolution);
+  broken.setOutputFormat(QPrinter::PdfFormat);
+  broken.setOutputFileName(Path("missing-folder/out.pdf"));
+  try {
+    PrintSheet(sheet, session_->Viewer(), broken);
+    ADD_FAILURE() << "printed";
+  } catch (const PageError& error) {
+    EXPECT_NE(std::string(error.what()).find("印刷を始められません"), std::string::npos) << error.what();
+  }
+  EXPECT_FALSE(fs::exists(Path("missing-folder").toStdString()));
 }
 
 TEST_F(HostDrawingTest, RefusesABadRangeOrPaperAndWritesNothing) {
