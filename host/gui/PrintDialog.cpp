@@ -21,7 +21,7 @@ PrintDialog::PrintDialog(const LogSheet& sheet, ViewerAddon& viewer, QWidget* pa
   paper_ = new QComboBox(this);
   paper_->setObjectName(QStringLiteral("PaperBox"));
   paper_->addItems({QStringLiteral("A4"), QStringLiteral("A3")});
-  form->addRow(QStringLiteral("用紙(&P)"), paper_);
+  form->addRow(QStringLiteral("用紙(&S)"), paper_);
   depths_ = new DepthRangeBox(sheet, this);
   form->addRow(depths_);
   auto* buttons = new QDialogButtonBox(this);
