@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "bench/NullSurface.h"
 #include "bench/RatioReporter.h"
 #include "hostapi/Additionaldatastore.h"
 #include "hostapi/Drawlogcommon.h"
@@ -22,23 +23,6 @@ constexpr int32_t kReadings = 1000000;
 constexpr int32_t kWidth = 4000;
 constexpr int32_t kHeaderHeight = 2000;
 constexpr uint32_t kResistivityColumn = kViewerVersionCode + 1;
-
-// Out of line, so that every call stays a real call.
-class NullSurface : public TLxDrawSurface {
- public:
-  [[gnu::noinline]] void SetClipRect(int32_t, int32_t, int32_t, int32_t) override {}
-  [[gnu::noinline]] void ResetClipRect() override {}
-  [[gnu::noinline]] void MoveTo(int32_t, int32_t) override {}
-  [[gnu::noinline]] void LineTo(int32_t, int32_t) override {}
-  [[gnu::noinline]] void Rectangle(int32_t, int32_t, int32_t, int32_t) override {}
-  [[gnu::noinline]] void TextOut(int32_t, int32_t, int32_t, const String&) override {}
-  [[gnu::noinline]] void TextOutWidth(int32_t, int32_t, int32_t, int32_t, const String&) override {}
-  [[gnu::noinline]] void SetFontSize(int32_t) override {}
-  [[gnu::noinline]] void SetLineWeight(int32_t) override {}
-  [[gnu::noinline]] void SetColor(int32_t) override {}
-  [[gnu::noinline]] void SetDrawMode(int32_t) override {}
-  [[gnu::noinline]] void FillRect(int32_t, int32_t, int32_t, int32_t, int32_t) override {}
-};
 
 class Store : public TAdditionalDataStore {
  public:

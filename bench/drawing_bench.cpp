@@ -14,6 +14,7 @@
 #include <memory>
 #include <random>
 
+#include "bench/NullSurface.h"
 #include "bench/RatioReporter.h"
 #include "host/DataAddon.h"
 #include "host/HostBorehole.h"
@@ -75,24 +76,6 @@ void Draw(benchmark::State& state, Borehole& borehole, PainterSurface::Lines lin
     DrawSheet(borehole.sheet, borehole.viewer, painter, lines);
   }
 }
-
-// What the viewer itself costs: the same calls onto a surface that does nothing. The
-// barrier keeps the compiler from dropping calls it could see are empty.
-class NullSurface : public TLxDrawSurface {
- public:
-  [[gnu::noinline]] void SetClipRect(int32_t, int32_t, int32_t, int32_t) override {}
-  [[gnu::noinline]] void ResetClipRect() override {}
-  [[gnu::noinline]] void MoveTo(int32_t, int32_t) override { benchmark::ClobberMemory(); }
-  [[gnu::noinline]] void LineTo(int32_t, int32_t) override { benchmark::ClobberMemory(); }
-  [[gnu::noinline]] void Rectangle(int32_t, int32_t, int32_t, int32_t) override {}
-  [[gnu::noinline]] void TextOut(int32_t, int32_t, int32_t, const String&) override {}
-  [[gnu::noinline]] void TextOutWidth(int32_t, int32_t, int32_t, int32_t, const String&) override {}
-  [[gnu::noinline]] void SetFontSize(int32_t) override {}
-  [[gnu::noinline]] void SetLineWeight(int32_t) override {}
-  [[gnu::noinline]] void SetColor(int32_t) override {}
-  [[gnu::noinline]] void SetDrawMode(int32_t) override {}
-  [[gnu::noinline]] void FillRect(int32_t, int32_t, int32_t, int32_t, int32_t) override {}
-};
 
 // The lines the viewer sends for the curve, kept to be sent again: the drawing of the
 // readings alone, without the viewer's own work or the page around it.
@@ -181,6 +164,7 @@ BENCHMARK(BM_NoisyCurveSegments)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_NoisyCurveThinned)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NoisyCurveCallsAlone)->Unit(benchmark::kMillisecond);
 
+// What the viewer itself costs: the same calls onto a surface that does nothing.
 void BM_SmoothViewerOnly(benchmark::State& state) {
   NullSurface surface;
   for (auto _ : state) DrawLog(Smooth().sheet.panels[0].layout, Smooth().viewer, &Smooth().borehole, surface);

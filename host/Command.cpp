@@ -29,6 +29,14 @@ std::unique_ptr<Session> Command::OpenSession(bool withViewer, const std::string
   return session;
 }
 
+const char* const kSharedOptionsHelp =
+    "  --addons DIR      アドオン (ResistraData.so, Resistra.so) のフォルダ (既定: 実行ファイルのフォルダ)\n"
+    "  --settings FILE   アドオンの設定ファイル (既定: ~/.config/borehole-host/addons.json)\n";
+
+std::string Command::FullHelp() const {
+  return std::string(Help()) + kSharedOptionsHelp + "  --help            この説明を表示する\n";
+}
+
 void AddSharedOptions(QCommandLineParser& parser) {
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   parser.addOption({QStringLiteral("addons"), QString(), QStringLiteral("DIR")});

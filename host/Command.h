@@ -25,8 +25,9 @@ class Command {
  public:
   virtual ~Command();
 
-  // The whole text of the command's --help, in Japanese.
+  // The command's own part of its --help, in Japanese; FullHelp adds the shared options.
   virtual const char* Help() const = 0;
+  std::string FullHelp() const;
   // Whether the command shows a window (the others draw offscreen).
   virtual bool ShowsWindow() const { return false; }
   virtual void AddOptions(QCommandLineParser& parser) = 0;
@@ -54,6 +55,8 @@ class Command {
 
 // The parser of one command: the shared options, then the command's own.
 void AddSharedOptions(QCommandLineParser& parser);
+// The --help lines of the shared options but --help itself, whose line differs.
+extern const char* const kSharedOptionsHelp;
 // Parses arguments (the program's name first, the command's word taken out). Raises
 // UsageError with a Japanese message for an unknown option or a missing value.
 void ParseArguments(QCommandLineParser& parser, const QStringList& arguments);

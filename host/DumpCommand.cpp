@@ -21,10 +21,7 @@ class DumpCommand : public Command {
            "\n"
            "  アドオンが読み込んだデータを JSON で表示する\n"
            "\n"
-           "  --boring NAME     このボーリングだけを表示する (繰り返し指定できる。既定: すべて)\n"
-           "  --addons DIR      アドオン (ResistraData.so, Resistra.so) のフォルダ (既定: 実行ファイルのフォルダ)\n"
-           "  --settings FILE   アドオンの設定ファイル (既定: ~/.config/borehole-host/addons.json)\n"
-           "  --help            この説明を表示する\n";
+           "  --boring NAME     このボーリングだけを表示する (繰り返し指定できる。既定: すべて)\n";
   }
   void AddOptions(QCommandLineParser& parser) override {
     parser.addOption({QStringLiteral("boring"), QString(), QStringLiteral("NAME")});

@@ -79,10 +79,7 @@ class RenderCommand : public Command {
            "  --dpi N           PNG の解像度 (30 から 1200、既定: 150)\n"
            "  --from M          この深度 (m) から描く (既定: 柱状図の上端)\n"
            "  --to M            この深度 (m) まで描く (既定: 柱状図の下端)\n"
-           "  --paged PAPER     A4 か A3 の用紙に分けた PDF にする (ページごとに見出しとページ番号。--format pdf と)\n"
-           "  --addons DIR      アドオン (ResistraData.so, Resistra.so) のフォルダ (既定: 実行ファイルのフォルダ)\n"
-           "  --settings FILE   アドオンの設定ファイル (既定: ~/.config/borehole-host/addons.json)\n"
-           "  --help            この説明を表示する\n";
+           "  --paged PAPER     A4 か A3 の用紙に分けた PDF にする (ページごとに見出しとページ番号。--format pdf と)\n";
   }
   void AddOptions(QCommandLineParser& parser) override { AddRenderOptions(parser); }
   void Read(const QCommandLineParser& parser, const QStringList& arguments) override {

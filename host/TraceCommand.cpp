@@ -14,10 +14,7 @@ class TraceCommand : public Command {
            "  そのボーリングの 2 列を描く描画命令を 1 行ずつ表示する\n"
            "\n"
            "  --boring NAME     描くボーリング (1 つ)\n"
-           "  --scale N         縮尺 1/N (10 から 10000、既定: 100)\n"
-           "  --addons DIR      アドオン (ResistraData.so, Resistra.so) のフォルダ (既定: 実行ファイルのフォルダ)\n"
-           "  --settings FILE   アドオンの設定ファイル (既定: ~/.config/borehole-host/addons.json)\n"
-           "  --help            この説明を表示する\n";
+           "  --scale N         縮尺 1/N (10 から 10000、既定: 100)\n";
   }
   void AddOptions(QCommandLineParser& parser) override {
     parser.addOption({QStringLiteral("boring"), QString(), QStringLiteral("NAME")});

@@ -257,6 +257,19 @@ class Scanner {
   bool SkipOther();
   NameResult ReadName(std::string_view& name);
   NameResult ReadNameSlow(std::string_view& name);
+  // A name that must come here; a missing one fails with the message, where reading stopped.
+  bool RequireName(std::string_view& name, std::string_view text, std::string_view element = {},
+                   std::string_view rest = {}) {
+    switch (ReadName(name)) {
+      case NameResult::kOk:
+        return true;
+      case NameResult::kMissing:
+        return Fail(p_, text, element, rest);
+      case NameResult::kFault:
+        break;
+    }
+    return false;
+  }
   bool Reference(std::string& out);
   bool CharReference(const char* amp, std::string& out);
 
@@ -533,14 +546,7 @@ bool Scanner::StartTag() {
   if (rootDone_) return Fail(p_, "ルート要素の後に別の要素があります (ルート要素は1つだけです)");
   ++p_;
   std::string_view name;
-  switch (ReadName(name)) {
-    case NameResult::kFault:
-      return false;
-    case NameResult::kMissing:
-      return Fail(p_, "< の後の要素名が正しくありません");
-    case NameResult::kOk:
-      break;
-  }
+  if (!RequireName(name, "< の後の要素名が正しくありません")) return false;
   attributes_.clear();
   bool selfClosing = false;
   if (p_ < end_ && *p_ == '>') {
@@ -580,14 +586,7 @@ bool Scanner::Attributes(const char* tagBegin, std::string_view name, bool& self
       return Fail(p_, "タグ <", name, " の / の後に > がありません");
     }
     std::string_view attribute;
-    switch (ReadName(attribute)) {
-      case NameResult::kFault:
-        return false;
-      case NameResult::kMissing:
-        return Fail(p_, "タグ <", name, " の中に属性名として正しくない文字があります");
-      case NameResult::kOk:
-        break;
-    }
+    if (!RequireName(attribute, "タグ <", name, " の中に属性名として正しくない文字があります")) return false;
     if (!spaced) return Fail(attribute.data(), "タグ <", name, " の属性の前に空白が必要です");
     if (IsDuplicate(attribute)) return Fail(attribute.data(), "属性 ", attribute, " が重複しています");
     SkipSpace();
@@ -682,14 +681,7 @@ bool Scanner::EndTagSlow() {
   const char* tagBegin = p_;
   p_ += 2;
   std::string_view name;
-  switch (ReadName(name)) {
-    case NameResult::kFault:
-      return false;
-    case NameResult::kMissing:
-      return Fail(p_, "</ の後の要素名が正しくありません");
-    case NameResult::kOk:
-      break;
-  }
+  if (!RequireName(name, "</ の後の要素名が正しくありません")) return false;
   SkipSpace();
   if (p_ == end_ || *p_ != '>') return Fail(p_, "終了タグ </", name, " が > で閉じられていません");
   ++p_;
@@ -726,14 +718,7 @@ bool Scanner::ProcessingInstruction() {
   const char* begin = p_;
   p_ += 2;
   std::string_view target;
-  switch (ReadName(target)) {
-    case NameResult::kFault:
-      return false;
-    case NameResult::kMissing:
-      return Fail(p_, "<? の後の処理命令名が正しくありません");
-    case NameResult::kOk:
-      break;
-  }
+  if (!RequireName(target, "<? の後の処理命令名が正しくありません")) return false;
   if (target.size() == 3 && (target[0] | 0x20) == 'x' && (target[1] | 0x20) == 'm' && (target[2] | 0x20) == 'l') {
     if (target == "xml") {
       if (begin == start_) return XmlDeclaration();
@@ -848,14 +833,7 @@ bool Scanner::Doctype() {
   p_ += 9;
   if (!SkipSpace()) return Fail(p_, "DOCTYPE の後に空白が必要です");
   std::string_view name;
-  switch (ReadName(name)) {
-    case NameResult::kFault:
-      return false;
-    case NameResult::kMissing:
-      return Fail(p_, "DOCTYPE の文書型名が正しくありません");
-    case NameResult::kOk:
-      break;
-  }
+  if (!RequireName(name, "DOCTYPE の文書型名が正しくありません")) return false;
   if (SkipSpace() && (At("SYSTEM") || At("PUBLIC"))) {
     if (!ExternalId()) return false;
     SkipSpace();
@@ -917,14 +895,7 @@ bool Scanner::EntityDeclaration() {
     parameter = true;
   }
   std::string_view name;
-  switch (ReadName(name)) {
-    case NameResult::kFault:
-      return false;
-    case NameResult::kMissing:
-      return Fail(p_, "実体名が正しくありません");
-    case NameResult::kOk:
-      break;
-  }
+  if (!RequireName(name, "実体名が正しくありません")) return false;
   if (!SkipSpace()) return Fail(p_, "実体名 ", name, " の後に空白が必要です");
   if (!parameter) entities_.insert(name);
   if (At("SYSTEM") || At("PUBLIC")) return ExternalId() && DeclarationRest(declaration);

@@ -37,10 +37,11 @@ constexpr const char* kUsage =
     "  trace PROJECT --boring NAME [--scale N]\n"
     "      そのボーリングの 2 列を描く描画命令を 1 行ずつ表示する\n"
     "\n"
-    "共通オプション:\n"
-    "  --addons DIR      アドオン (ResistraData.so, Resistra.so) のフォルダ (既定: 実行ファイルのフォルダ)\n"
-    "  --settings FILE   アドオンの設定ファイル (既定: ~/.config/borehole-host/addons.json)\n"
-    "  --help            この説明を表示する (COMMAND --help: そのコマンドの説明)\n";
+    "共通オプション:\n";
+
+std::string Usage() {
+  return std::string(kUsage) + kSharedOptionsHelp + "  --help            この説明を表示する (COMMAND --help: そのコマンドの説明)\n";
+}
 
 const struct {
   const char* name;
@@ -112,17 +113,17 @@ int Run(int argc, char** argv) {
   try {
     command = FindCommand(arguments, parser, rest);
     if (command == nullptr) {
-      std::cout << kUsage;
+      std::cout << Usage();
       return 0;
     }
     if (parser.isSet(QStringLiteral("help"))) {
-      std::cout << command->Help();
+      std::cout << command->FullHelp();
       return 0;
     }
     command->ReadShared(parser);
     command->Read(parser, rest);
   } catch (const UsageError& error) {
-    std::cerr << "borehole-host: " << error.what() << "\n\n" << (command ? command->Help() : kUsage);
+    std::cerr << "borehole-host: " << error.what() << "\n\n" << (command ? command->FullHelp() : Usage());
     return 2;
   }
 

@@ -15,10 +15,7 @@ class GuiCommand : public Command {
     return "使い方: borehole-host [gui] [PROJECT] [OPTIONS]\n"
            "\n"
            "  柱状図のウィンドウを開き、PROJECT があれば開く (画面が必要)\n"
-           "\n"
-           "  --addons DIR      アドオン (ResistraData.so, Resistra.so) のフォルダ (既定: 実行ファイルのフォルダ)\n"
-           "  --settings FILE   アドオンの設定ファイル (既定: ~/.config/borehole-host/addons.json)\n"
-           "  --help            この説明を表示する\n";
+           "\n";
   }
   bool ShowsWindow() const override { return true; }
   void AddOptions(QCommandLineParser&) override {}

@@ -59,15 +59,20 @@ bool PrintDialog::PrintOn(QPrinter& printer) {
   }
 }
 
-void PrintDialog::Preview() {
-  QPrinter printer(QPrinter::HighResolution);
+bool PrintDialog::Prepare(QPrinter& printer, const QString& title) {
   try {
     ChosenSheet();
     SetUp(printer);
+    return true;
   } catch (const PageError& error) {
-    QMessageBox::warning(this, QStringLiteral("印刷プレビュー"), QString::fromUtf8(error.what()));
-    return;
+    QMessageBox::warning(this, title, QString::fromUtf8(error.what()));
+    return false;
   }
+}
+
+void PrintDialog::Preview() {
+  QPrinter printer(QPrinter::HighResolution);
+  if (!Prepare(printer, QStringLiteral("印刷プレビュー"))) return;
   QPrintPreviewDialog preview(&printer, this);
   connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* target) { PrintOn(*target); });
   preview.exec();
@@ -75,13 +80,7 @@ void PrintDialog::Preview() {
 
 void PrintDialog::PrintWithDialog() {
   QPrinter printer(QPrinter::HighResolution);
-  try {
-    ChosenSheet();
-    SetUp(printer);
-  } catch (const PageError& error) {
-    QMessageBox::warning(this, QStringLiteral("印刷"), QString::fromUtf8(error.what()));
-    return;
-  }
+  if (!Prepare(printer, QStringLiteral("印刷"))) return;
   QPrintDialog dialog(&printer, this);
   if (dialog.exec() != QDialog::Accepted) return;
   if (PrintOn(printer)) accept();

@@ -25,6 +25,8 @@ class PrintDialog : public QDialog {
   void SetDepths(double fromMetres, double toMetres);
 
  private:
+  // Checks the depths and sets the printer up; warns under title when they cannot be used.
+  bool Prepare(QPrinter& printer, const QString& title);
   void Preview();
   void PrintWithDialog();
 
