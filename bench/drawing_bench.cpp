@@ -16,10 +16,10 @@
 
 #include "bench/NullSurface.h"
 #include "bench/RatioReporter.h"
-#include "host/DataAddon.h"
-#include "host/HostBorehole.h"
-#include "host/LogSheet.h"
-#include "host/ViewerAddon.h"
+#include "host/addons/DataAddon.h"
+#include "host/addons/HostBorehole.h"
+#include "host/addons/ViewerAddon.h"
+#include "host/drawing/LogSheet.h"
 #include "logdata/Datakinds.h"
 #include "logdata/Resistradatas.h"
 

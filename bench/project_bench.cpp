@@ -21,9 +21,9 @@
 #include <random>
 #include <string>
 
-#include "host/DataAddon.h"
-#include "host/DumpCommand.h"
-#include "host/Project.h"
+#include "host/addons/DataAddon.h"
+#include "host/commands/DumpCommand.h"
+#include "host/projectfile/Project.h"
 #include "logdata/Naturalevlogdata.h"
 #include "logdata/Resistradatas.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "bench/RatioReporter.h"
-#include "host/XmlScanner.h"
+#include "host/projectfile/XmlScanner.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fuzz/Require.h"
-#include "host/XmlBridge.h"
+#include "host/projectfile/XmlBridge.h"
 #include "lib/Lxxmldata.h"
 #include "logdata/Datakinds.h"
 #include "logdata/Logdataxml.h"

@@ -7,11 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/ProgramFolder.h"
 #include "fuzz/Require.h"
-#include "fuzz/ScratchFolder.h"
-#include "host/DataAddon.h"
-#include "host/Project.h"
+#include "host/addons/DataAddon.h"
+#include "host/projectfile/Project.h"
 #include "lib/Lxxmldata.h"
+#include "tests/TempFolder.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ std::vector<std::string> DataOf(Project& project, DataAddon& addon, bool withFai
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static ScratchFolder folder;
+  static TempFolder folder;
   static DataAddon addon(ProgramFolder() + "/ResistraData.so");
   const std::string in = folder.Write("in.xml", std::string_view(reinterpret_cast<const char*>(data), size));
   const std::string out = folder.PathOf("out.xml");

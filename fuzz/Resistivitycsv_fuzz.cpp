@@ -14,8 +14,8 @@
 
 #include "fuzz/ImportInput.h"
 #include "fuzz/Require.h"
-#include "fuzz/ScratchFolder.h"
 #include "platform/rtl/TextFile.h"
+#include "tests/TempFolder.h"
 #include "viewer/dialogs/Resistivitycsv.h"
 
 namespace {
@@ -25,7 +25,7 @@ bool IsLineBreak(char16_t c) { return c == u'\r' || c == u'\n'; }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static ScratchFolder folder;
+  static TempFolder folder;
   const std::string bytes = FileBytes(data, size);
 
   for (const String& line : DecodeTextLines(bytes)) {

@@ -8,12 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/ProgramFolder.h"
 #include "fuzz/Require.h"
-#include "fuzz/ScratchFolder.h"
-#include "host/SettingsFile.h"
-#include "host/ViewerAddon.h"
+#include "host/addons/SettingsFile.h"
+#include "host/addons/ViewerAddon.h"
 #include "lib/Lxjsonio.h"
 #include "platform/rtl/Exceptions.h"
+#include "tests/TempFolder.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ Settings Current(ViewerAddon& viewer) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static ScratchFolder folder;
+  static TempFolder folder;
   static ViewerAddon viewer(ProgramFolder() + "/Resistra.so");
   constexpr Settings kDefaults{true, 100};
   Apply(viewer, kDefaults);

@@ -12,11 +12,11 @@
 #include <memory>
 #include <string>
 
-#include "host/Command.h"
-#include "host/DumpCommand.h"
-#include "host/ImportCommand.h"
-#include "host/RenderCommand.h"
-#include "host/TraceCommand.h"
+#include "host/commands/Command.h"
+#include "host/commands/DumpCommand.h"
+#include "host/commands/ImportCommand.h"
+#include "host/commands/RenderCommand.h"
+#include "host/commands/TraceCommand.h"
 #include "host/gui/GuiCommand.h"
 
 namespace {

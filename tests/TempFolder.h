@@ -1,15 +1,14 @@
 #pragma once
 
-// A fresh folder under the system's temporary folder, removed with everything in it
-// when the object goes.
+// A fresh folder under the system's temporary folder, removed with everything in it when
+// the object goes; for the tests and the fuzz targets alike.
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
-
-#include "platform/rtl/String.h"
+#include <string_view>
 
 class TempFolder {
  public:
@@ -26,11 +25,12 @@ class TempFolder {
   TempFolder& operator=(const TempFolder&) = delete;
 
   const std::filesystem::path& Path() const { return path_; }
-  // The full path of name inside the folder, as the platform's text.
-  String PathOf(const std::string& name) const { return FromUtf8((path_ / name).string()); }
-  // Writes bytes to a file named name and answers its full path.
-  String Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path_ / name, std::ios::binary) << bytes;
+  // The full path of name inside the folder.
+  std::string PathOf(const std::string& name) const { return (path_ / name).string(); }
+  // Writes bytes to a file named name (replacing it) and answers its full path.
+  std::string Write(const std::string& name, std::string_view bytes) const {
+    std::ofstream(path_ / name, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return PathOf(name);
   }
 

@@ -1,8 +1,8 @@
 // The host refuses an add-on that fails the handshake or lacks an export, and says why.
 #include <gtest/gtest.h>
 
-#include "host/DataAddon.h"
-#include "host/ViewerAddon.h"
+#include "host/addons/DataAddon.h"
+#include "host/addons/ViewerAddon.h"
 
 namespace {
 

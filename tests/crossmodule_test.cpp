@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 
-#include "host/DataAddon.h"
-#include "host/HostBorehole.h"
-#include "host/LogLayout.h"
-#include "host/RecordingSurface.h"
-#include "host/ViewerAddon.h"
-#include "host/XmlBridge.h"
+#include "host/addons/DataAddon.h"
+#include "host/addons/HostBorehole.h"
+#include "host/addons/ViewerAddon.h"
+#include "host/drawing/LogLayout.h"
+#include "host/drawing/RecordingSurface.h"
+#include "host/projectfile/XmlBridge.h"
 
 namespace {
 

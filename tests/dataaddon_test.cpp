@@ -9,9 +9,9 @@
 
 #include "boundary/Addonexports.h"
 #include "boundary/Handshake.h"
-#include "host/AddonLibrary.h"
-#include "host/CompactXml.h"
-#include "host/XmlBridge.h"
+#include "host/addons/AddonLibrary.h"
+#include "host/projectfile/CompactXml.h"
+#include "host/projectfile/XmlBridge.h"
 #include "lib/Bordataobject.h"
 #include "logdata/Naturalevlogdata.h"
 #include "logdata/Resistradatas.h"

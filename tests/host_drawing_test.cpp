@@ -14,12 +14,12 @@
 
 #include <unistd.h>
 
-#include "host/LogExport.h"
-#include "host/LogPages.h"
-#include "host/LogSheet.h"
-#include "host/PainterSurface.h"
-#include "host/Session.h"
-#include "host/UserFile.h"
+#include "host/commands/Session.h"
+#include "host/drawing/LogExport.h"
+#include "host/drawing/LogPages.h"
+#include "host/drawing/LogSheet.h"
+#include "host/drawing/PainterSurface.h"
+#include "host/files/UserFile.h"
 
 namespace fs = std::filesystem;
 

@@ -8,11 +8,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/FileText.h"
-#include "host/DataAddon.h"
-#include "host/Project.h"
+#include "host/addons/DataAddon.h"
+#include "host/projectfile/Project.h"
 #include "logdata/Naturalevlogdata.h"
 #include "logdata/Resistradatas.h"
+#include "tests/FileText.h"
 
 namespace fs = std::filesystem;
 

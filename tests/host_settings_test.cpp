@@ -8,9 +8,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/FileText.h"
-#include "host/Session.h"
+#include "host/commands/Session.h"
 #include "lib/Lxjsonio.h"
+#include "tests/FileText.h"
 #include "tests/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -196,7 +196,7 @@ TEST(HostSettingsFile, KeepsWholeNumbersWithin32BitsAndLeavesOutOtherNumbers) {
   TempFolder folder;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.number);
-    const SettingsFile file(ToUtf8(folder.Write("addons.json", std::string(R"([{"n": )") + c.number + "}]")));
+    const SettingsFile file(folder.Write("addons.json", std::string(R"([{"n": )") + c.number + "}]"));
     ASSERT_EQ(file.Problem(), "");
     std::vector<std::string> warnings;
     const auto container = file.Values({}, warnings);

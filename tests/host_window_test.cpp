@@ -32,18 +32,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "tests/FileText.h"
-#include "host/DumpCommand.h"
-#include "host/Session.h"
-#include "host/UnattendedImport.h"
-#include "host/gui/QtTranslations.h"
+#include "host/commands/DumpCommand.h"
+#include "host/commands/Session.h"
+#include "host/commands/UnattendedImport.h"
+#include "host/drawing/LogPages.h"
 #include "host/gui/LogView.h"
 #include "host/gui/MainForm.h"
 #include "host/gui/PrintDialog.h"
-#include "host/LogPages.h"
+#include "host/gui/QtTranslations.h"
 #include "lib/Lxjsonio.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
+#include "tests/FileText.h"
 #include "tests/VclTestSupport.h"
 
 namespace fs = std::filesystem;

@@ -24,7 +24,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include "host/AddonLibrary.h"
+#include "host/addons/AddonLibrary.h"
 #include "hostapi/Additionaldatastore.h"
 #include "hostapi/Boringlogdata.h"
 #include "tests/FormDesign.h"
@@ -438,7 +438,7 @@ TEST_F(ImportDialogTest, UpDownAndDeleteMoveOnlyTheFiles) {
 }
 
 TEST_F(ImportDialogTest, CancelAndApplyWithoutFilesChangeNothing) {
-  const String file = folder_.Write("a.csv", "\xEF\xBB\xBFショート\n1,10");
+  const String file = FromUtf8(folder_.Write("a.csv", "\xEF\xBB\xBFショート\n1,10"));
   const struct {
     const char* name;
     bool choose;
@@ -471,16 +471,16 @@ TEST_F(ImportDialogTest, ApplyWritesEachFileIntoItsBorehole) {
   const std::vector<String> files = {
       // Potential in whole millivolts, truncated; a blank potential has no value; a
       // column without points gives no log.
-      folder_.Write("1.csv", bom +
+      FromUtf8(folder_.Write("1.csv", bom +
                                  "ショート,,空,,ロング,,自然電位\n"
                                  "1.00,120.56,,,1.00,85,1.00,-12.5\n"
                                  "2.00,210,,,,,2.00,3.99\n"
-                                 "3.00,5,,,,,3.00,   \n"),
+                                 "3.00,5,,,,,3.00,   \n")),
       // No potential column: the potential stays.
-      folder_.Write("2.csv", bom + "ロング,,ショート\n1,10,1,20\n"),
+      FromUtf8(folder_.Write("2.csv", bom + "ロング,,ショート\n1,10,1,20\n")),
       // No potential object: the potential column is not even converted.
-      folder_.Write("3.csv", bom + "ショート,,自然電位\n1,30,1,-4\n2,40,2,x\n"),
-      folder_.Write("5.csv", bom + "ショート\n1,50\n"),
+      FromUtf8(folder_.Write("3.csv", bom + "ショート,,自然電位\n1,30,1,-4\n2,40,2,x\n")),
+      FromUtf8(folder_.Write("5.csv", bom + "ショート\n1,50\n")),
   };
   EXPECT_TRUE(Run([&](TLoadRSDataDialog& dialog) {
     AddFiles(dialog, {files[0], files[1], files[2]});
@@ -552,7 +552,7 @@ TEST_F(ImportDialogTest, FilesThatCannotBeUsedLeaveTheirBoreholesAsTheyWere) {
   std::vector<String> paths;
   for (const auto& row : rows) {
     AddBorehole(u"B-" + FromUtf8(row.name));
-    paths.push_back(row.text.empty() ? folder_.PathOf(row.name) : folder_.Write(row.name, row.text));
+    paths.push_back(FromUtf8(row.text.empty() ? folder_.PathOf(row.name) : folder_.Write(row.name, row.text)));
   }
   SocketFile socket_file(paths[8]);
   ASSERT_TRUE(socket_file.Bound());
@@ -589,11 +589,11 @@ TEST_F(ImportDialogTest, LasFilesAreChosenByTheirContentAndImportedLikeCsv) {
     std::string tail;  // of the row's message; empty: the file is used
   } rows[] = {
       {"the example", example, ""},
-      {"LAS named .csv", folder_.Write("2-las.csv", las + "1 10 -3.5\n"), ""},
-      {"CSV named .las", folder_.Write("3-csv.las", "\xEF\xBB\xBFショート\n1,20\n"), ""},
-      {"a layout error", folder_.Write("4-count.las", las + "1 10 -3\n2 20\n"),
+      {"LAS named .csv", FromUtf8(folder_.Write("2-las.csv", las + "1 10 -3.5\n")), ""},
+      {"CSV named .las", FromUtf8(folder_.Write("3-csv.las", "\xEF\xBB\xBFショート\n1,20\n")), ""},
+      {"a layout error", FromUtf8(folder_.Write("4-count.las", las + "1 10 -3\n2 20\n")),
        "の9行目のフォーマットは正しくありません(曲線3本に対して値が2個あります)"},
-      {"a value that does not convert", folder_.Write("5-value.las", las + "1 10 -3\n2 2O -4\n"),
+      {"a value that does not convert", FromUtf8(folder_.Write("5-value.las", las + "1 10 -3\n2 2O -4\n")),
        "の9行目、RTの数値を変換できません(2O)"},
   };
   std::vector<String> paths;

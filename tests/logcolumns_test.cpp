@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "boundary/Addonexports.h"
-#include "host/AddonLibrary.h"
+#include "host/addons/AddonLibrary.h"
+#include "host/drawing/RecordingSurface.h"
 #include "hostapi/Additionaldatastore.h"
 #include "hostapi/Drawlogcommon.h"
 #include "logdata/Datakinds.h"
-#include "host/RecordingSurface.h"
 #include "tests/TestStore.h"
 #include "viewer/Potentialcolumn.h"
 #include "viewer/Resistivitycolumn.h"

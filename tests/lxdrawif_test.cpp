@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "host/RecordingSurface.h"
+#include "host/drawing/RecordingSurface.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "host/RecordingSurface.h"
+#include "host/drawing/RecordingSurface.h"
 
 #include <gtest/gtest.h>
 

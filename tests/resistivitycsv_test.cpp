@@ -114,7 +114,7 @@ TEST_F(CsvReaderTest, ReadsTheLayoutOrReportsItsError) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.name);
     // With the UTF-8 mark: without one the bytes would be read as code page 932.
-    const String path = folder_.Write("case" + std::to_string(i) + ".csv", "\xEF\xBB\xBF" + c.text);
+    const String path = FromUtf8(folder_.Write("case" + std::to_string(i) + ".csv", "\xEF\xBB\xBF" + c.text));
     const Outcome outcome = Read(path);
     EXPECT_EQ(outcome.read, c.tail.empty());
     EXPECT_EQ(outcome.columns, c.columns);
@@ -124,10 +124,11 @@ TEST_F(CsvReaderTest, ReadsTheLayoutOrReportsItsError) {
 
 TEST_F(CsvReaderTest, NoRegularFileGivesAnEmptyListWithoutAMessageAndWithoutWaiting) {
   std::filesystem::create_directory(folder_.Path() / "folder.csv");
-  const String fifo = folder_.PathOf("pipe.csv");
+  const String fifo = FromUtf8(folder_.PathOf("pipe.csv"));
   ASSERT_EQ(mkfifo(ToUtf8(fifo).c_str(), 0600), 0);
   for (const String& path :
-       {String(), folder_.PathOf("missing.csv"), folder_.PathOf("folder.csv"), fifo, String(u"/dev/zero")}) {
+       {String(), FromUtf8(folder_.PathOf("missing.csv")), FromUtf8(folder_.PathOf("folder.csv")), fifo,
+        String(u"/dev/zero")}) {
     SCOPED_TRACE(ToUtf8(path));
     const Outcome outcome = Read(path);
     EXPECT_FALSE(outcome.read);
@@ -175,7 +176,7 @@ TEST_F(CsvReaderTest, DecodesEveryEncodingAndLineEnd) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const Outcome outcome = Read(folder_.Write("encoded.csv", c.bytes));
+    const Outcome outcome = Read(FromUtf8(folder_.Write("encoded.csv", c.bytes)));
     EXPECT_TRUE(outcome.read);
     EXPECT_EQ(outcome.columns, expected);
     EXPECT_EQ(outcome.messages, Lines{});
@@ -245,7 +246,7 @@ TEST_F(CsvReaderTest, LinesReadTheSameWhateverTheirEndsAndWhereverThePiecesEnd) 
 TEST_F(CsvReaderTest, UnexpectedEncodingIsRefusedNotGarbled) {
   // UTF-16 without its mark decodes as code page 932 with a NUL after every letter.
   std::string bytes = Utf16(u"A,,B\r\n1,10,2,20\r\n", false).substr(2);
-  const String path = folder_.Write("utf16-without-bom.csv", bytes);
+  const String path = FromUtf8(folder_.Write("utf16-without-bom.csv", bytes));
   const Outcome outcome = Read(path);
   EXPECT_FALSE(outcome.read);
   EXPECT_EQ(outcome.columns, Lines{});
@@ -255,13 +256,13 @@ TEST_F(CsvReaderTest, UnexpectedEncodingIsRefusedNotGarbled) {
 TEST_F(CsvReaderTest, HugeLinesAreReadOrReportedInShort) {
   std::string pairs;
   for (int i = 0; i < 200000; ++i) pairs += "1.5,10,";
-  const Outcome wide = Read(folder_.Write("wide.csv", "A,,B\n" + pairs + "\n2,20"));
+  const Outcome wide = Read(FromUtf8(folder_.Write("wide.csv", "A,,B\n" + pairs + "\n2,20")));
   EXPECT_TRUE(wide.read);
   EXPECT_EQ(wide.columns, (Lines{"A@0 1.50[10] 2.00[20]", "B@2 1.50[10]"}));
 
   // A depth of a million digits: the message quotes its first 40 characters.
   const std::string digits(1000000, '7');
-  const String path = folder_.Write("long-depth.csv", "A\n" + digits + ",1");
+  const String path = FromUtf8(folder_.Write("long-depth.csv", "A\n" + digits + ",1"));
   const Outcome outcome = Read(path);
   EXPECT_FALSE(outcome.read);
   EXPECT_EQ(outcome.messages, Lines{Message(path, NumberError(2, "A", std::string(40, '7') + "…"))});

@@ -17,8 +17,8 @@
 #include <set>
 #include <sstream>
 
+#include "host/files/UserFile.h"
 #include "tests/FileText.h"
-#include "host/UserFile.h"
 #include "tests/TempFolder.h"
 
 namespace fs = std::filesystem;

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "host/AddonLibrary.h"
+#include "host/addons/AddonLibrary.h"
 #include "lib/Lxjsonio.h"
 #include "platform/rtl/Exceptions.h"
 

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/AddonLibrary.h"
+#include "host/addons/AddonLibrary.h"
 #include "lib/Lxjsonio.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"

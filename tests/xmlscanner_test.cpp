@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/XmlScanner.h"
+#include "host/projectfile/XmlScanner.h"
 
 namespace {
 

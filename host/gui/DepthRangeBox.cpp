@@ -3,7 +3,7 @@
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 
-#include "host/LogPages.h"
+#include "host/drawing/LogPages.h"
 
 namespace {
 constexpr double kMetre = 100000.0;  // TDepth value of one metre

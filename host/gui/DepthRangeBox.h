@@ -2,7 +2,8 @@
 
 #include <QGroupBox>
 
-#include "host/LogSheet.h"
+#include "host/drawing/LogSheet.h"
+#include "host/gui/Room.h"
 
 class QDoubleSpinBox;
 

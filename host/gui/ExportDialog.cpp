@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "host/LogPages.h"
+#include "host/drawing/LogPages.h"
 #include "host/gui/DepthRangeBox.h"
 
 ExportDialog::ExportDialog(const LogSheet& sheet, QWidget* parent) : QDialog(parent) {

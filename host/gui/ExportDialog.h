@@ -2,7 +2,8 @@
 
 #include <QDialog>
 
-#include "host/LogSheet.h"
+#include "host/drawing/LogSheet.h"
+#include "host/gui/Room.h"
 
 class DepthRangeBox;
 

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "host/LogReadout.h"
+#include "host/drawing/LogReadout.h"
 
 namespace {
 constexpr double kUnitsPerInch = 2540.0;  // drawing units are 0.01 mm

@@ -4,8 +4,9 @@
 #include <QPixmap>
 #include <vector>
 
-#include "host/LogSheet.h"
-#include "host/Session.h"
+#include "host/commands/Session.h"
+#include "host/drawing/LogSheet.h"
+#include "host/gui/Room.h"
 
 // The logs of the chosen boreholes side by side on screen, at a zoom of the page (1.0:
 // true size at the screen's physical resolution); Ctrl + wheel zooms. The header stays

@@ -17,10 +17,10 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
-#include "host/ExceptionText.h"
-#include "host/LogExport.h"
-#include "host/LogPages.h"
-#include "host/UserFile.h"
+#include "host/addons/ExceptionText.h"
+#include "host/drawing/LogExport.h"
+#include "host/drawing/LogPages.h"
+#include "host/files/UserFile.h"
 #include "host/gui/ExportDialog.h"
 #include "host/gui/LogView.h"
 #include "host/gui/PrintDialog.h"

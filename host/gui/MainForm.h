@@ -5,8 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "host/DataUndo.h"
-#include "host/Session.h"
+#include "host/commands/Session.h"
+#include "host/gui/Room.h"
+#include "host/projectfile/DataUndo.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 

@@ -9,8 +9,8 @@
 #include <QPrinter>
 #include <QPushButton>
 
-#include "host/ExceptionText.h"
-#include "host/LogPages.h"
+#include "host/addons/ExceptionText.h"
+#include "host/drawing/LogPages.h"
 #include "host/gui/DepthRangeBox.h"
 
 PrintDialog::PrintDialog(const LogSheet& sheet, ViewerAddon& viewer, QWidget* parent)

@@ -2,6 +2,8 @@
 
 #include <QLocale>
 
+#include "host/gui/Room.h"
+
 // The language of Qt's own texts (file chooser, standard buttons): the system's, and
 // Japanese when the system sets none (C or POSIX), since the program's texts are Japanese.
 QLocale QtTextLocale(const QLocale& system);

@@ -1,0 +1,109 @@
+#include "host/commands/Command.h"
+
+#include <filesystem>
+#include <iostream>
+
+#include "host/addons/SettingsFile.h"
+
+Command::~Command() = default;
+
+void Command::ReadShared(const QCommandLineParser& parser) {
+  addons_ = parser.value(QStringLiteral("addons")).toStdString();
+  settings_ = parser.value(QStringLiteral("settings")).toStdString();
+}
+
+std::string Command::AddonFolder() const {
+  if (!addons_.empty()) return addons_;
+  std::error_code error;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string(".") : self.parent_path().string();
+}
+
+std::string Command::SettingsPath() const { return settings_.empty() ? DefaultSettingsPath() : settings_; }
+
+std::unique_ptr<Session> Command::OpenSession(bool withViewer, const std::string& project) const {
+  auto session = std::make_unique<Session>(AddonFolder(), withViewer, SettingsPath());
+  for (const std::string& warning : session->Warnings()) std::cerr << warning << "\n";
+  session->OpenProject(project);
+  ReportUnreadElements(session->CurrentProject());
+  return session;
+}
+
+const char* const kSharedOptionsHelp =
+    "  --addons DIR      アドオン (ResistraData.so, Resistra.so) のフォルダ (既定: 実行ファイルのフォルダ)\n"
+    "  --settings FILE   アドオンの設定ファイル (既定: ~/.config/borehole-host/addons.json)\n";
+
+std::string Command::FullHelp() const {
+  return std::string(Help()) + kSharedOptionsHelp + "  --help            この説明を表示する\n";
+}
+
+void AddSharedOptions(QCommandLineParser& parser) {
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  parser.addOption({QStringLiteral("addons"), QString(), QStringLiteral("DIR")});
+  parser.addOption({QStringLiteral("settings"), QString(), QStringLiteral("FILE")});
+  parser.addOption({{QStringLiteral("h"), QStringLiteral("help")}, QString()});
+}
+
+void ParseArguments(QCommandLineParser& parser, const QStringList& arguments) {
+  if (parser.parse(arguments)) return;
+  // The parser's own messages are English; its only other failure is a missing value.
+  const QStringList unknown = parser.unknownOptionNames();
+  if (!unknown.isEmpty()) {
+    const QString& name = unknown.front();
+    throw UsageError(std::string("不明なオプション: ") + (name.size() == 1 ? "-" : "--") + name.toStdString());
+  }
+  const QString error = parser.errorText();
+  const qsizetype open = error.indexOf(u'\'');
+  const qsizetype close = error.lastIndexOf(u'\'');
+  const QString option = open >= 0 && close > open ? error.mid(open + 1, close - open - 1) : error;
+  throw UsageError(option.toStdString() + " には値が必要です");
+}
+
+int ReadNumber(const QCommandLineParser& parser, const QString& option, int fallback, int low, int high) {
+  if (!parser.isSet(option)) return fallback;
+  bool ok = false;
+  const int value = parser.value(option).toInt(&ok);
+  if (ok && value >= low && value <= high) return value;
+  throw UsageError("--" + option.toStdString() + " には " + std::to_string(low) + " から " + std::to_string(high) +
+                   " の整数を指定してください");
+}
+
+std::vector<String> ReadBorings(const QCommandLineParser& parser) {
+  std::vector<String> names;
+  for (const QString& name : parser.values(QStringLiteral("boring"))) names.push_back(name.toStdU16String());
+  return names;
+}
+
+void LimitArguments(const QStringList& arguments, qsizetype count) {
+  if (arguments.size() > count) throw UsageError("余分な引数: " + arguments[count].toStdString());
+}
+
+std::string ProjectArgument(const QStringList& arguments) {
+  if (arguments.isEmpty()) throw UsageError("プロジェクトファイルがありません");
+  return arguments.front().toStdString();
+}
+
+std::vector<Project::Borehole*> SelectBoreholes(Project& project, const std::vector<String>& names) {
+  std::vector<Project::Borehole*> selected;
+  if (names.empty()) {
+    for (Project::Borehole& borehole : project.Boreholes()) selected.push_back(&borehole);
+    return selected;
+  }
+  for (const String& name : names) {
+    Project::Borehole* borehole = project.FindBorehole(name);
+    if (borehole == nullptr) throw UsageError("ボーリング " + ToUtf8(name) + " がプロジェクトにありません");
+    selected.push_back(borehole);
+  }
+  return selected;
+}
+
+void ReportUnreadElements(Project& project) {
+  for (const Project::Borehole& borehole : project.Boreholes()) {
+    for (const Project::Data& data : borehole.data) {
+      if (data.readFailed) {
+        std::cerr << "ボーリング " << ToUtf8(borehole.name) << " の " << ToUtf8(data.kind->name)
+                  << " を最後まで読めませんでした (元の要素は保存時にそのまま残ります)\n";
+      }
+    }
+  }
+}

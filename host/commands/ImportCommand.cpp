@@ -1,0 +1,80 @@
+#include "host/commands/ImportCommand.h"
+
+#include <filesystem>
+#include <iostream>
+
+#include "host/addons/ExceptionText.h"
+#include "host/commands/UnattendedImport.h"
+
+namespace {
+
+class ImportCommand : public Command {
+ public:
+  const char* Help() const override {
+    return "使い方: borehole-host import PROJECT [NAME=FILE ...] [-o OUT] [OPTIONS]\n"
+           "\n"
+           "  ボーリング NAME に電気検層データ FILE (CSV または LAS) を取り込み、プロジェクト (または OUT) に保存する。\n"
+           "  表示されたメッセージは標準エラーに出す (終了コード: 0 メッセージなし, 1 メッセージあり)\n"
+           "\n"
+           "  -o, --out OUT     保存先 (既定: PROJECT に上書き)\n";
+  }
+  void AddOptions(QCommandLineParser& parser) override {
+    parser.addOption({{QStringLiteral("o"), QStringLiteral("out")}, QString(), QStringLiteral("OUT")});
+  }
+  void Read(const QCommandLineParser& parser, const QStringList& arguments) override {
+    project_ = ProjectArgument(arguments);
+    for (qsizetype i = 1; i < arguments.size(); ++i) assignments_.push_back(arguments[i].toStdString());
+    output_ = parser.value(QStringLiteral("out")).toStdString();
+    if (output_.empty() && assignments_.empty()) throw UsageError("import には -o OUT か NAME=FILE が必要です");
+  }
+  int Run() override;
+
+ private:
+  std::string project_;
+  std::string output_;
+  std::vector<std::string> assignments_;
+};
+
+// NAME=FILE: the borehole's name, then its CSV or LAS file (the first "=" separates them).
+std::vector<std::pair<String, String>> Assignments(Project& project, const std::vector<std::string>& texts) {
+  std::vector<std::pair<String, String>> assignments;
+  for (const std::string& text : texts) {
+    const size_t equals = text.find('=');
+    if (equals == std::string::npos || equals == 0 || equals + 1 == text.size()) {
+      throw UsageError("NAME=FILE の形ではありません: " + text);
+    }
+    const String name = FromUtf8(text.substr(0, equals));
+    if (project.FindBorehole(name) == nullptr) {
+      throw UsageError("ボーリング " + ToUtf8(name) + " がプロジェクトにありません");
+    }
+    const std::string file = std::filesystem::absolute(text.substr(equals + 1)).lexically_normal().string();
+    assignments.emplace_back(name, FromUtf8(file));
+  }
+  return assignments;
+}
+
+int ImportCommand::Run() {
+  // Loading and saving alone need no viewer.
+  const std::unique_ptr<Session> session = OpenSession(!assignments_.empty(), project_);
+  Project& project = session->CurrentProject();
+  int status = 0;
+  if (!assignments_.empty()) {
+    UnattendedImport import(Assignments(project, assignments_));
+    project.ExpectChanges();
+    try {
+      import.Run(session->Viewer());
+    } catch (...) {
+      std::cerr << "borehole-host: 取り込みの途中でアドオンがエラーを出しました: " << ExceptionText(std::current_exception())
+                << "\n";
+      status = 1;
+    }
+    for (const String& message : import.Messages()) std::cerr << ToUtf8(message) << "\n";
+    if (!import.Messages().empty()) status = 1;
+  }
+  project.Save(output_.empty() ? project_ : output_);
+  return status;
+}
+
+}  // namespace
+
+std::unique_ptr<Command> MakeImportCommand() { return std::make_unique<ImportCommand>(); }

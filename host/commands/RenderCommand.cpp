@@ -1,0 +1,143 @@
+#include "host/commands/RenderCommand.h"
+
+#include <QDir>
+#include <cmath>
+#include <filesystem>
+#include <optional>
+#include <iostream>
+
+#include "host/addons/ExceptionText.h"
+#include "host/drawing/LogExport.h"
+#include "host/drawing/LogPages.h"
+#include "host/files/UserFile.h"
+
+namespace {
+
+// What render draws and how; each option is added and read in one place below.
+struct RenderOptions {
+  std::string output;
+  std::vector<String> borings;
+  ExportFormat format = ExportFormat::Png;
+  int scale = 100;
+  int dpi = 150;
+  std::optional<double> from;  // metres
+  std::optional<double> to;
+  std::optional<QString> paper;  // A4 or A3: a PDF of one page per sheet
+};
+
+std::optional<double> ReadMetres(const QCommandLineParser& parser, const QString& name) {
+  if (!parser.isSet(name)) return std::nullopt;
+  bool ok = false;
+  const double metres = parser.value(name).toDouble(&ok);
+  if (!ok || !std::isfinite(metres)) throw UsageError("--" + name.toStdString() + " には深度 (m) を数で指定してください");
+  return metres;
+}
+
+void AddRenderOptions(QCommandLineParser& parser) {
+  parser.addOption({{QStringLiteral("o"), QStringLiteral("out")}, QString(), QStringLiteral("DIR")});
+  parser.addOption({QStringLiteral("boring"), QString(), QStringLiteral("NAME")});
+  parser.addOption({QStringLiteral("format"), QString(), QStringLiteral("png|svg|pdf")});
+  parser.addOption({QStringLiteral("scale"), QString(), QStringLiteral("N")});
+  parser.addOption({QStringLiteral("dpi"), QString(), QStringLiteral("N")});
+  parser.addOption({QStringLiteral("from"), QString(), QStringLiteral("M")});
+  parser.addOption({QStringLiteral("to"), QString(), QStringLiteral("M")});
+  parser.addOption({QStringLiteral("paged"), QString(), QStringLiteral("A4|A3")});
+}
+
+RenderOptions ReadRenderOptions(const QCommandLineParser& parser) {
+  RenderOptions options;
+  options.output = parser.value(QStringLiteral("out")).toStdString();
+  options.borings = ReadBorings(parser);
+  if (parser.isSet(QStringLiteral("format"))) {
+    const QString format = parser.value(QStringLiteral("format"));
+    if (format == u"png") options.format = ExportFormat::Png;
+    else if (format == u"svg") options.format = ExportFormat::Svg;
+    else if (format == u"pdf") options.format = ExportFormat::Pdf;
+    else throw UsageError("不明な形式: " + format.toStdString());
+  }
+  options.scale = ReadNumber(parser, QStringLiteral("scale"), options.scale, 10, 10000);
+  options.dpi = ReadNumber(parser, QStringLiteral("dpi"), options.dpi, 30, 1200);
+  options.from = ReadMetres(parser, QStringLiteral("from"));
+  options.to = ReadMetres(parser, QStringLiteral("to"));
+  if (parser.isSet(QStringLiteral("paged"))) options.paper = parser.value(QStringLiteral("paged"));
+  if (options.output.empty()) throw UsageError("render には --out DIR が必要です");
+  return options;
+}
+
+class RenderCommand : public Command {
+ public:
+  const char* Help() const override {
+    return "使い方: borehole-host render PROJECT --out DIR [--boring NAME ...] [--format png|svg|pdf] [--scale N] "
+           "[--dpi N] [--from M] [--to M] [--paged A4|A3] [OPTIONS]\n"
+           "\n"
+           "  ボーリングごとに柱状図を 1 枚ずつ描き、書いたファイルのパスを表示する\n"
+           "\n"
+           "  -o, --out DIR     絵を書き込むフォルダ (なければ作る)\n"
+           "  --boring NAME     このボーリングだけを描く (繰り返し指定できる。既定: すべて)\n"
+           "  --format FORMAT   png, svg, pdf のどれか (既定: png)\n"
+           "  --scale N         縮尺 1/N (10 から 10000、既定: 100)\n"
+           "  --dpi N           PNG の解像度 (30 から 1200、既定: 150)\n"
+           "  --from M          この深度 (m) から描く (既定: 柱状図の上端)\n"
+           "  --to M            この深度 (m) まで描く (既定: 柱状図の下端)\n"
+           "  --paged PAPER     A4 か A3 の用紙に分けた PDF にする (ページごとに見出しとページ番号。--format pdf と)\n";
+  }
+  void AddOptions(QCommandLineParser& parser) override { AddRenderOptions(parser); }
+  void Read(const QCommandLineParser& parser, const QStringList& arguments) override {
+    project_ = ProjectArgument(arguments);
+    LimitArguments(arguments, 1);
+    options_ = ReadRenderOptions(parser);
+  }
+  int Run() override;
+
+ private:
+  std::string project_;
+  RenderOptions options_;
+};
+
+int RenderCommand::Run() {
+  const std::unique_ptr<Session> session = OpenSession(true, project_);
+  const std::vector<Project::Borehole*> boreholes = SelectBoreholes(session->CurrentProject(), options_.borings);
+  std::filesystem::create_directories(options_.output);
+  const char* extension = options_.format == ExportFormat::Png   ? ".png"
+                          : options_.format == ExportFormat::Svg ? ".svg"
+                                                                 : ".pdf";
+  const int unitsPerMetre = 100000 / options_.scale;  // 1:scale in units of 0.01 mm
+  int status = 0;
+  for (size_t i = 0; i < boreholes.size(); ++i) {
+    Project::Borehole& borehole = *boreholes[i];
+    QString name = SafeFileName(borehole.name);
+    // Two boreholes whose names map to one file name keep apart.
+    for (size_t j = 0; j < i; ++j) {
+      if (SafeFileName(boreholes[j]->name) == name) name += QStringLiteral("_%1").arg(i + 1);
+    }
+    const QString path = QDir(QString::fromStdString(options_.output)).filePath(name + extension);
+    // One borehole that cannot be drawn or written does not stop the others; nothing
+    // reaches the file before the whole picture is made.
+    try {
+      ExportOptions exported;
+      exported.format = options_.format;
+      exported.dpi = options_.dpi;
+      exported.unitsPerMetre = unitsPerMetre;
+      exported.fromMetres = options_.from;
+      exported.toMetres = options_.to;
+      if (options_.paper) exported.paper = PaperByName(*options_.paper);
+      ExportLog(session->Viewer(), {borehole.log.get()}, path, exported);
+      std::cout << path.toStdString() << "\n";
+    } catch (const PageError& error) {
+      std::cerr << path.toStdString() << " を書き出せません: " << error.what() << "\n";
+      status = 1;
+    } catch (const FileError& error) {
+      std::cerr << path.toStdString() << " を書き込めません: " << error.what() << "\n";
+      status = 1;
+    } catch (...) {
+      std::cerr << "ボーリング " << ToUtf8(borehole.name) << " の柱状図を描けません: "
+                << ExceptionText(std::current_exception()) << "\n";
+      status = 1;
+    }
+  }
+  return status;
+}
+
+}  // namespace
+
+std::unique_ptr<Command> MakeRenderCommand() { return std::make_unique<RenderCommand>(); }

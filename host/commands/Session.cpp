@@ -1,0 +1,81 @@
+#include "host/commands/Session.h"
+
+#include <set>
+
+#include "host/addons/ExceptionText.h"
+#include "host/addons/HostBorehole.h"
+
+namespace {
+
+// The settings as the viewer hands them over, to tell whether they changed.
+std::string Text(const TLxBasicJsonArray& container) {
+  std::string text;
+  for (const auto& child : container.Children) text += (child ? JsonText(*child) : std::string()) + "\n";
+  return text;
+}
+
+}  // namespace
+
+Session::Session(const std::string& folder, bool withViewer, const std::string& settingsPath) {
+  data_ = std::make_unique<DataAddon>(folder + "/ResistraData.so");
+  if (!withViewer) return;
+  viewer_ = std::make_unique<ViewerAddon>(folder + "/Resistra.so");
+  viewer_->set_data_accesser(AccessBorehole);
+
+  settings_ = std::make_unique<SettingsFile>(settingsPath);
+  if (!settings_->Problem().empty()) {
+    warnings_.push_back(settings_->Problem());
+    settingsBroken_ = true;
+    return;
+  }
+  TLxJsonObject defaults;
+  viewer_->build_setting(&defaults);
+  std::set<String> names;  // the viewer's objects in the file, whose members it reads
+  for (const auto& object : defaults.Children) {
+    if (const auto* members = dynamic_cast<const TLxJsonObject*>(object.get())) {
+      names.insert(GetString(members, u"dll_name", String()));
+    }
+  }
+  // A member the value model cannot hold is left out with a warning: the viewer keeps
+  // its default for it and uses the others.
+  const auto values = settings_->Values(names, warnings_);
+  try {
+    viewer_->get_setting(values.get());
+  } catch (...) {
+    warnings_.push_back("設定ファイル " + settingsPath + " の値を使えません (" + ExceptionText(std::current_exception()) +
+                        ")。既定の設定を使います");
+    settingsBroken_ = true;
+    viewer_->get_setting(&defaults);  // undo what was applied before the failure
+    return;
+  }
+  TLxJsonObject applied;
+  viewer_->build_setting(&applied);
+  appliedSettings_ = Text(applied);
+}
+
+void Session::OpenProject(const std::string& path) {
+  auto project = std::make_unique<Project>(path, *data_);
+  // The viewer must not hold a borehole of the project that goes.
+  if (viewer_) viewer_->set_current_data(nullptr);
+  SetAccessedBoreholes(project->Logs());
+  project_ = std::move(project);
+}
+
+void Session::SaveViewerSettings() {
+  if (!viewer_ || settingsBroken_) return;
+  TLxJsonObject container;
+  viewer_->build_setting(&container);
+  const std::string text = Text(container);
+  if (text == appliedSettings_) return;  // a member the file lacks is not added unasked
+  settings_->Save(container);
+  appliedSettings_ = text;
+}
+
+Session::~Session() {
+  if (viewer_) {
+    viewer_->set_current_data(nullptr);
+    viewer_->set_data_accesser(nullptr);
+  }
+  SetAccessedBoreholes({});
+  project_.reset();
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/addons/DataAddon.h"
+#include "host/addons/SettingsFile.h"
+#include "host/addons/ViewerAddon.h"
+#include "host/commands/Room.h"
+#include "host/projectfile/Project.h"
+
+// The add-ons and the open project, in the order they must go: the project's objects
+// are destroyed through the data add-on before any add-on is unloaded.
+class Session {
+ public:
+  // Loads the add-ons from folder (the viewer only when asked for) and hands the viewer
+  // the borehole accessor and its settings from settingsPath. Raises AddonError; a
+  // broken settings file only gives a warning.
+  Session(const std::string& folder, bool withViewer, const std::string& settingsPath);
+  ~Session();
+
+  // Opens a project in place of the current one, which is closed only when the new one
+  // could be read. Raises ProjectError.
+  void OpenProject(const std::string& path);
+  bool HasProject() const { return project_ != nullptr; }
+
+  DataAddon& Data() { return *data_; }
+  bool HasViewer() const { return viewer_ != nullptr; }
+  ViewerAddon& Viewer() { return *viewer_; }  // REQUIRES: HasViewer()
+  Project& CurrentProject() { return *project_; }  // REQUIRES: HasProject()
+
+  // What went wrong without stopping the session, for the user.
+  const std::vector<std::string>& Warnings() const { return warnings_; }
+
+  // Stores the viewer's settings in the settings file when they changed since they were
+  // read, changing nothing else in it; never when that file was broken or its values
+  // unusable (the user's file is not overwritten then). Raises FileError.
+  void SaveViewerSettings();
+
+ private:
+  std::unique_ptr<DataAddon> data_;
+  std::unique_ptr<ViewerAddon> viewer_;
+  std::unique_ptr<Project> project_;
+  std::unique_ptr<SettingsFile> settings_;
+  std::string appliedSettings_;  // the viewer's settings as applied at start, as text
+  bool settingsBroken_ = false;
+  std::vector<std::string> warnings_;
+};

@@ -1,0 +1,109 @@
+#include "host/drawing/LogExport.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QPdfWriter>
+#include <QSvgGenerator>
+#include <cmath>
+
+#include "host/drawing/LogPages.h"
+#include "host/drawing/PainterSurface.h"
+#include "host/files/UserFile.h"
+
+namespace {
+
+constexpr double kUnitsPerInch = 2540.0;  // drawing units are 0.01 mm
+
+void Paint(QPainter& painter, double devicePerUnit, const LogSheet& sheet, ViewerAddon& viewer) {
+  painter.scale(devicePerUnit, devicePerUnit);
+  DrawSheet(sheet, viewer, painter);
+}
+
+}  // namespace
+
+void ExportLog(const LogLayout& layout, ViewerAddon& viewer, TBoringLogData* borehole, const QString& path,
+               ExportFormat format, int dpi) {
+  LogSheet sheet;
+  sheet.panels.push_back({borehole, layout, 0});
+  ExportOptions options;
+  options.format = format;
+  options.dpi = dpi;
+  ExportSheet(sheet, viewer, path, options);
+}
+
+void ExportLog(ViewerAddon& viewer, const std::vector<TBoringLogData*>& boreholes, const QString& path,
+               const ExportOptions& options) {
+  LogSheet sheet = LayoutSheet(viewer, boreholes, options.unitsPerMetre);
+  LimitDepths(sheet, options.fromMetres, options.toMetres);
+  ExportSheet(sheet, viewer, path, options);
+}
+
+void ExportSheet(const LogSheet& sheet, ViewerAddon& viewer, const QString& path, const ExportOptions& options) {
+  const ExportFormat format = options.format;
+  const int dpi = options.dpi;
+  if (options.paper && format != ExportFormat::Pdf) throw PageError("用紙に分けて書き出せるのは PDF だけです");
+  const double width = sheet.Width();
+  const double height = sheet.PageHeight();
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  switch (format) {
+    case ExportFormat::Png: {
+      const double scale = dpi / kUnitsPerInch;
+      QImage image(static_cast<int>(std::ceil(width * scale)) + 1, static_cast<int>(std::ceil(height * scale)) + 1,
+                   QImage::Format_RGB32);
+      if (image.isNull()) throw FileError("画像が大きすぎてメモリーに収まりません");
+      image.fill(Qt::white);
+      image.setDotsPerMeterX(static_cast<int>(dpi / 0.0254));
+      image.setDotsPerMeterY(static_cast<int>(dpi / 0.0254));
+      {
+        QPainter painter(&image);
+        Paint(painter, scale, sheet, viewer);
+      }
+      if (!image.save(&buffer, "PNG")) throw FileError("PNG に変換できません");
+      break;
+    }
+    case ExportFormat::Svg: {
+      QSvgGenerator generator;
+      generator.setOutputDevice(&buffer);
+      generator.setResolution(96);
+      const double scale = 96 / kUnitsPerInch;
+      generator.setSize(QSize(static_cast<int>(std::ceil(width * scale)), static_cast<int>(std::ceil(height * scale))));
+      generator.setViewBox(QRectF(0, 0, width * scale, height * scale));
+      QPainter painter;
+      if (!painter.begin(&generator)) throw FileError("SVG を作れません");
+      Paint(painter, scale, sheet, viewer);
+      if (!painter.end()) throw FileError("SVG を作れません");
+      break;
+    }
+    case ExportFormat::Pdf: {
+      QPdfWriter writer(&buffer);
+      if (options.paper) {
+        writer.setResolution(dpi);
+        writer.setPageLayout(QPageLayout(*options.paper, QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
+                                         QPageLayout::Millimeter));
+        PrintSheet(sheet, viewer, writer);
+        break;
+      }
+      writer.setResolution(dpi);
+      writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+      writer.setPageSize(QPageSize(QSizeF(width / 100.0, height / 100.0), QPageSize::Millimeter));
+      QPainter painter;
+      if (!painter.begin(&writer)) throw FileError("PDF を作れません");
+      Paint(painter, writer.resolution() / kUnitsPerInch, sheet, viewer);
+      if (!painter.end()) throw FileError("PDF を作れません");
+      break;
+    }
+  }
+  WriteUserFile(path.toStdString(), bytes.toStdString());
+}
+
+QString SafeFileName(const String& name) {
+  QString safe = QString::fromStdU16String(name);
+  for (QChar& c : safe) {
+    if (c.unicode() < 0x20 || QStringLiteral("/\\:*?\"<>|").contains(c)) c = u'_';
+  }
+  if (safe.isEmpty() || safe.startsWith(u'.')) safe.prepend(u'_');  // no hidden files, no "." or ".."
+  return safe;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QPageSize>
+#include <QString>
+#include <optional>
+#include <vector>
+
+#include "host/drawing/LogLayout.h"
+#include "host/drawing/LogSheet.h"
+#include "host/drawing/Room.h"
+
+enum class ExportFormat { Png, Svg, Pdf };
+
+// Draws a borehole's log into a PNG (at dpi), SVG or PDF file. The picture is made in
+// memory and written whole, so a failure leaves path as it was. Raises FileError, and
+// passes what the viewer raises while drawing.
+void ExportLog(const LogLayout& layout, ViewerAddon& viewer, TBoringLogData* borehole, const QString& path,
+               ExportFormat format, int dpi);
+
+// What to export besides the picture's format.
+struct ExportOptions {
+  ExportFormat format = ExportFormat::Png;
+  int dpi = 300;
+  int unitsPerMetre = 1000;  // 1:100
+  std::optional<double> fromMetres;  // the depth range; the whole log without
+  std::optional<double> toMetres;
+  std::optional<QPageSize> paper;  // a PDF of one page per sheet of paper, the header on each
+};
+
+// One picture of boreholes side by side (one borehole: its log), as the options say.
+// Raises PageError for a depth range or paper that cannot be used (a paper with a
+// format other than PDF included), FileError, and passes what the viewer raises; in
+// every case path is left as it was.
+void ExportLog(ViewerAddon& viewer, const std::vector<TBoringLogData*>& boreholes, const QString& path,
+               const ExportOptions& options);
+
+// The same for a sheet already laid out (the window's, with its depth range).
+void ExportSheet(const LogSheet& sheet, ViewerAddon& viewer, const QString& path, const ExportOptions& options);
+
+// A file name made from a borehole's name: characters that a path gives a meaning
+// to, and control characters, become "_", so the name never leaves its folder.
+QString SafeFileName(const String& name);

@@ -1,0 +1,196 @@
+#include "host/drawing/LogLayout.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "hostapi/Additionaldatastore.h"
+#include "hostapi/Columnlayout.h"
+#include "lib/Lxdrawif.h"
+#include "logdata/Datakinds.h"
+#include "logdata/Naturalevlogdata.h"
+#include "logdata/Resistradatas.h"
+
+namespace {
+
+// The host's own page colours; every column starts in the viewer's ink.
+constexpr TColor kBlack = kColumnInk;
+constexpr TColor kWhite = clWhite;
+constexpr TColor kLightGrey = 0xD8D8D8;
+constexpr int32_t kMetre = 100000;  // TDepth value of one metre
+constexpr int32_t kMaxColumns = 16;
+constexpr int32_t kHalfLabel = 150;  // half a depth label's height, with some air
+
+// The first whole metre at or below a depth.
+int64_t FirstMetre(int32_t depthValue) {
+  return depthValue >= 0 ? (static_cast<int64_t>(depthValue) + kMetre - 1) / kMetre : depthValue / kMetre;
+}
+
+int32_t Clamp(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
+
+// The deepest depth with a value among the borehole's data, and its number of logs.
+void Survey(TBoringLogData* borehole, int32_t& deepest, size_t& logCount) {
+  deepest = 0;
+  logCount = 0;
+  if (borehole == nullptr || borehole->AdditionalDataStore == nullptr) return;
+  auto consider = [&](const TDepth& depth) {
+    if (depth.HasValue()) deepest = std::max(deepest, depth.Value);
+  };
+  TAdditionalDataStore& store = *borehole->AdditionalDataStore;
+  if (auto* potential = dynamic_cast<TNaturalEvLogData*>(store.FindData(kDataKindNames[kNaturalEvKind]))) {
+    for (const TDepthIntObject& entry : potential->Datas) consider(entry.Depth);
+  }
+  if (auto* logs = dynamic_cast<TResistraDatas*>(store.FindData(kDataKindNames[kResistraKind]))) {
+    logCount = logs->Logs.size();
+    for (const TResistraData& log : logs->Logs) {
+      for (const TResistraLog& reading : log.Datas) consider(reading.Depth);
+    }
+  }
+}
+
+}  // namespace
+
+int32_t LogLayout::ColumnsRight() const {
+  int64_t right = axisWidth;
+  for (const Column& column : columns) right += column.width;
+  return Clamp(right);
+}
+
+int32_t LogLayout::Width() const { return Clamp(static_cast<int64_t>(ColumnsRight()) + rightMargin); }
+
+int32_t LogLayout::DepthToY(int32_t depthValue) const {
+  return Clamp(headerHeight + (static_cast<int64_t>(depthValue) - topDepth) * unitsPerMetre / kMetre);
+}
+
+int64_t LogLayout::YToDepth(int32_t y) const {
+  return topDepth + (static_cast<int64_t>(y) - headerHeight) * kMetre / unitsPerMetre;
+}
+
+void LogLayout::ShowDepths(int32_t top, int32_t bottom) {
+  topDepth = top;
+  bottomDepth = std::max(top, bottom);
+  bodyLength = Clamp((static_cast<int64_t>(bottomDepth) - topDepth) * unitsPerMetre / kMetre);
+}
+
+LogLayout LayoutLog(ViewerAddon& viewer, TBoringLogData* borehole, int32_t unitsPerMetre) {
+  LogLayout layout;
+  layout.unitsPerMetre = std::clamp(unitsPerMetre, 10, 100000);
+  int32_t deepest = 0;
+  size_t logCount = 0;
+  Survey(borehole, deepest, logCount);
+  const int64_t metres = deepest > 0 ? (static_cast<int64_t>(deepest) + kMetre - 1) / kMetre : 10;
+  layout.bottomDepth = Clamp(metres * kMetre);
+  layout.bodyLength = Clamp(metres * layout.unitsPerMetre);
+  // The resistivity column's legend rows must stay clear of the scale labels near the
+  // header's bottom edge.
+  layout.headerHeight = Clamp(std::max<int64_t>(2500, LegendHeaderHeight(std::min<size_t>(logCount, 1000))));
+
+  const int32_t count = std::clamp(viewer.get_column_count(), 0, kMaxColumns);
+  int64_t left = layout.axisWidth;
+  for (int32_t i = 0; i < count; ++i) {
+    LogLayout::Column column;
+    column.code = (viewer.Version() & 0xFFFFFF00u) + static_cast<uint32_t>(i);
+    viewer.get_column(column.code, &column.info);
+    column.width = std::clamp(column.info.Width2 > 0 ? column.info.Width2 : column.info.Width1, 0, 100000);
+    column.left = Clamp(left);
+    left += column.width;
+    layout.columns.push_back(column);
+  }
+  return layout;
+}
+
+LogColumnContext::LogColumnContext(const LogLayout& layout, const LogLayout::Column& column, TLxDrawSurface& surface)
+    : layout_(layout) {
+  HeaderHeight = layout.headerHeight;
+  BodyLength = layout.bodyLength;
+  DrawIf.OriginX = column.left;
+  DrawIf.OriginY = 0;
+  DrawIf.Surface = &surface;
+  // Curves stop at the column's edges; header lines lie inside the rectangle too. The
+  // rectangle reaches one unit past each edge, because a line lying exactly on an edge
+  // is clipped away, and a scale line may stand on the column's right edge.
+  DrawIf.ClipOn = true;
+  DrawIf.ClipLeft = Clamp(static_cast<int64_t>(column.left) - 1);
+  DrawIf.ClipTop = -1;
+  DrawIf.ClipRight = Clamp(static_cast<int64_t>(column.left) + column.width + 1);
+  DrawIf.ClipBottom = Clamp(static_cast<int64_t>(layout.Height()) + 1);
+}
+
+int32_t LogColumnContext::DepthToY(const TDepth& depth, int32_t) { return layout_.DepthToY(depth.Value); }
+
+int32_t LogColumnContext::ChooseLength(int32_t normal, int32_t) { return normal; }
+
+void DrawLogFrame(const LogLayout& layout, const String& boringName, TLxDrawSurface& surface) {
+  const int32_t width = layout.ColumnsRight();
+  const int32_t height = layout.Height();
+  const int32_t header = layout.headerHeight;
+  surface.SetDrawMode(1);
+  surface.FillRect(0, 0, layout.Width(), layout.PageHeight(), kWhite);
+
+  // Depth grid behind the curves, every metre.
+  surface.SetLineWeight(0);
+  surface.SetColor(kLightGrey);
+  const int32_t labelStep = layout.unitsPerMetre >= 500 ? 1 : layout.unitsPerMetre >= 100 ? 5 : 10;
+  for (int64_t metre = FirstMetre(layout.topDepth); metre * kMetre <= layout.bottomDepth; ++metre) {
+    const int32_t y = layout.DepthToY(Clamp(metre * kMetre));
+    surface.MoveTo(layout.axisWidth, y);
+    surface.LineTo(width, y);
+  }
+
+  // Depth axis with the borehole's name above it.
+  surface.SetColor(kBlack);
+  surface.SetLineWeight(1);
+  surface.TextOutWidth(layout.axisWidth / 2, 400, layout.axisWidth, 0x12, boringName);
+  surface.TextOut(layout.axisWidth / 2, header - 300, 0x12, u"深度(m)");
+  for (int64_t metre = FirstMetre(layout.topDepth); metre * kMetre <= layout.bottomDepth; ++metre) {
+    const int32_t y = layout.DepthToY(Clamp(metre * kMetre));
+    const bool labelled = metre % labelStep == 0;
+    surface.MoveTo(layout.axisWidth - (labelled ? 250 : 120), y);
+    surface.LineTo(layout.axisWidth, y);
+    if (labelled) {
+      const std::string text = std::to_string(metre);
+      // The labels at the body's ends move inwards: the header's bottom line would strike
+      // the first through, and the last would hang below the page.
+      const int32_t labelY = height - header >= 2 * kHalfLabel ? std::clamp(y, header + kHalfLabel, height - kHalfLabel) : y;
+      surface.TextOut(layout.axisWidth - 320, labelY, 0x14, String(text.begin(), text.end()));
+    }
+  }
+
+  // Frames: the page, the header's bottom edge, and the column borders.
+  surface.Rectangle(0, 0, width, height);
+  surface.MoveTo(0, header);
+  surface.LineTo(width, header);
+  for (const LogLayout::Column& column : layout.columns) {
+    surface.MoveTo(column.left, 0);
+    surface.LineTo(column.left, height);
+  }
+}
+
+void DrawLogColumn(const LogLayout& layout, const LogLayout::Column& column, ViewerAddon& viewer,
+                   TLxDrawSurface& surface) {
+  LogColumnContext context(layout, column, surface);
+  viewer.draw_column_header(column.code, &context, column.width);
+  viewer.draw_column(column.code, &context, column.width);
+}
+
+void DrawLog(const LogLayout& layout, ViewerAddon& viewer, TBoringLogData* borehole, TLxDrawSurface& surface) {
+  viewer.set_current_data(borehole);
+  DrawLogFrame(layout, borehole != nullptr ? borehole->BoringName : String(), surface);
+  for (size_t i = 0; i < layout.columns.size(); ++i) {
+    const LogLayout::Column& column = layout.columns[i];
+    // Nothing of a column may spill into its neighbours, but the last one may use the
+    // margin; every column starts in black.
+    const int32_t right = i + 1 == layout.columns.size() ? layout.Width() : column.left + column.width;
+    surface.SetClipRect(column.left, 0, right, layout.PageHeight());
+    surface.SetColor(kBlack);
+    surface.SetLineWeight(1);
+    LogColumnContext context(layout, column, surface);
+    viewer.draw_column_header(column.code, &context, column.width);
+    // Readings above the top depth shown must not run into the header.
+    surface.SetClipRect(column.left, layout.headerHeight, right, layout.PageHeight());
+    viewer.draw_column(column.code, &context, column.width);
+    surface.ResetClipRect();
+  }
+}

@@ -1,0 +1,68 @@
+#include "host/drawing/LogReadout.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+#include <vector>
+
+#include "hostapi/Additionaldatastore.h"
+#include "logdata/Datakinds.h"
+#include "logdata/Naturalevlogdata.h"
+#include "logdata/Resistradatas.h"
+
+namespace {
+
+const QString kNone = QStringLiteral("—");
+
+// The reading of a curve nearest to depth, or null outside the curve's depths. The
+// readings need not be in order.
+template <class Reading>
+const Reading* Nearest(const std::vector<Reading>& readings, int64_t depth) {
+  const Reading* nearest = nullptr;
+  int64_t distance = std::numeric_limits<int64_t>::max();
+  bool above = false;
+  bool below = false;
+  for (const Reading& reading : readings) {
+    if (!reading.Depth.HasValue()) continue;
+    const int64_t offset = reading.Depth.Value - depth;
+    above |= offset <= 0;
+    below |= offset >= 0;
+    if (std::llabs(offset) < distance) {
+      distance = std::llabs(offset);
+      nearest = &reading;
+    }
+  }
+  return above && below ? nearest : nullptr;
+}
+
+}  // namespace
+
+QString DepthText(int64_t depthValue) {
+  return QStringLiteral("%1 m").arg(static_cast<double>(depthValue) / 100000.0, 0, 'f', 2);
+}
+
+QString ReadOut(TBoringLogData* borehole, int64_t depthValue) {
+  if (borehole == nullptr) return {};
+  QString text = QString::fromStdU16String(borehole->BoringName);
+  TAdditionalDataStore* store = borehole->AdditionalDataStore;
+  auto* potential = store ? dynamic_cast<TNaturalEvLogData*>(store->FindData(kDataKindNames[kNaturalEvKind])) : nullptr;
+  auto* logs = store ? dynamic_cast<TResistraDatas*>(store->FindData(kDataKindNames[kResistraKind])) : nullptr;
+  QString value = kNone;
+  if (potential != nullptr) {
+    const TDepthIntObject* entry = Nearest(potential->Datas, depthValue);
+    if (entry != nullptr && entry->Value != NO_VALUE) value = QStringLiteral("%1 mV").arg(entry->Value);
+  }
+  text += QStringLiteral("  自然電位 ") + value;
+  if (logs != nullptr) {
+    for (const TResistraData& log : logs->Logs) {
+      const TResistraLog* reading = Nearest(log.Datas, depthValue);
+      value = kNone;
+      if (reading != nullptr && reading->Resistivity.HasValue()) {
+        value = QStringLiteral("%1 Ω-m").arg(static_cast<double>(reading->Resistivity.GetFloat()), 0, 'f',
+                                                  static_cast<int>(reading->Resistivity.Decimals));
+      }
+      text += QStringLiteral("  ") + QString::fromStdU16String(log.Name) + QStringLiteral(" ") + value;
+    }
+  }
+  return text;
+}

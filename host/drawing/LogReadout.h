@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+#include "host/drawing/Room.h"
+#include "hostapi/Boringlogdata.h"
+
+// What a borehole's curves read at a depth (TDepth value), for the status bar: the
+// borehole's name, then the spontaneous potential in mV and each resistivity log by
+// name in Ω-m, each the value of the reading nearest to the depth. A curve reads "—"
+// where it has no reading: no data, a depth outside its readings, or a missing value
+// at the nearest reading.
+QString ReadOut(TBoringLogData* borehole, int64_t depthValue);
+
+// A depth as the read-out shows it: "12.34 m".
+QString DepthText(int64_t depthValue);

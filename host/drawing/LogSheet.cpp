@@ -1,0 +1,60 @@
+#include "host/drawing/LogSheet.h"
+
+#include <algorithm>
+#include <limits>
+
+int32_t LogSheet::Width() const {
+  if (panels.empty()) return 0;
+  const int64_t right = static_cast<int64_t>(panels.back().left) + panels.back().layout.Width();
+  return static_cast<int32_t>(std::min<int64_t>(right, std::numeric_limits<int32_t>::max()));
+}
+
+int32_t LogSheet::HeaderHeight() const { return panels.empty() ? 0 : panels.front().layout.headerHeight; }
+int32_t LogSheet::Height() const { return panels.empty() ? 0 : panels.front().layout.Height(); }
+int32_t LogSheet::PageHeight() const { return panels.empty() ? 0 : panels.front().layout.PageHeight(); }
+int32_t LogSheet::UnitsPerMetre() const { return panels.empty() ? 1000 : panels.front().layout.unitsPerMetre; }
+int32_t LogSheet::TopDepth() const { return panels.empty() ? 0 : panels.front().layout.topDepth; }
+int32_t LogSheet::BottomDepth() const { return panels.empty() ? 0 : panels.front().layout.bottomDepth; }
+
+void LogSheet::ShowDepths(int32_t top, int32_t bottom) {
+  for (Panel& panel : panels) panel.layout.ShowDepths(top, bottom);
+}
+
+const LogSheet::Panel* LogSheet::PanelAt(int32_t x) const {
+  for (const Panel& panel : panels) {
+    if (x >= panel.left && x < static_cast<int64_t>(panel.left) + panel.layout.Width()) return &panel;
+  }
+  return nullptr;
+}
+
+LogSheet LayoutSheet(ViewerAddon& viewer, const std::vector<TBoringLogData*>& boreholes, int32_t unitsPerMetre) {
+  LogSheet sheet;
+  int32_t header = 0;
+  int32_t bottom = 0;
+  for (TBoringLogData* borehole : boreholes) {
+    LogSheet::Panel panel{borehole, LayoutLog(viewer, borehole, unitsPerMetre), 0};
+    header = std::max(header, panel.layout.headerHeight);
+    bottom = std::max(bottom, panel.layout.bottomDepth);
+    sheet.panels.push_back(std::move(panel));
+  }
+  int64_t left = 0;
+  for (LogSheet::Panel& panel : sheet.panels) {
+    panel.layout.headerHeight = header;
+    panel.layout.ShowDepths(0, bottom);
+    panel.left = static_cast<int32_t>(std::min<int64_t>(left, std::numeric_limits<int32_t>::max()));
+    left += panel.layout.Width();
+  }
+  return sheet;
+}
+
+void DrawSheet(const LogSheet& sheet, ViewerAddon& viewer, QPainter& painter, PainterSurface::Lines lines) {
+  for (const LogSheet::Panel& panel : sheet.panels) {
+    painter.save();
+    painter.translate(panel.left, 0);
+    {
+      PainterSurface surface(painter, lines);
+      DrawLog(panel.layout, viewer, panel.borehole, surface);
+    }
+    painter.restore();
+  }
+}

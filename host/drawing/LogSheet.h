@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QPainter>
+#include <cstdint>
+#include <vector>
+
+#include "host/drawing/LogLayout.h"
+#include "host/drawing/PainterSurface.h"
+#include "host/drawing/Room.h"
+
+// Boreholes side by side at one depth scale: every log spans the same depths and has
+// the same header height, so that a depth lies at one height across the sheet and the
+// headers line up. Each log keeps its own depth axis with its name and its right margin,
+// which parts it from the next. One borehole makes a sheet of one log.
+struct LogSheet {
+  struct Panel {
+    TBoringLogData* borehole = nullptr;
+    LogLayout layout;
+    int32_t left = 0;
+  };
+  std::vector<Panel> panels;
+
+  bool Empty() const { return panels.empty(); }
+  int32_t Width() const;
+  int32_t HeaderHeight() const;
+  int32_t Height() const;      // the bottom of the bodies
+  int32_t PageHeight() const;  // margin included
+  int32_t UnitsPerMetre() const;
+  int32_t TopDepth() const;
+  int32_t BottomDepth() const;
+  // Shows only the depths from top to bottom (TDepth values) in every log.
+  void ShowDepths(int32_t top, int32_t bottom);
+  // The panel at x, or null.
+  const Panel* PanelAt(int32_t x) const;
+};
+
+LogSheet LayoutSheet(ViewerAddon& viewer, const std::vector<TBoringLogData*>& boreholes, int32_t unitsPerMetre);
+
+// Draws the sheet on a painter whose transform maps drawing units onto its device.
+// Raises what the viewer raises.
+void DrawSheet(const LogSheet& sheet, ViewerAddon& viewer, QPainter& painter,
+               PainterSurface::Lines lines = PainterSurface::Lines::Thinned);

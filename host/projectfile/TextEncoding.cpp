@@ -1,0 +1,241 @@
+#include "host/projectfile/TextEncoding.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+
+namespace {
+
+struct Iconv {
+  Iconv(const std::string& to, const std::string& from) : cd(iconv_open(to.c_str(), from.c_str())) {
+    if (cd == reinterpret_cast<iconv_t>(-1)) throw EncodingError("エンコーディング " + from + " を変換できません", 0);
+  }
+  ~Iconv() { iconv_close(cd); }
+  Iconv(const Iconv&) = delete;
+  Iconv& operator=(const Iconv&) = delete;
+  // One call of iconv(3); answers its result, errno as it left it.
+  size_t operator()(const char*& in, size_t& inLeft, char*& out, size_t& outLeft) const {
+    return iconv(cd, const_cast<char**>(&in), &inLeft, &out, &outLeft);
+  }
+  iconv_t cd;
+};
+
+std::string Upper(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c == '_') c = '-';
+  }
+  return text;
+}
+
+// The iconv name for an encoding name that a declaration may give; empty for UTF-8,
+// "?" for one the host does not read. Only stateless encodings are taken, since a
+// changed element is encoded apart from the rest of the file.
+std::string IconvName(const std::string& declared) {
+  const std::string name = Upper(declared);
+  if (name == "UTF-8" || name == "UTF8") return "";
+  if (name == "ISO-8859-1" || name == "ISO8859-1" || name == "LATIN1" || name == "LATIN-1" || name == "L1") {
+    return "ISO-8859-1";
+  }
+  if (name == "US-ASCII" || name == "ASCII") return "ASCII";
+  // CP932, not SHIFT_JIS: glibc's SHIFT_JIS turns 0x5C into the yen sign and refuses
+  // the vendor characters that files from Windows carry.
+  if (name == "SHIFT-JIS" || name == "SJIS" || name == "CP932" || name == "WINDOWS-31J" || name == "MS-KANJI" ||
+      name == "X-SJIS") {
+    return "CP932";
+  }
+  if (name == "EUC-JP" || name == "EUCJP" || name == "X-EUC-JP") return "EUC-JP";
+  return "?";
+}
+
+// The encoding pseudo-attribute of an XML declaration given as 8-bit text; empty when
+// there is no declaration or it names none.
+std::string DeclaredEncoding(std::string_view text) {
+  if (text.substr(0, 5) != "<?xml" || text.size() < 6 || (text[5] != ' ' && text[5] != '\t' && text[5] != '\r' && text[5] != '\n')) {
+    return "";
+  }
+  const size_t end = text.find("?>");
+  const std::string_view declaration = text.substr(0, end);
+  const size_t key = declaration.find("encoding");
+  if (key == std::string_view::npos) return "";
+  size_t i = key + 8;
+  auto skipBlanks = [&] {
+    while (i < declaration.size() && std::string_view(" \t\r\n").find(declaration[i]) != std::string_view::npos) ++i;
+  };
+  skipBlanks();
+  if (i >= declaration.size() || declaration[i] != '=') return "";
+  ++i;
+  skipBlanks();
+  if (i >= declaration.size() || (declaration[i] != '"' && declaration[i] != '\'')) return "";
+  const char quote = declaration[i++];
+  const size_t close = declaration.find(quote, i);
+  if (close == std::string_view::npos) return "";
+  return std::string(declaration.substr(i, close - i));
+}
+
+bool StartsWith(std::string_view bytes, std::string_view prefix) { return bytes.substr(0, prefix.size()) == prefix; }
+
+}  // namespace
+
+TextEncoding TextEncoding::Detect(std::string_view bytes) {
+  TextEncoding encoding;
+  std::string utf16;  // "UTF-16LE"/"UTF-16BE" when the first bytes say so
+  if (StartsWith(bytes, "\xEF\xBB\xBF")) {
+    encoding.bomLength_ = 3;
+  } else if (StartsWith(bytes, "\xFF\xFE")) {
+    encoding.bomLength_ = 2;
+    utf16 = "UTF-16LE";
+  } else if (StartsWith(bytes, "\xFE\xFF")) {
+    encoding.bomLength_ = 2;
+    utf16 = "UTF-16BE";
+  } else if (StartsWith(bytes, std::string_view("<\0?\0", 4))) {
+    utf16 = "UTF-16LE";
+  } else if (StartsWith(bytes, std::string_view("\0<\0?", 4))) {
+    utf16 = "UTF-16BE";
+  }
+
+  // The declaration is ASCII; in UTF-16 every other byte holds it.
+  std::string head;
+  const std::string_view rest = bytes.substr(encoding.bomLength_);
+  if (!utf16.empty()) {
+    const size_t low = utf16 == "UTF-16LE" ? 0 : 1;
+    for (size_t i = 0; i + 1 < std::min<size_t>(rest.size(), 1024); i += 2) {
+      if (rest[i + 1 - low] != '\0') break;
+      head += rest[i + low];
+    }
+  } else {
+    head = std::string(rest.substr(0, 1024));
+  }
+  const std::string declared = DeclaredEncoding(head);
+
+  if (!utf16.empty()) {
+    if (!declared.empty() && Upper(declared).rfind("UTF-16", 0) != 0) {
+      throw EncodingError("UTF-16 のファイルですが、宣言のエンコーディングは " + declared + " です", 0);
+    }
+    encoding.name_ = declared.empty() ? "UTF-16" : declared;
+    encoding.iconvName_ = utf16;
+    return encoding;
+  }
+  if (declared.empty()) return encoding;
+  const std::string iconvName = IconvName(declared);
+  if (iconvName == "?") throw EncodingError("エンコーディング " + declared + " には対応していません", 0);
+  if (encoding.bomLength_ == 3 && !iconvName.empty()) {
+    throw EncodingError("UTF-8 のバイト順マークがありますが、宣言のエンコーディングは " + declared + " です", 0);
+  }
+  encoding.name_ = declared;
+  encoding.iconvName_ = iconvName;
+  return encoding;
+}
+
+std::string TextEncoding::Decode(std::string_view bytes) const {
+  const std::string_view input = bytes.substr(std::min(bomLength_, bytes.size()));
+  if (IsUtf8()) return std::string(input);
+  Iconv convert("UTF-8", iconvName_);
+  std::string text(input.size() + input.size() / 2 + 16, '\0');
+  const char* in = input.data();
+  size_t inLeft = input.size();
+  size_t done = 0;
+  while (inLeft > 0) {
+    char* out = text.data() + done;
+    size_t outLeft = text.size() - done;
+    const size_t result = convert(in, inLeft, out, outLeft);
+    done = text.size() - outLeft;
+    if (result != static_cast<size_t>(-1)) break;
+    if (errno == E2BIG) {
+      text.resize(text.size() * 2);
+      continue;
+    }
+    const size_t offset = bomLength_ + static_cast<size_t>(in - input.data());
+    throw EncodingError(std::to_string(offset) + " バイト目は " + name_ + " として正しくありません", offset);
+  }
+  text.resize(done);
+  return text;
+}
+
+std::string TextEncoding::Encode(std::string_view text) const {
+  if (IsUtf8()) return std::string(text);
+  Iconv convert(iconvName_, "UTF-8");
+  std::string bytes(text.size() * 2 + 16, '\0');
+  size_t done = 0;
+  // Converts a piece; answers false with in on a character the encoding lacks.
+  auto put = [&](const char*& in, size_t& inLeft) {
+    while (inLeft > 0) {
+      char* out = bytes.data() + done;
+      size_t outLeft = bytes.size() - done;
+      const size_t result = convert(in, inLeft, out, outLeft);
+      done = bytes.size() - outLeft;
+      if (result != static_cast<size_t>(-1)) return true;
+      if (errno == E2BIG) {
+        bytes.resize(bytes.size() * 2);
+      } else {
+        return false;
+      }
+    }
+    return true;
+  };
+  const char* in = text.data();
+  size_t inLeft = text.size();
+  while (!put(in, inLeft)) {
+    // Written as a character reference, which is ASCII and so in every encoding here.
+    const auto lead = static_cast<unsigned char>(*in);
+    const size_t length = std::min<size_t>(inLeft, lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4);
+    uint32_t code = lead & (0x7Fu >> length);
+    for (size_t k = 1; k < length; ++k) code = (code << 6) | (static_cast<unsigned char>(in[k]) & 0x3Fu);
+    char reference[16];
+    const int size = std::snprintf(reference, sizeof reference, "&#x%X;", code);
+    const char* referenceIn = reference;
+    size_t referenceLeft = static_cast<size_t>(size);
+    if (lead < 0x80 || !put(referenceIn, referenceLeft)) throw EncodingError(name_ + " に変換できません", 0);
+    in += length;
+    inLeft -= length;
+  }
+  bytes.resize(done);
+  return bytes;
+}
+
+std::vector<size_t> TextEncoding::ByteOffsets(std::string_view bytes, const std::vector<size_t>& textOffsets) const {
+  std::vector<size_t> offsets;
+  offsets.reserve(textOffsets.size());
+  if (IsUtf8()) {
+    for (const size_t offset : textOffsets) offsets.push_back(offset + bomLength_);
+    return offsets;
+  }
+  // Convert up to each offset and see how far the input went: iconv converts whole
+  // characters only, so an output that ends on a boundary pins the input exactly.
+  Iconv convert("UTF-8", iconvName_);
+  const char* in = bytes.data() + bomLength_;
+  size_t inLeft = bytes.size() - bomLength_;
+  size_t position = 0;
+  char scratch[65536];
+  for (const size_t target : textOffsets) {
+    while (position < target) {
+      char* out = scratch;
+      size_t outLeft = std::min(sizeof scratch, target - position);
+      const size_t want = outLeft;
+      const size_t result = convert(in, inLeft, out, outLeft);
+      const size_t made = want - outLeft;
+      position += made;
+      if (result == static_cast<size_t>(-1) && errno != E2BIG) throw EncodingError(name_ + " として読めません", 0);
+      if (made == 0 && position < target) throw EncodingError("文字の境界が合いません", 0);
+    }
+    offsets.push_back(static_cast<size_t>(in - bytes.data()));
+  }
+  return offsets;
+}
+
+size_t TextEncoding::LineAt(std::string_view bytes, size_t offset) const {
+  offset = std::min(offset, bytes.size());
+  size_t line = 1;
+  if (iconvName_.rfind("UTF-16", 0) == 0) {
+    const size_t low = iconvName_ == "UTF-16LE" ? 0 : 1;
+    for (size_t i = bomLength_; i + 1 < offset; i += 2) {
+      if (bytes[i + low] == '\n' && bytes[i + 1 - low] == '\0') ++line;
+    }
+    return line;
+  }
+  // In every other encoding here a byte 0x0A is a line feed and nothing else.
+  return line + static_cast<size_t>(std::count(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(offset), '\n'));
+}
