@@ -235,15 +235,22 @@ TEST_F(HostCliTest, AWriteErrorWhileSavingLeavesTheOldFileWhole) {
   const fs::path project = dir_ / "p.xml";
   fs::copy_file(kData / "tiny-project.xml", project);
   const std::string before = ReadText(project);
-  // No file may grow beyond 0 bytes: every write fails, and the signal for it, which the
-  // host ignores, does not kill it.
-  const Result result = Host({"import", project.string(), "-o", project.string()}, "ulimit -f 0; ");
+  std::ofstream csv(dir_ / "long.csv");
+  csv << "ショート,\n";
+  for (int i = 0; i < 200; ++i) csv << i << ".0,10\n";
+  csv.close();
+  // No file may grow beyond one block of the shell's limit, which the lock file stays
+  // within and the imported project does not: its write fails, and the signal for it,
+  // which the host ignores, does not kill it.
+  const Result result = Host({"import", project.string(), "T=" + (dir_ / "long.csv").string(), "--settings",
+                              (dir_ / "none.json").string()},
+                             "ulimit -f 1; ");
   EXPECT_EQ(result.status, 1);
   EXPECT_NE(result.err.find("を書き込めません"), std::string::npos) << result.err;
   EXPECT_EQ(ReadText(project), before);
   int entries = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir_)) ++entries;
-  EXPECT_EQ(entries, 4) << "only p.xml and the captured output and status";
+  EXPECT_EQ(entries, 5) << "only p.xml, long.csv and the captured output and status: no lock file left";
 }
 
 TEST_F(HostCliTest, WritesThroughLinksAndNeverOverAProtectedPicture) {

@@ -21,10 +21,11 @@ std::string Command::AddonFolder() const {
 
 std::string Command::SettingsPath() const { return settings_.empty() ? DefaultSettingsPath() : settings_; }
 
-std::unique_ptr<Session> Command::OpenSession(bool withViewer, const std::string& project) const {
+std::unique_ptr<Session> Command::OpenSession(bool withViewer, const std::string& project, Session::Access access,
+                                              std::chrono::milliseconds wait) const {
   auto session = std::make_unique<Session>(AddonFolder(), withViewer, SettingsPath());
   for (const std::string& warning : session->Warnings()) std::cerr << warning << "\n";
-  session->OpenProject(project);
+  session->OpenProject(project, access, wait);
   ReportUnreadElements(session->CurrentProject());
   return session;
 }

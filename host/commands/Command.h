@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <QStringList>
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -44,8 +45,10 @@ class Command {
 
  protected:
   // Loads the add-ons (the viewer only when asked for) with the settings, reports the
-  // settings' warnings on standard error and opens the project.
-  std::unique_ptr<Session> OpenSession(bool withViewer, const std::string& project) const;
+  // settings' warnings on standard error and opens the project (see Session::OpenProject).
+  std::unique_ptr<Session> OpenSession(bool withViewer, const std::string& project,
+                                       Session::Access access = Session::Access::kRead,
+                                       std::chrono::milliseconds wait = std::chrono::milliseconds(0)) const;
   std::string AddonFolder() const;
   std::string SettingsPath() const;
 

@@ -16,15 +16,18 @@ class ImportCommand : public Command {
            "  ボーリング NAME に電気検層データ FILE (CSV または LAS) を取り込み、プロジェクト (または OUT) に保存する。\n"
            "  表示されたメッセージは標準エラーに出す (終了コード: 0 メッセージなし, 1 メッセージあり)\n"
            "\n"
-           "  -o, --out OUT     保存先 (既定: PROJECT に上書き)\n";
+           "  -o, --out OUT     保存先 (既定: PROJECT に上書き)\n"
+           "  --wait SECONDS    ほかのプログラムがプロジェクトを編集中のとき、終わるまで待つ秒数 (既定: 0)\n";
   }
   void AddOptions(QCommandLineParser& parser) override {
     parser.addOption({{QStringLiteral("o"), QStringLiteral("out")}, QString(), QStringLiteral("OUT")});
+    parser.addOption({QStringLiteral("wait"), QString(), QStringLiteral("SECONDS")});
   }
   void Read(const QCommandLineParser& parser, const QStringList& arguments) override {
     project_ = ProjectArgument(arguments);
     for (qsizetype i = 1; i < arguments.size(); ++i) assignments_.push_back(arguments[i].toStdString());
     output_ = parser.value(QStringLiteral("out")).toStdString();
+    wait_ = std::chrono::seconds(ReadNumber(parser, QStringLiteral("wait"), 0, 0, 86400));
     if (output_.empty() && assignments_.empty()) throw UsageError("import には -o OUT か NAME=FILE が必要です");
   }
   int Run() override;
@@ -33,6 +36,7 @@ class ImportCommand : public Command {
   std::string project_;
   std::string output_;
   std::vector<std::string> assignments_;
+  std::chrono::milliseconds wait_{0};
 };
 
 // NAME=FILE: the borehole's name, then its CSV or LAS file (the first "=" separates them).
@@ -55,7 +59,7 @@ std::vector<std::pair<String, String>> Assignments(Project& project, const std::
 
 int ImportCommand::Run() {
   // Loading and saving alone need no viewer.
-  const std::unique_ptr<Session> session = OpenSession(!assignments_.empty(), project_);
+  const std::unique_ptr<Session> session = OpenSession(!assignments_.empty(), project_, Session::Access::kChange, wait_);
   Project& project = session->CurrentProject();
   int status = 0;
   if (!assignments_.empty()) {
@@ -71,7 +75,7 @@ int ImportCommand::Run() {
     for (const String& message : import.Messages()) std::cerr << ToUtf8(message) << "\n";
     if (!import.Messages().empty()) status = 1;
   }
-  project.Save(output_.empty() ? project_ : output_);
+  session->SaveProject(output_.empty() ? project_ : output_);
   return status;
 }
 

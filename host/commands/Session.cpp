@@ -14,6 +14,17 @@ std::string Text(const TLxBasicJsonArray& container) {
   return text;
 }
 
+// The lock of the project file at path, with messages that name it.
+std::unique_ptr<FileLock> Lock(const std::string& path, std::chrono::milliseconds wait) {
+  try {
+    return std::make_unique<FileLock>(path, wait);
+  } catch (const FileLockedError& error) {
+    throw FileLockedError("プロジェクトファイル " + path + " は " + error.what());
+  } catch (const FileError& error) {
+    throw FileError("プロジェクトファイル " + path + " のロックを取れません: " + error.what());
+  }
+}
+
 }  // namespace
 
 Session::Session(const std::string& folder, bool withViewer, const std::string& settingsPath) {
@@ -53,12 +64,24 @@ Session::Session(const std::string& folder, bool withViewer, const std::string& 
   appliedSettings_ = Text(applied);
 }
 
-void Session::OpenProject(const std::string& path) {
+void Session::OpenProject(const std::string& path, Access access, std::chrono::milliseconds wait) {
+  // Opening the project again keeps its lock.
+  const bool relock = access == Access::kChange && lock_ != nullptr && lock_->Path() == RealPath(path);
+  std::unique_ptr<FileLock> lock;
+  if (access == Access::kChange && !relock) lock = Lock(path, wait);
   auto project = std::make_unique<Project>(path, *data_);
   // The viewer must not hold a borehole of the project that goes.
   if (viewer_) viewer_->set_current_data(nullptr);
   SetAccessedBoreholes(project->Logs());
   project_ = std::move(project);
+  if (!relock) lock_ = std::move(lock);
+}
+
+void Session::SaveProject(const std::string& path) {
+  std::unique_ptr<FileLock> lock;
+  if (lock_ == nullptr || lock_->Path() != RealPath(path)) lock = Lock(path, std::chrono::milliseconds(0));
+  CurrentProject().Save(path);
+  if (lock != nullptr) lock_ = std::move(lock);
 }
 
 void Session::SaveViewerSettings() {

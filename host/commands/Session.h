@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "host/addons/DataAddon.h"
 #include "host/addons/SettingsFile.h"
 #include "host/addons/ViewerAddon.h"
+#include "host/files/FileLock.h"
 #include "host/commands/Room.h"
 #include "host/projectfile/Project.h"
 
@@ -21,9 +23,20 @@ class Session {
   ~Session();
 
   // Opens a project in place of the current one, which is closed only when the new one
-  // could be read. Raises ProjectError.
-  void OpenProject(const std::string& path);
+  // could be read. For change, the project's lock is taken first (waiting up to wait);
+  // raises FileLockedError when someone else holds it, FileError when no lock can be
+  // made, ProjectError for a file that cannot be read.
+  enum class Access { kRead, kChange };
+  void OpenProject(const std::string& path, Access access = Access::kRead,
+                   std::chrono::milliseconds wait = std::chrono::milliseconds(0));
   bool HasProject() const { return project_ != nullptr; }
+  // Opened for reading only: the project's lock is not ours.
+  bool ReadOnly() const { return lock_ == nullptr; }
+
+  // Saves the project to path, which must not be locked by anyone else (the lock of
+  // another file is taken, and kept as the project's own). Raises FileLockedError,
+  // FileError, ProjectChangedError and ProjectError.
+  void SaveProject(const std::string& path);
 
   DataAddon& Data() { return *data_; }
   bool HasViewer() const { return viewer_ != nullptr; }
@@ -41,6 +54,7 @@ class Session {
  private:
   std::unique_ptr<DataAddon> data_;
   std::unique_ptr<ViewerAddon> viewer_;
+  std::unique_ptr<FileLock> lock_;  // before the project: released after it
   std::unique_ptr<Project> project_;
   std::unique_ptr<SettingsFile> settings_;
   std::string appliedSettings_;  // the viewer's settings as applied at start, as text

@@ -6,71 +6,17 @@
 
 #include <array>
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <random>
 #include <vector>
+
+#include "host/files/Descriptor.h"
+#include "host/files/FileAttributes.h"
+#include "host/files/FileStamp.h"
+#include "host/files/InPlaceWrite.h"
 
 namespace {
 
 constexpr int kMaxLinks = 40;  // as the kernel's limit for a path
-
-// The system's reason for errno, in Japanese where the user can act on it.
-std::string Reason(int error) {
-  switch (error) {
-    case ENOENT: return "ファイルがありません";
-    case EACCES:
-    case EPERM: return "アクセスが許可されていません";
-    case ENOSPC: return "ディスクの空きがありません";
-    case EDQUOT: return "ディスクの使用量の上限を超えます";
-    case EFBIG: return "ファイルの大きさの上限を超えます";
-    case EROFS: return "読み取り専用のファイルシステムです";
-    case EIO: return "入出力エラーが起きました";
-    case ENAMETOOLONG: return "名前が長すぎます";
-    case ELOOP: return "シンボリックリンクが多すぎるか循環しています";
-    case ENOTDIR: return "フォルダではないものがパスの途中にあります";
-    default: return std::string("システムエラー: ") + std::strerror(error);
-  }
-}
-
-[[noreturn]] void Fail(const std::string& what, int error = errno) {
-  throw FileError(what + " (" + Reason(error) + ")");
-}
-
-// Closes a descriptor when it goes.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int Get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-bool InGroup(gid_t group) {
-  if (group == getegid()) return true;
-  const int count = getgroups(0, nullptr);
-  if (count <= 0) return false;
-  std::vector<gid_t> groups(static_cast<size_t>(count));
-  const int filled = getgroups(count, groups.data());
-  for (int i = 0; i < filled; ++i) {
-    if (groups[static_cast<size_t>(i)] == group) return true;
-  }
-  return false;
-}
-
-bool DeniesWriting(const struct stat& info) {
-  const uid_t self = geteuid();
-  if (info.st_uid == self) return (info.st_mode & S_IWUSR) == 0;
-  if (self == 0) return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-  if (InGroup(info.st_gid)) return (info.st_mode & S_IWGRP) == 0;
-  return (info.st_mode & S_IWOTH) == 0;
-}
 
 // The file a path finally names, following symbolic links in its last component (the
 // system follows those in the folders); exists is false for a file still to be made.
@@ -92,35 +38,14 @@ RealFile Resolve(const std::string& path) {
       file.exists = true;
       return file;
     }
-    if (hops == kMaxLinks) Fail("リンク先をたどれません", ELOOP);
+    if (hops == kMaxLinks) FailWith("リンク先をたどれません", ELOOP);
     std::array<char, 4096> target{};
     const ssize_t length = readlink(file.path.c_str(), target.data(), target.size());
     if (length < 0) Fail("リンク先を読めません");
-    if (static_cast<size_t>(length) == target.size()) Fail("リンク先を読めません", ENAMETOOLONG);
+    if (static_cast<size_t>(length) == target.size()) FailWith("リンク先を読めません", ENAMETOOLONG);
     const std::filesystem::path next(std::string(target.data(), static_cast<size_t>(length)));
     file.path = next.is_absolute() ? next : file.path.parent_path() / next;
   }
-}
-
-void WriteAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) Fail("書き込みに失敗しました");
-    done += static_cast<size_t>(n);
-  }
-}
-
-// A short name for the temporary file, so that it fits beside a name of any length.
-std::string TemporaryName() {
-  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  // Seeded anew each time: a forked process must not repeat its parent's names.
-  std::mt19937 random{std::random_device{}()};
-  std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
-  std::string name = ".bh-";
-  for (int i = 0; i < 10; ++i) name += kLetters[pick(random)];
-  return name;
 }
 
 // An unnamed file in the folder: nothing is left of it when the process dies before it
@@ -146,19 +71,33 @@ std::string LinkUnnamed(int fd, int folder) {
   }
 }
 
-// A new file with a temporary name in folder, for file systems without unnamed files.
-int OpenNamed(int folder, std::string& name) {
-  for (;;) {
-    name = TemporaryName();
-    const int fd = openat(folder, name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
-    if (fd >= 0) return fd;
-    if (errno != EEXIST) Fail("一時ファイルを作れません");
+bool SameTimes(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+// Whether nobody has touched the file since info was taken.
+bool Untouched(const std::filesystem::path& path, const struct stat& info) {
+  struct stat now {};
+  return stat(path.c_str(), &now) == 0 && now.st_dev == info.st_dev && now.st_ino == info.st_ino &&
+         now.st_size == info.st_size && SameTimes(now.st_mtim, info.st_mtim) && SameTimes(now.st_ctim, info.st_ctim);
+}
+
+[[noreturn]] void Changed() { throw FileChangedError("読み込んだ後に別のプログラムが変更しました"); }
+
+// Moves temporary over name, or only to a free name when the file did not exist.
+void Rename(int folder, const std::string& temporary, const std::string& name, bool replace) {
+  if (replace) {
+    if (renameat(folder, temporary.c_str(), folder, name.c_str()) == 0) return;
+  } else {
+    if (renameat2(folder, temporary.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0) return;
+    if (errno == EEXIST) throw FileChangedError("保存の途中で同じ名前のファイルが作られました");
+    // File systems that cannot refuse to replace.
+    if (errno == EINVAL && renameat(folder, temporary.c_str(), folder, name.c_str()) == 0) return;
   }
+  Fail("置き換えられません");
 }
 
 }  // namespace
 
-std::string ReadUserFile(const std::string& path) {
+std::string ReadUserFile(const std::string& path, FileStamp* stamp) {
   // O_NONBLOCK: opening a FIFO must not wait for a writer.
   Descriptor fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (fd.Get() < 0) {
@@ -170,6 +109,8 @@ std::string ReadUserFile(const std::string& path) {
   if (fstat(fd.Get(), &info) != 0) Fail("ファイルを調べられません");
   if (S_ISDIR(info.st_mode)) throw FileError("フォルダです");
   if (!S_ISREG(info.st_mode)) throw FileError("通常のファイルではありません (FIFO やデバイスなど)");
+  // Taken before reading: a change while reading makes the next save see a changed file.
+  if (stamp != nullptr) *stamp = FileStamp::Of(info);
   std::string bytes;
   bytes.reserve(static_cast<size_t>(info.st_size));
   std::array<char, 65536> chunk{};
@@ -187,45 +128,88 @@ bool IsWriteProtected(const std::string& path) {
   return file.exists && S_ISREG(file.info.st_mode) && DeniesWriting(file.info);
 }
 
-void WriteUserFile(const std::string& path, const std::string& bytes) {
+std::string RealPath(const std::string& path) {
+  return std::filesystem::absolute(Resolve(path).path).lexically_normal().string();
+}
+
+FileStamp WriteUserFile(const std::string& path, std::string_view bytes, const FileOrigin* origin) {
   const RealFile file = Resolve(path);
+  struct stat info = file.info;
   if (file.exists) {
-    if (S_ISDIR(file.info.st_mode)) throw FileError("同じ名前のフォルダがあります");
-    if (!S_ISREG(file.info.st_mode)) throw FileError("通常のファイルではありません (FIFO やデバイスなど)");
-    if (DeniesWriting(file.info)) throw FileError("書き込み禁止のファイルです");
+    if (S_ISDIR(info.st_mode)) throw FileError("同じ名前のフォルダがあります");
+    if (!S_ISREG(info.st_mode)) throw FileError("通常のファイルではありません (FIFO やデバイスなど)");
+    if (DeniesWriting(info)) throw FileError("書き込み禁止のファイルです");
+  } else if (origin != nullptr) {
+    throw FileChangedError("読み込んだ後に削除されたか名前が変わりました");
   }
   std::filesystem::path folderPath = file.path.parent_path();
   if (folderPath.empty()) folderPath = ".";
   const std::string name = file.path.filename().string();
-
   Descriptor folder(open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder.Get() < 0) {
     if (errno == ENOENT) throw FileError("保存先のフォルダがありません");
     Fail("保存先のフォルダを開けません");
   }
+
+  if (file.exists) {
+    Descriptor current(open(file.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (current.Get() < 0 || fstat(current.Get(), &info) != 0) Fail("ファイルを調べられません");
+    if (!S_ISREG(info.st_mode)) throw FileError("通常のファイルではありません (FIFO やデバイスなど)");
+    const bool sameSize = static_cast<size_t>(info.st_size) == bytes.size();
+    bool holdsOrigin = false;  // known to hold origin's bytes
+    if (origin != nullptr) {
+      switch (origin->stamp.Compare(info)) {
+        case FileStamp::Verdict::kChanged:
+          Changed();
+        case FileStamp::Verdict::kInDoubt:
+          if (static_cast<size_t>(info.st_size) != origin->bytes.size() || !StartsWith(current.Get(), origin->bytes)) {
+            Changed();
+          }
+          break;
+        case FileStamp::Verdict::kSame:
+          break;
+      }
+      holdsOrigin = true;
+    }
+    // A save that changes nothing touches nothing.
+    if (sameSize && (holdsOrigin ? bytes == origin->bytes : StartsWith(current.Get(), bytes))) {
+      return FileStamp::Of(info);
+    }
+    if (info.st_nlink > 1 || !MayKeepOwnership(info)) return WriteInPlace(file.path, info, folder.Get(), bytes);
+  }
+
   std::string temporary;  // the name while the file has one and is not yet in place
+  bool carried = true;
+  FileStamp written;
   try {
     int raw = OpenUnnamed(folder.Get());
     const bool unnamed = raw >= 0;
-    if (!unnamed) raw = OpenNamed(folder.Get(), temporary);
+    if (!unnamed) raw = OpenNamedTemporary(folder.Get(), temporary, 0666);
     Descriptor out(raw);
     WriteAll(out.Get(), bytes);
-    if (file.exists) {
-      // Owner first: changing it clears the set-user-ID bits that fchmod then restores.
-      // Only the superuser may give a file away; anyone else keeps the file as theirs.
-      if (fchown(out.Get(), file.info.st_uid, file.info.st_gid) != 0 && errno != EPERM) Fail("所有者を保てません");
-      if (fchmod(out.Get(), file.info.st_mode & 07777) != 0) Fail("アクセス権を保てません");
+    if (file.exists) carried = CarryAttributes(info, file.path, out.Get());
+    if (carried) {
+      if (fsync(out.Get()) != 0) Fail("書き込みを確定できません");
+      // A kill from the link to the rename, two calls apart, leaves the temporary behind
+      // (a named one, from its making): the system has no call that links over a name.
+      if (unnamed) temporary = LinkUnnamed(out.Get(), folder.Get());
+      // The last look: nobody may have written the file while the new one was made.
+      if (file.exists && !Untouched(file.path, info)) Changed();
+      Rename(folder.Get(), temporary, name, file.exists);
+      temporary.clear();
+      struct stat now {};
+      if (fstat(out.Get(), &now) != 0) Fail("ファイルを調べられません");
+      written = FileStamp::Of(now);
     }
-    if (fsync(out.Get()) != 0) Fail("書き込みを確定できません");
-    // A kill from the link to the rename, two calls apart, leaves the temporary behind
-    // (a named one, from its making): the system has no call that links over a name.
-    if (unnamed) temporary = LinkUnnamed(out.Get(), folder.Get());
-    if (renameat(folder.Get(), temporary.c_str(), folder.Get(), name.c_str()) != 0) Fail("置き換えられません");
-    temporary.clear();
   } catch (...) {
     if (!temporary.empty()) unlinkat(folder.Get(), temporary.c_str(), 0);
     throw;
   }
+  if (!carried) {
+    if (!temporary.empty()) unlinkat(folder.Get(), temporary.c_str(), 0);
+    return WriteInPlace(file.path, info, folder.Get(), bytes);
+  }
   // Makes the rename itself last; some file systems cannot sync a folder (EINVAL).
   if (fsync(folder.Get()) != 0 && errno != EINVAL) Fail("書き込みを確定できません");
+  return written;
 }

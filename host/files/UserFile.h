@@ -2,7 +2,9 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
+#include "host/files/FileStamp.h"
 #include "host/files/Room.h"
 
 // Every file of the user's that the host reads or writes goes through here: projects,
@@ -14,20 +16,44 @@ class FileError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The whole content of a regular file. A FIFO, device or folder is refused at once
-// (never blocks). Raises FileError.
-std::string ReadUserFile(const std::string& path);
+// The file on disk is no longer the one the host read: someone else changed, replaced
+// or removed it. Nothing was written.
+class FileChangedError : public FileError {
+ public:
+  using FileError::FileError;
+};
 
-// Replaces path's content with bytes, whole or not at all: a failure, or the process
-// being killed, leaves the old content and no other file. A symbolic link (or a chain of
-// them, or a dangling one) is followed and the real file replaced, keeping the link.
-// Refuses a write-protected file and anything that exists and is not a regular file.
-// Keeps the permissions (and, where allowed, the owner) of an existing file. A full
-// disk or a file-size limit raises FileError, provided SIGXFSZ is ignored. Raises FileError.
-void WriteUserFile(const std::string& path, const std::string& bytes);
+// The whole content of a regular file, and when stamp is given, what the file was as it
+// was opened. A FIFO, device or folder is refused at once (never blocks). Raises FileError.
+std::string ReadUserFile(const std::string& path, FileStamp* stamp = nullptr);
+
+// Replaces path's content with bytes, whole or not at all, and answers the stamp of the
+// file written.
+//
+// - A failure, or the process being killed, leaves the old content and no other file.
+// - A symbolic link (or a chain of them, or a dangling one) is followed and the real file
+//   replaced, keeping the link.
+// - Refuses a write-protected file and anything that exists and is not a regular file.
+// - The file stays whose it was: a new file replaces it by a rename only when it can be
+//   given the old one's owner, group, mode and extended attributes (ACLs among them);
+//   a file with several hard links, or one whose owner or group this process may not
+//   give away, is written in place instead (see WriteInPlace).
+// - A file that already holds bytes is not touched (same inode, same times).
+// - With origin, the file must still be the one origin describes (checked before
+//   writing and again just before replacing it); otherwise FileChangedError and nothing
+//   is written. Without, a file that appears at path while the new one is written is not
+//   replaced either.
+// - A full disk or a file-size limit raises FileError, provided SIGXFSZ is ignored.
+//
+// Raises FileError.
+FileStamp WriteUserFile(const std::string& path, std::string_view bytes, const FileOrigin* origin = nullptr);
 
 // Whether path (after following links) is an existing file whose mode bits deny us
 // writing: the owner's bit when we own it, otherwise the group's or the others' as they
 // apply. The superuser, whom the system lets write anything, is held to the owner's bit
 // of a file it owns and otherwise to any write bit at all.
 bool IsWriteProtected(const std::string& path);
+
+// The file path names after following symbolic links in its last component, as an
+// absolute path; the path itself when it does not exist. Raises FileError.
+std::string RealPath(const std::string& path);

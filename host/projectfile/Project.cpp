@@ -10,9 +10,10 @@
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
+std::string ReadFile(const std::string& path, std::string& realPath, FileStamp& stamp) {
   try {
-    return ReadUserFile(path);
+    realPath = RealPath(path);
+    return ReadUserFile(path, &stamp);
   } catch (const FileError& error) {
     throw ProjectError("プロジェクトファイル " + path + " を開けません: " + error.what());
   }
@@ -180,7 +181,7 @@ class Project::Reader : public XmlHandler {
 };
 
 Project::Project(const std::string& path, DataAddon& addon) : addon_(addon) {
-  bytes_ = ReadFile(path);
+  bytes_ = ReadFile(path, realPath_, stamp_);
   try {
     encoding_ = TextEncoding::Detect(bytes_);
   } catch (const EncodingError& error) {
@@ -347,14 +348,24 @@ void Project::Save(const std::string& path) {
   // The new text is checked as a whole before it is written, and gives the elements'
   // new places; they are taken back if the file cannot be written.
   const std::vector<Borehole::Places> places = Places();
+  std::string target;
   try {
     if (!edits.empty()) Parse(text, false, path);
-    WriteUserFile(path, edits.empty() ? bytes_ : encoding_.IsUtf8() ? text : bytes);
+    target = RealPath(path);
+    // Only the file read or last saved is known; another one is the user's choice.
+    const FileOrigin origin{stamp_, bytes_};
+    stamp_ = WriteUserFile(path, edits.empty() ? bytes_ : encoding_.IsUtf8() ? text : bytes,
+                           target == realPath_ ? &origin : nullptr);
   } catch (const std::exception& error) {
     SetPlaces(places);
+    if (dynamic_cast<const FileChangedError*>(&error) != nullptr) {
+      throw ProjectChangedError("プロジェクトファイル " + path + " を保存できません: " + error.what() +
+                                "。その変更を上書きしないよう、何も書き込んでいません");
+    }
     if (dynamic_cast<const FileError*>(&error) == nullptr) throw;
     throw ProjectError("プロジェクトファイル " + path + " を書き込めません: " + error.what());
   }
+  realPath_ = target;
   for (auto& [data, digest] : written) {
     data->digest = digest;
     data->readFailed = false;

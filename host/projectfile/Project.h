@@ -10,6 +10,7 @@
 
 #include "host/addons/DataAddon.h"
 #include "host/addons/HostBorehole.h"
+#include "host/files/FileStamp.h"
 #include "host/projectfile/Room.h"
 #include "host/projectfile/TextEncoding.h"
 #include "platform/rtl/String.h"
@@ -20,6 +21,13 @@ class TBasicAdditionalData;
 class ProjectError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+// Saving would overwrite what someone else wrote: the file on disk is no longer the one
+// the project was read from or last saved to. Nothing was written.
+class ProjectChangedError : public ProjectError {
+ public:
+  using ProjectError::ProjectError;
 };
 
 // A project: boreholes with their names and, per data kind, an element named after the
@@ -80,7 +88,9 @@ class Project {
   // True when some object's data differ from what was read or last saved.
   bool IsModified() const;
 
-  // Writes the project to path, whole or not at all. Raises ProjectError.
+  // Writes the project to path, whole or not at all; bytes equal to the file's leave it
+  // untouched. Saving to the file the project was read from or last saved to raises
+  // ProjectChangedError when someone else has changed that file since. Raises ProjectError.
   void Save(const std::string& path);
 
  private:
@@ -102,5 +112,7 @@ class Project {
   std::string bytes_;  // the file as read or last saved
   std::string text_;   // its text in UTF-8, unless bytes_ is UTF-8 already
   std::string lineEnd_ = "\n";
+  std::string realPath_;  // the file read or last saved, links followed
+  FileStamp stamp_;       // and what it was then
   std::vector<Borehole> boreholes_;
 };
