@@ -6,6 +6,8 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
+#include <grp.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,7 +18,9 @@
 #include <random>
 #include <set>
 #include <sstream>
+#include <vector>
 
+#include "host/files/FileStamp.h"
 #include "host/files/UserFile.h"
 #include "tests/FileText.h"
 #include "tests/TempFolder.h"
@@ -266,6 +270,158 @@ TEST(UserFileTest, JudgesWriteProtectionByTheModeBitsThatApply) {
     EXPECT_EQ(IsWriteProtected(path.string()), c.isProtected);
   }
   EXPECT_FALSE(IsWriteProtected((folder.Path() / "none.xml").string()));
+}
+
+// What another program may do to a file between the host's reading and its saving, and
+// whether the save then writes: never over a change, also one that kept the size and set
+// the time back; a change of the file's status alone is no change of its content.
+TEST(UserFileTest, WritesNothingOverAFileChangedSinceItWasRead) {
+  TempFolder folder;
+  const fs::path path = folder.Path() / "p.xml";
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    bool written;
+  } cases[] = {
+      {"rewritten", [&] { WriteText(path, "theirs, longer"); }, false},
+      {"rewritten in the same size with the old times",
+       [&] {
+         struct stat before {};
+         stat(path.c_str(), &before);
+         WriteText(path, "ours!");
+         const timespec times[2] = {before.st_atim, before.st_mtim};
+         utimensat(AT_FDCWD, path.c_str(), times, 0);
+       },
+       false},
+      {"replaced by another file",
+       [&] {
+         WriteText(folder.Path() / "other.xml", "theirs");
+         fs::rename(folder.Path() / "other.xml", path);
+       },
+       false},
+      {"removed", [&] { fs::remove(path); }, false},
+      {"given other permissions only", [&] { chmod(path.c_str(), 0600); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteText(path, "read!");
+    FileStamp stamp;
+    const std::string bytes = ReadUserFile(path.string(), &stamp);
+    c.change();
+    const std::string theirs = fs::exists(path) ? ReadText(path) : "";
+    const FileOrigin origin{stamp, bytes};
+    const int outcome = RunGuarded([&] { WriteUserFile(path.string(), "saved by us", &origin); }, "読み込んだ後に");
+    if (c.written) {
+      EXPECT_EQ(outcome, kDone);
+      EXPECT_EQ(ReadText(path), "saved by us");
+    } else {
+      EXPECT_EQ(outcome, kRefused);
+      EXPECT_EQ(fs::exists(path) ? ReadText(path) : "", theirs);
+    }
+    EXPECT_EQ(Names(folder.Path()), fs::exists(path) ? std::set<std::string>{"p.xml"} : std::set<std::string>{});
+  }
+}
+
+// An ACL as the system stores it: a version, then (tag, permissions, id) entries sorted
+// by tag. This one lets the user 65534 read and write besides the mode bits.
+std::string AccessAcl() {
+  std::string acl;
+  auto add32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) acl += static_cast<char>(v >> (8 * i)); };
+  auto add16 = [&](uint16_t v) { for (int i = 0; i < 2; ++i) acl += static_cast<char>(v >> (8 * i)); };
+  add32(2);
+  const struct { uint16_t tag, permissions; uint32_t id; } entries[] = {
+      {0x01, 6, ~0u}, {0x02, 6, 65534}, {0x04, 4, ~0u}, {0x10, 6, ~0u}, {0x20, 4, ~0u}};
+  for (const auto& e : entries) {
+    add16(e.tag);
+    add16(e.permissions);
+    add32(e.id);
+  }
+  return acl;
+}
+
+std::string Attribute(const fs::path& path, const char* name) {
+  std::vector<char> value(4096);
+  const ssize_t size = getxattr(path.c_str(), name, value.data(), value.size());
+  return size < 0 ? "(none)" : std::string(value.data(), static_cast<size_t>(size));
+}
+
+// The file stays whose it was: a save keeps what others set on it, and a file that a new
+// file could not stand in for keeps its inode.
+TEST(UserFileTest, KeepsWhoseTheFileIsAndTouchesNothingForEqualBytes) {
+  TempFolder folder;
+  const fs::path path = folder.Path() / "p.xml";
+  const fs::path link = folder.Path() / "q.xml";
+
+  WriteText(path, "same");
+  struct stat before {}, after {};
+  stat(path.c_str(), &before);
+  WriteUserFile(path.string(), "same");
+  stat(path.c_str(), &after);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "equal bytes";
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+
+  fs::create_hard_link(path, link);
+  WriteUserFile(path.string(), "through one of two links");
+  stat(path.c_str(), &after);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "written in place";
+  EXPECT_EQ(after.st_nlink, 2u);
+  EXPECT_EQ(ReadText(link), "through one of two links");
+  EXPECT_EQ(Names(folder.Path()), (std::set<std::string>{"p.xml", "q.xml"})) << "the checked copy is gone";
+  fs::remove(link);
+
+  ASSERT_EQ(setxattr(path.c_str(), "user.survey", "2026-12", 7, 0), 0);
+  const std::string acl = AccessAcl();
+  ASSERT_EQ(setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0), 0);
+  WriteUserFile(path.string(), "with its attributes");
+  EXPECT_EQ(ReadText(path), "with its attributes");
+  EXPECT_EQ(Attribute(path, "user.survey"), "2026-12");
+  EXPECT_EQ(Attribute(path, "system.posix_acl_access"), acl);
+
+  if (geteuid() != 0) GTEST_SKIP() << "another owner needs the superuser";
+  // The superuser can hand a new file to the owner; a member of the file's group who
+  // is not its owner cannot, and writes the file in place.
+  ASSERT_EQ(chown(path.c_str(), 1, 100), 0);
+  ASSERT_EQ(chmod(path.c_str(), 0664), 0);
+  WriteUserFile(path.string(), "by the superuser");
+  stat(path.c_str(), &after);
+  EXPECT_EQ(after.st_uid, 1u);
+  EXPECT_EQ(after.st_gid, 100u);
+  EXPECT_EQ(after.st_mode & 07777, 0664u);
+  chmod(folder.Path().c_str(), 0777);
+  stat(path.c_str(), &before);
+  const int outcome = RunGuarded([&] {
+    const gid_t groups[] = {100};
+    if (setgroups(1, groups) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(9);
+    WriteUserFile(path.string(), "by a member of the group");
+  });
+  EXPECT_EQ(outcome, kDone);
+  stat(path.c_str(), &after);
+  EXPECT_EQ(ReadText(path), "by a member of the group");
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_uid, 1u);
+  EXPECT_EQ(after.st_gid, 100u);
+  EXPECT_EQ(after.st_mode & 07777, 0664u);
+  EXPECT_EQ(Attribute(path, "user.survey"), "2026-12");
+  EXPECT_EQ(Names(folder.Path()), std::set<std::string>{"p.xml"});
+}
+
+TEST(UserFileTest, AFailedWriteInPlacePutsTheOldContentBack) {
+  TempFolder folder;
+  const fs::path path = folder.Path() / "p.xml";
+  WriteText(path, std::string(3000, 'o'));
+  fs::create_hard_link(path, folder.Path() / "q.xml");
+  const int outcome = RunGuarded(
+      [&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        WriteUserFile(path.string(), std::string(100000, 'n'));
+      },
+      "ファイルの大きさの上限");
+  EXPECT_EQ(outcome, kRefused);
+  EXPECT_EQ(ReadText(path), std::string(3000, 'o'));
+  EXPECT_EQ(Names(folder.Path()), (std::set<std::string>{"p.xml", "q.xml"}));
 }
 
 }  // namespace

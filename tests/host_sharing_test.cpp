@@ -1,0 +1,233 @@
+// borehole-host on a project that others share: several processes at once, a lock left
+// by a dead one, and files that belong to someone else, have several names or carry
+// attributes. Each case runs the real program as its own process and checks what the
+// user sees and that nothing was lost.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/files/FileLock.h"
+#include "tests/FileText.h"
+#include "tests/TempFolder.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+const std::string kHost = std::string(ADDON_DIR) + "/borehole-host";
+
+constexpr char kProject[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<project>\n"
+    "  <boring name=\"A\"/>\n"
+    "  <boring name=\"B\"/>\n"
+    "</project>\n";
+
+struct Result {
+  int status = -1;
+  std::string err;
+};
+
+class HostSharingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    project_ = folder_.Path() / "p.xml";
+    WriteText(project_, kProject);
+    WriteText(folder_.Path() / "a.csv", "ショート,\n1.0,11\n");
+    WriteText(folder_.Path() / "b.csv", "ロング,\n1.0,22\n");
+  }
+
+  // Starts `borehole-host import` on the project with args; its standard error goes to a
+  // file named after tag. become, when given, runs in the child before the program.
+  pid_t Start(const std::vector<std::string>& args, const std::string& tag,
+              const std::function<void()>& become = {}) {
+    std::vector<std::string> all = {kHost, "import", project_.string()};
+    all.insert(all.end(), args.begin(), args.end());
+    all.push_back("--settings");
+    all.push_back((folder_.Path() / "none.json").string());
+    const std::string err = (folder_.Path() / ("err-" + tag)).string();
+    const pid_t child = fork();
+    if (child == 0) {
+      if (become) become();
+      const int fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+      dup2(fd, 2);
+      std::vector<char*> argv;
+      for (std::string& arg : all) argv.push_back(arg.data());
+      argv.push_back(nullptr);
+      setenv("QT_QPA_PLATFORM", "offscreen", 1);
+      execv(kHost.c_str(), argv.data());
+      _exit(127);
+    }
+    return child;
+  }
+  Result Finish(pid_t child, const std::string& tag) {
+    int status = 0;
+    waitpid(child, &status, 0);
+    Result result;
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.err = ReadText(folder_.Path() / ("err-" + tag));
+    fs::remove(folder_.Path() / ("err-" + tag));
+    return result;
+  }
+  Result Import(const std::vector<std::string>& args, const std::function<void()>& become = {}) {
+    return Finish(Start(args, "one", become), "one");
+  }
+  std::string A() const { return "A=" + (folder_.Path() / "a.csv").string(); }
+  std::string B() const { return "B=" + (folder_.Path() / "b.csv").string(); }
+  bool HasA() const { return ReadText(project_).find("<resistivity>11.0</resistivity>") != std::string::npos; }
+  bool HasB() const { return ReadText(project_).find("<resistivity>22.0</resistivity>") != std::string::npos; }
+  // Nothing of ours is left beside the project: no lock, no temporary, no copy.
+  std::vector<std::string> Leftovers() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder_.Path())) {
+      const std::string name = entry.path().filename().string();
+      if (name != "p.xml" && name != "q.xml" && name != "a.csv" && name != "b.csv") names.push_back(name);
+    }
+    return names;
+  }
+
+  TempFolder folder_;
+  fs::path project_;
+};
+
+std::string UserName() { return getpwuid(geteuid())->pw_name; }
+
+TEST_F(HostSharingTest, TwoImportsAtOnceBothLand) {
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    WriteText(project_, kProject);
+    const pid_t first = Start({A(), "--wait", "60"}, "a");
+    const pid_t second = Start({B(), "--wait", "60"}, "b");
+    const Result a = Finish(first, "a");
+    const Result b = Finish(second, "b");
+    EXPECT_EQ(a.status, 0) << a.err;
+    EXPECT_EQ(b.status, 0) << b.err;
+    EXPECT_TRUE(HasA());
+    EXPECT_TRUE(HasB());
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+  }
+}
+
+TEST_F(HostSharingTest, AHeldLockIsNamedOrWaitedFor) {
+  auto held = std::make_unique<FileLock>(project_.string(), 0ms);
+  const Result refused = Import({A()});
+  EXPECT_EQ(refused.status, 1);
+  const std::string holder = UserName() + " (";
+  EXPECT_NE(refused.err.find(project_.string() + " は " + holder), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("プロセス " + std::to_string(getpid()) + ") が編集中です"), std::string::npos)
+      << refused.err;
+  EXPECT_EQ(ReadText(project_), kProject);
+
+  const pid_t waiting = Start({A(), "--wait", "30"}, "a");
+  std::this_thread::sleep_for(500ms);
+  EXPECT_EQ(ReadText(project_), kProject) << "still waiting";
+  held.reset();
+  const Result waited = Finish(waiting, "a");
+  EXPECT_EQ(waited.status, 0) << waited.err;
+  EXPECT_TRUE(HasA());
+}
+
+TEST_F(HostSharingTest, TheLockOfADeadProcessIsTakenOver) {
+  const pid_t dead = fork();
+  if (dead == 0) {
+    new FileLock(project_.string(), 0ms);  // never released: the process dies holding it
+    _exit(0);
+  }
+  waitpid(dead, nullptr, 0);
+  ASSERT_TRUE(fs::exists(folder_.Path() / ".p.xml.lock"));
+  const Result result = Import({A()});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(HasA());
+  EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+}
+
+// The file's identity: inode, owner, group, mode and the time it was last written.
+struct Identity {
+  ino_t inode;
+  uid_t owner;
+  gid_t group;
+  mode_t mode;
+  nlink_t links;
+  timespec modified;
+};
+Identity IdentityOf(const fs::path& path) {
+  struct stat info {};
+  stat(path.c_str(), &info);
+  return {info.st_ino, info.st_uid, info.st_gid, info.st_mode & 07777, info.st_nlink, info.st_mtim};
+}
+
+TEST_F(HostSharingTest, TheFileStaysWhoseItWas) {
+  // An import that changes nothing does not touch the file.
+  const Identity untouched = IdentityOf(project_);
+  const Result refused = Import({"A=" + (folder_.Path() / "missing.csv").string()});
+  EXPECT_EQ(refused.status, 1);
+  const Identity after = IdentityOf(project_);
+  EXPECT_EQ(after.inode, untouched.inode);
+  EXPECT_EQ(after.modified.tv_sec, untouched.modified.tv_sec);
+  EXPECT_EQ(after.modified.tv_nsec, untouched.modified.tv_nsec);
+
+  // A second name for the file sees the import.
+  fs::create_hard_link(project_, folder_.Path() / "q.xml");
+  Result result = Import({A()});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(ReadText(folder_.Path() / "q.xml"), ReadText(project_));
+  EXPECT_TRUE(HasA());
+  EXPECT_EQ(IdentityOf(project_).inode, untouched.inode);
+  fs::remove(folder_.Path() / "q.xml");
+
+  // An extended attribute survives a save that replaces the file.
+  ASSERT_EQ(setxattr(project_.c_str(), "user.survey", "site-7", 6, 0), 0);
+  result = Import({B()});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(HasB());
+  char value[16] = {};
+  EXPECT_EQ(getxattr(project_.c_str(), "user.survey", value, sizeof value), 6);
+  EXPECT_STREQ(value, "site-7");
+  EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+}
+
+TEST_F(HostSharingTest, AGroupMemberWhoIsNotTheOwnerKeepsTheOwnersFile) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs the superuser to act as two users";
+  WriteText(project_, kProject);
+  ASSERT_EQ(chown(project_.c_str(), 1, 100), 0);  // daemon:users
+  ASSERT_EQ(chmod(project_.c_str(), 0664), 0);
+  ASSERT_EQ(chmod(folder_.Path().c_str(), 0777), 0);
+  const Identity before = IdentityOf(project_);
+  const Result result = Import({A()}, [] {
+    const gid_t groups[] = {100};
+    if (setgroups(1, groups) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(126);
+  });
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(HasA());
+  const Identity after = IdentityOf(project_);
+  EXPECT_EQ(after.inode, before.inode);
+  EXPECT_EQ(after.owner, 1u);
+  EXPECT_EQ(after.group, 100u);
+  EXPECT_EQ(after.mode, 0664u);
+  EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+
+  // And the owner can save it afterwards.
+  const Result owner = Import({B()}, [] {
+    if (setgroups(0, nullptr) != 0 || setgid(100) != 0 || setuid(1) != 0) _exit(126);
+  });
+  EXPECT_EQ(owner.status, 0) << owner.err;
+  EXPECT_TRUE(HasA());
+  EXPECT_TRUE(HasB());
+}
+
+}  // namespace
