@@ -29,7 +29,7 @@ constexpr const char* kUsage =
     "      柱状図のウィンドウを開く (コマンドを省略したときも同じ)\n"
     "  dump PROJECT [--boring NAME ...]\n"
     "      アドオンが読み込んだデータを JSON で表示する\n"
-    "  import PROJECT [NAME=FILE ...] [-o OUT]\n"
+    "  import PROJECT [NAME=FILE ...] [-o OUT] [--wait SECONDS]\n"
     "      ボーリング NAME に電気検層データ FILE (CSV または LAS) を取り込み、プロジェクト (または OUT) に保存する。\n"
     "      表示されたメッセージは標準エラーに出す (終了コード: 0 メッセージなし, 1 メッセージあり)\n"
     "  render PROJECT --out DIR [--boring NAME ...] [--format png|svg|pdf] [--scale N] [--dpi N]\n"

@@ -67,13 +67,19 @@ class HostWindowTest : public ::testing::Test {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(dir_.string()));
   }
   void TearDown() override { fs::remove_all(dir_); }
+  // A copy of the small test project: the window locks what it opens, beside the file.
+  QString TinyProject() const {
+    fs::copy_file(fs::path(TEST_DATA_DIR) / "tiny-project.xml", dir_ / "tiny-project.xml",
+                  fs::copy_options::overwrite_existing);
+    return QString::fromStdString((dir_ / "tiny-project.xml").string());
+  }
   fs::path dir_;
 };
 
 TEST_F(HostWindowTest, PlacesTheViewerEntryUnderSettingsAndAppliesItsDialog) {
   Session session(ADDON_DIR, true, (dir_ / "addons.json").string());
   MainForm form(session);
-  ASSERT_TRUE(form.OpenProject(QString::fromStdString(std::string(TEST_DATA_DIR) + "/tiny-project.xml")));
+  ASSERT_TRUE(form.OpenProject(TinyProject()));
 
   TMenuItem* addon = Child(Child(form.MainMenu()->GetItems(), u"mSetting"), u"msAddon");
   ASSERT_NE(addon, nullptr);
@@ -164,6 +170,80 @@ TEST_F(HostWindowTest, OffersAnotherNameWhenTheProjectIsWriteProtected) {
   EXPECT_EQ((fs::status(project).permissions() & fs::perms::all), fs::perms(0444));
 }
 
+// Clicks a button of the next message box, the one pick finds, and keeps its question.
+void AnswerNextBox(QString& question, std::function<QAbstractButton*(QMessageBox&)> pick) {
+  QTimer::singleShot(0, [&question, pick] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    question = box->text();
+    QAbstractButton* button = pick(*box);
+    if (button != nullptr) return button->click();
+    ADD_FAILURE() << "no such button in: " << question.toStdString();
+    box->reject();
+  });
+}
+void AnswerNextBox(QString& question, QMessageBox::StandardButton which) {
+  AnswerNextBox(question, [which](QMessageBox& box) { return box.button(which); });
+}
+void AnswerNextBox(QString& question, const QString& text) {
+  AnswerNextBox(question, [text](QMessageBox& box) -> QAbstractButton* {
+    for (QAbstractButton* button : box.buttons()) {
+      if (button->text() == text) return button;
+    }
+    return nullptr;
+  });
+}
+
+TEST_F(HostWindowTest, ASecondWindowOnTheProjectOffersToReadItOnly) {
+  const QString project = TinyProject();
+  const std::string before = ReadText(project.toStdString());
+  Session first(ADDON_DIR, true, (dir_ / "addons.json").string());
+  MainForm editing(first);
+  ASSERT_TRUE(editing.OpenProject(project));
+  EXPECT_FALSE(first.ReadOnly());
+
+  Session second(ADDON_DIR, true, (dir_ / "addons.json").string());
+  MainForm looking(second);
+  QString question;
+  AnswerNextBox(question, QMessageBox::No);
+  EXPECT_FALSE(looking.OpenProject(project));
+  EXPECT_TRUE(question.contains(QStringLiteral("が編集中です"))) << question.toStdString();
+  EXPECT_FALSE(second.HasProject());
+
+  AnswerNextBox(question, QMessageBox::Yes);
+  ASSERT_TRUE(looking.OpenProject(project));
+  EXPECT_TRUE(second.ReadOnly());
+  EXPECT_TRUE(looking.GetWidget()->windowTitle().contains(QStringLiteral("読み取り専用")));
+  // Saving it in place is refused while the other window edits it; another name is offered.
+  AnswerNextBox(question, QMessageBox::No);
+  EXPECT_FALSE(looking.SaveProject());
+  EXPECT_TRUE(question.contains(QStringLiteral("名前を付けて保存"))) << question.toStdString();
+  EXPECT_EQ(ReadText(project.toStdString()), before);
+}
+
+TEST_F(HostWindowTest, AProjectChangedOnDiskIsNeverOverwrittenUnasked) {
+  const QString project = TinyProject();
+  Session session(ADDON_DIR, true, (dir_ / "addons.json").string());
+  MainForm form(session);
+  ASSERT_TRUE(form.OpenProject(project));
+  // Another program adds a borehole meanwhile.
+  const std::string theirs = "<project><boring name=\"T\"/><boring name=\"U\"/></project>\n";
+  WriteText(project.toStdString(), theirs);
+
+  QString question;
+  AnswerNextBox(question, QMessageBox::Cancel);
+  EXPECT_FALSE(form.SaveProject());
+  EXPECT_TRUE(question.contains(QStringLiteral("別のプログラムが変更しました"))) << question.toStdString();
+  EXPECT_EQ(ReadText(project.toStdString()), theirs);
+
+  AnswerNextBox(question, QStringLiteral("読み込み直す(&R)"));
+  EXPECT_FALSE(form.SaveProject());
+  EXPECT_EQ(ReadText(project.toStdString()), theirs);
+  ASSERT_EQ(session.CurrentProject().Boreholes().size(), 2u) << "their version is open now";
+  EXPECT_TRUE(form.SaveProject());
+  EXPECT_EQ(ReadText(project.toStdString()), theirs);
+}
+
 std::string Dump(Project& project) {
   std::vector<Project::Borehole*> all;
   for (Project::Borehole& borehole : project.Boreholes()) all.push_back(&borehole);
@@ -181,7 +261,7 @@ TMenuItem* Path(MainForm& form, std::initializer_list<String> names) {
 TEST_F(HostWindowTest, DrawsSeparatorsAndChecksTheScaleItShows) {
   Session session(ADDON_DIR, true, (dir_ / "addons.json").string());
   MainForm form(session);
-  ASSERT_TRUE(form.OpenProject(QString::fromStdString(std::string(TEST_DATA_DIR) + "/tiny-project.xml")));
+  ASSERT_TRUE(form.OpenProject(TinyProject()));
   for (TMenuItem* line : {Path(form, {u"mFile", u"mfLine1"}), Path(form, {u"mView", u"mvLine1"})}) {
     ASSERT_NE(line, nullptr);
     EXPECT_TRUE(line->GetAction()->isSeparator());

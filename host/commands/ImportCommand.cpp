@@ -11,13 +11,13 @@ namespace {
 class ImportCommand : public Command {
  public:
   const char* Help() const override {
-    return "使い方: borehole-host import PROJECT [NAME=FILE ...] [-o OUT] [OPTIONS]\n"
+    return "使い方: borehole-host import PROJECT [NAME=FILE ...] [-o OUT] [--wait SECONDS] [OPTIONS]\n"
            "\n"
            "  ボーリング NAME に電気検層データ FILE (CSV または LAS) を取り込み、プロジェクト (または OUT) に保存する。\n"
            "  表示されたメッセージは標準エラーに出す (終了コード: 0 メッセージなし, 1 メッセージあり)\n"
            "\n"
            "  -o, --out OUT     保存先 (既定: PROJECT に上書き)\n"
-           "  --wait SECONDS    ほかのプログラムがプロジェクトを編集中のとき、終わるまで待つ秒数 (既定: 0)\n";
+           "  --wait SECONDS    ほかのウィンドウや import がプロジェクトを編集中のとき、空くまで待つ秒数 (既定: 0)\n";
   }
   void AddOptions(QCommandLineParser& parser) override {
     parser.addOption({{QStringLiteral("o"), QStringLiteral("out")}, QString(), QStringLiteral("OUT")});

@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSplitter>
@@ -192,8 +193,18 @@ void MainForm::BuildMenu() {
 }
 
 bool MainForm::OpenProject(const QString& path) {
+  const std::string file = path.toStdString();
   try {
-    session_.OpenProject(path.toStdString());
+    try {
+      session_.OpenProject(file, Session::Access::kChange);
+    } catch (const FileError& error) {
+      // Someone else edits it (or no lock can be made there): looking is still allowed.
+      const auto answer = QMessageBox::question(
+          GetWidget(), QStringLiteral("開く"), QString::fromUtf8(error.what()) + QStringLiteral("\n読み取り専用で開きますか?"),
+          QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+      if (answer != QMessageBox::Yes) return false;
+      session_.OpenProject(file, Session::Access::kRead);
+    }
   } catch (const std::exception& error) {
     ShowError(QString::fromUtf8(error.what()));
     return false;
@@ -229,16 +240,20 @@ bool MainForm::SaveProject(const QString& path) {
   if (!session_.HasProject()) return false;
   const QString target = path.isEmpty() ? path_ : path;
   try {
-    session_.CurrentProject().Save(target.toStdString());
+    session_.SaveProject(target.toStdString());
+  } catch (const ProjectChangedError& error) {
+    return AfterChangeOnDisk(QString::fromUtf8(error.what()));
   } catch (const std::exception& error) {
-    if (!IsWriteProtected(target.toStdString())) {
+    const bool locked = dynamic_cast<const FileLockedError*>(&error) != nullptr;
+    if (!locked && !IsWriteProtected(target.toStdString())) {
       ShowError(QString::fromUtf8(error.what()));
       return false;
     }
-    const auto answer = QMessageBox::question(
-        GetWidget(), QStringLiteral("保存"),
-        QStringLiteral("%1 は書き込み禁止のため保存できません。\n名前を付けて保存しますか?").arg(target),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    const QString why = locked ? QString::fromUtf8(error.what())
+                               : QStringLiteral("%1 は書き込み禁止のため保存できません。").arg(target);
+    const auto answer =
+        QMessageBox::question(GetWidget(), QStringLiteral("保存"), why + QStringLiteral("\n名前を付けて保存しますか?"),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
     return answer == QMessageBox::Yes && SaveProjectAs();
   }
   path_ = target;
@@ -246,6 +261,21 @@ bool MainForm::SaveProject(const QString& path) {
   AddRecentFile(target);
   UpdateTitle();
   return true;
+}
+
+bool MainForm::AfterChangeOnDisk(const QString& why) {
+  QMessageBox box(QMessageBox::Warning, QStringLiteral("保存"),
+                  why + QStringLiteral("\n\nこの変更は別の名前で保存できます。読み込み直すと、ディスク上の内容を開き、"
+                                       "ここでの変更は失われます。"),
+                  QMessageBox::NoButton, GetWidget());
+  QPushButton* saveAs = box.addButton(QStringLiteral("別の名前で保存(&A)..."), QMessageBox::AcceptRole);
+  QPushButton* reload = box.addButton(QStringLiteral("読み込み直す(&R)"), QMessageBox::DestructiveRole);
+  box.addButton(QMessageBox::Cancel);
+  box.setDefaultButton(saveAs);
+  box.exec();
+  if (box.clickedButton() == saveAs) return SaveProjectAs();
+  if (box.clickedButton() == reload) OpenProject(path_);
+  return false;
 }
 
 bool MainForm::SaveProjectAs() {
@@ -383,7 +413,7 @@ void MainForm::UpdateTitle() {
   QString title = QStringLiteral("ボーリング柱状図");
   if (session_.HasProject()) {
     title = QFileInfo(path_).fileName() + (modified_ ? QStringLiteral(" *") : QString()) +
-            QStringLiteral(" - ") + title;
+            (session_.ReadOnly() ? QStringLiteral(" [読み取り専用]") : QString()) + QStringLiteral(" - ") + title;
   }
   SetCaption(title.toStdU16String());
   QString status = QStringLiteral("縮尺 1/%1    表示倍率 %2%").arg(100000 / view_->UnitsPerMetre()).arg(qRound(view_->Zoom() * 100));

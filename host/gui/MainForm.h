@@ -27,10 +27,13 @@ class MainForm : public TForm {
   TMainMenu* MainMenu() const { return menu_; }
   LogView* View() const { return view_; }
 
-  // Opens a project; on failure tells the user and keeps the current one.
+  // Opens a project for change; when someone else edits it, offers to open it read-only.
+  // On failure tells the user and keeps the current one.
   bool OpenProject(const QString& path);
   // Saves to path (the project's own file when empty); on failure tells the user, and
-  // for a write-protected file offers to save under another name.
+  // for a write-protected file or one that someone else edits offers to save under
+  // another name. A file changed on disk since it was read is never overwritten: the
+  // user chooses another name, reading it again, or nothing.
   bool SaveProject(const QString& path = QString());
   // Asks for a file name and saves there.
   bool SaveProjectAs();
@@ -58,6 +61,8 @@ class MainForm : public TForm {
   void UpdateTitle();
   void ExportPicture();
   void ShowError(const QString& text);
+  // Asks what to do about a save refused because the file changed on disk (why).
+  bool AfterChangeOnDisk(const QString& why);
   // The folder a file chooser starts in: the project's, else the last project's.
   QString StartFolder() const;
   void AddRecentFile(const QString& path);
