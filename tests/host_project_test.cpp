@@ -157,6 +157,82 @@ TEST_F(ProjectTest, WritesOnlyTheChangedElementAnewInTheFilesEncoding) {
   }
 }
 
+// A declaration is read wherever it ends, a byte-order mark may not contradict it, new
+// lines end as the file's do, and what a file declared Shift_JIS holds reads the same in
+// any Shift_JIS reader. Checked byte for byte.
+TEST_F(ProjectTest, TellsEncodingsAndLineEndsTruly) {
+  const auto file = [](const std::string& declaration, const std::string& nl) {
+    return declaration + nl + "<project>" + nl + "  <boring name=\"B\">" + nl + "    <RS_LOGGING_DATA></RS_LOGGING_DATA>" +
+           nl + "  </boring>" + nl + "</project>" + nl;
+  };
+  const auto saved = [](const std::string& declaration, const std::string& nl, const std::string& name) {
+    return declaration + nl + "<project>" + nl + "  <boring name=\"B\">" + nl + "    <RS_LOGGING_DATA>" + nl +
+           "      <log>" + nl + "        <name>" + name + "</name>" + nl + "        <datas>" + nl +
+           "          <data><depth>1.50</depth><resistivity>42.0</resistivity></data>" + nl + "        </datas>" + nl +
+           "      </log>" + nl + "    </RS_LOGGING_DATA>" + nl + "  </boring>" + nl + "</project>" + nl;
+  };
+  const std::string padded = "<?xml version=\"1.0\"" + std::string(1100, ' ') + "encoding=\"Shift_JIS\"?>";
+  const std::string sjis = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>";
+  const std::string cp932 = "<?xml version=\"1.0\" encoding=\"Windows-31J\"?>";
+  const std::string plain = "<?xml version=\"1.0\"?>";
+  const struct {
+    const char* what;
+    std::string declaration, nl;
+    std::u16string name;
+    std::string written;  // the name's bytes as saved
+  } cases[] = {
+      {"a declaration padded past 1024 bytes", padded, "\n", u"ショート", "\x83\x56\x83\x87\x81\x5B\x83\x67"},
+      {"Shift_JIS and what only code page 932 has", sjis, "\r\n", u"①～ソ", "&#x2460;&#xFF5E;\x83\x5C"},
+      {"Windows-31J", cp932, "\n", u"①～", "\x87\x40\x81\x60"},
+      {"CR alone", plain, "\r", u"A", "A"},
+      {"CR LF", plain, "\r\n", u"A", "A"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path path = dir_ / "p.xml";
+    WriteText(path, file(c.declaration, c.nl));
+    {
+      Project project(path.string(), *addon_);
+      project.ExpectChanges();
+      TResistraData log;
+      log.Name = c.name;
+      TResistraLog reading;
+      reading.Depth = TDepth(150000);
+      reading.Resistivity.Value = 420;
+      log.Datas = {reading};
+      dynamic_cast<TResistraDatas*>(project.Boreholes()[0].data[1].object)->Logs = {log};
+      project.Save(path.string());
+    }
+    EXPECT_EQ(ReadText(path), saved(c.declaration, c.nl, c.written));
+    Project again(path.string(), *addon_);
+    EXPECT_EQ(dynamic_cast<TResistraDatas*>(again.Boreholes()[0].data[1].object)->Logs.at(0).Name, c.name);
+  }
+
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* message;
+  } refused[] = {
+      {"a UTF-16 LE mark under UTF-16BE",
+       "\xFF\xFE" + Convert(file("<?xml version=\"1.0\" encoding=\"UTF-16BE\"?>", "\n"), "UTF-16LE", "UTF-8"),
+       "1 行 31 列目: UTF-16LE のバイト順マークがありますが、宣言のエンコーディングは UTF-16BE です"},
+      {"a UTF-8 mark under EUC-JP", "\xEF\xBB\xBF" + file("<?xml version='1.0'\n   encoding='EUC-JP'?>", "\n"),
+       "2 行 14 列目: UTF-8 のバイト順マークがありますが、宣言のエンコーディングは EUC-JP です"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.what);
+    WriteText(dir_ / "bad.xml", c.bytes);
+    try {
+      Project project((dir_ / "bad.xml").string(), *addon_);
+      ADD_FAILURE() << "accepted";
+    } catch (const ProjectError& error) {
+      EXPECT_NE(std::string(error.what()).find((dir_ / "bad.xml").string() + " を読めません: " + c.message),
+                std::string::npos)
+          << error.what();
+    }
+  }
+}
+
 TEST_F(ProjectTest, AddsTheElementOfAKindABoreholeLackedAndSavesTwiceInARow) {
   const fs::path path = dir_ / "p.xml";
   fs::copy_file(kProjects / "utf8-declared.xml", path);

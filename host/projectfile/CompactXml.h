@@ -13,7 +13,7 @@ class TLxXmlNode;
 struct XmlLayout {
   std::string indent;   // of the element whose content is written
   std::string unit;     // one level deeper
-  std::string lineEnd;  // "\n" or "\r\n", as the file has it
+  std::string lineEnd;  // "\n", "\r\n" or "\r", as the file has it
 };
 
 // A text that XML 1.0 cannot hold (a control character other than tab, LF and CR).

@@ -193,9 +193,12 @@ Project::Project(const std::string& path, DataAddon& addon) : addon_(addon) {
     throw ProjectError("プロジェクトファイル " + path + " の " + std::to_string(encoding_.LineAt(bytes_, error.Offset())) +
                        " 行目を読めません: " + error.what());
   }
+  // New lines end as the file's first line does: CR LF, CR alone or LF.
   const std::string_view text = Text();
-  const size_t newline = text.find('\n');
-  if (newline != std::string_view::npos && newline > 0 && text[newline - 1] == '\r') lineEnd_ = "\r\n";
+  const size_t lineEnd = text.find_first_of("\r\n");
+  if (lineEnd != std::string_view::npos && text[lineEnd] == '\r') {
+    lineEnd_ = lineEnd + 1 < text.size() && text[lineEnd + 1] == '\n' ? "\r\n" : "\r";
+  }
   try {
     Parse(Text(), true, path);
   } catch (...) {

@@ -51,9 +51,9 @@ std::string IconvName(const std::string& declared) {
   return "?";
 }
 
-// The encoding pseudo-attribute of an XML declaration given as 8-bit text; empty when
-// there is no declaration or it names none.
-std::string DeclaredEncoding(std::string_view text) {
+// The encoding pseudo-attribute of an XML declaration given as 8-bit text, with the
+// offset of its value in text; empty when there is no declaration or it names none.
+std::string DeclaredEncoding(std::string_view text, size_t& offset) {
   if (text.substr(0, 5) != "<?xml" || text.size() < 6 || (text[5] != ' ' && text[5] != '\t' && text[5] != '\r' && text[5] != '\n')) {
     return "";
   }
@@ -73,10 +73,59 @@ std::string DeclaredEncoding(std::string_view text) {
   const char quote = declaration[i++];
   const size_t close = declaration.find(quote, i);
   if (close == std::string_view::npos) return "";
+  offset = i;
   return std::string(declaration.substr(i, close - i));
 }
 
+// The ASCII characters that begin UTF-16 text up to the end of its XML declaration (or
+// the first character beyond ASCII), one per two bytes.
+std::string Utf16Head(std::string_view bytes, bool littleEndian) {
+  std::string head;
+  const size_t low = littleEndian ? 0 : 1;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    const char c = bytes[i + low];
+    if (bytes[i + 1 - low] != '\0' || static_cast<unsigned char>(c) >= 0x80) break;
+    head += c;
+    if (c == '>' && head.size() >= 2 && head[head.size() - 2] == '?') break;
+    if (head.size() == 5 && head != "<?xml") break;  // no declaration
+  }
+  return head;
+}
+
+// "line L, column C" of an offset into ASCII text, for a message.
+std::string Place(std::string_view head, size_t offset) {
+  const std::string_view before = head.substr(0, offset);
+  const size_t line = 1 + static_cast<size_t>(std::count(before.begin(), before.end(), '\n'));
+  const size_t lineStart = before.find_last_of('\n');
+  const size_t column = offset - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;
+  return std::to_string(line) + " 行 " + std::to_string(column) + " 列目";
+}
+
 bool StartsWith(std::string_view bytes, std::string_view prefix) { return bytes.substr(0, prefix.size()) == prefix; }
+
+// The length of the UTF-8 character whose first byte is lead (>= 0x80).
+size_t CharacterLength(unsigned char lead) { return lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
+
+// A character given in UTF-8 as a character reference, which is ASCII.
+std::string Reference(std::string_view character) {
+  uint32_t code = static_cast<unsigned char>(character[0]) & (0x7Fu >> character.size());
+  for (size_t k = 1; k < character.size(); ++k) code = (code << 6) | (static_cast<unsigned char>(character[k]) & 0x3Fu);
+  char reference[16];
+  const int size = std::snprintf(reference, sizeof reference, "&#x%X;", code);
+  return std::string(reference, static_cast<size_t>(size));
+}
+
+// Converts all of in; false when iconv stops at something it cannot convert.
+bool ConvertAll(const Iconv& convert, std::string_view in, std::string& out) {
+  out.assign(in.size() * 4 + 8, '\0');
+  const char* from = in.data();
+  size_t fromLeft = in.size();
+  char* to = out.data();
+  size_t toLeft = out.size();
+  if (convert(from, fromLeft, to, toLeft) == static_cast<size_t>(-1)) return false;
+  out.resize(out.size() - toLeft);
+  return true;
+}
 
 }  // namespace
 
@@ -97,23 +146,27 @@ TextEncoding TextEncoding::Detect(std::string_view bytes) {
     utf16 = "UTF-16BE";
   }
 
-  // The declaration is ASCII; in UTF-16 every other byte holds it.
-  std::string head;
+  // The declaration is ASCII; in UTF-16 every other byte holds it. It is read to its
+  // end, however long its blanks make it.
   const std::string_view rest = bytes.substr(encoding.bomLength_);
-  if (!utf16.empty()) {
-    const size_t low = utf16 == "UTF-16LE" ? 0 : 1;
-    for (size_t i = 0; i + 1 < std::min<size_t>(rest.size(), 1024); i += 2) {
-      if (rest[i + 1 - low] != '\0') break;
-      head += rest[i + low];
-    }
-  } else {
-    head = std::string(rest.substr(0, 1024));
-  }
-  const std::string declared = DeclaredEncoding(head);
+  const std::string utf16Head = utf16.empty() ? std::string() : Utf16Head(rest, utf16 == "UTF-16LE");
+  const std::string_view head = utf16.empty() ? rest : std::string_view(utf16Head);
+  size_t at = 0;
+  const std::string declared = DeclaredEncoding(head, at);
+  const std::string upper = Upper(declared);
+  const size_t byteOffset = encoding.bomLength_ + (utf16.empty() ? at : 2 * at);
+  auto contradiction = [&](const std::string& mark) {
+    return EncodingError(Place(head, at) + ": " + mark + " のバイト順マークがありますが、宣言のエンコーディングは " +
+                             declared + " です",
+                         byteOffset);
+  };
 
   if (!utf16.empty()) {
-    if (!declared.empty() && Upper(declared).rfind("UTF-16", 0) != 0) {
-      throw EncodingError("UTF-16 のファイルですが、宣言のエンコーディングは " + declared + " です", 0);
+    const bool marked = encoding.bomLength_ != 0;
+    if (!declared.empty() && (upper.rfind("UTF-16", 0) != 0 || (upper != "UTF-16" && upper != utf16))) {
+      if (marked) throw contradiction(utf16);
+      throw EncodingError(Place(head, at) + ": " + utf16 + " のファイルですが、宣言のエンコーディングは " + declared + " です",
+                          byteOffset);
     }
     encoding.name_ = declared.empty() ? "UTF-16" : declared;
     encoding.iconvName_ = utf16;
@@ -121,12 +174,15 @@ TextEncoding TextEncoding::Detect(std::string_view bytes) {
   }
   if (declared.empty()) return encoding;
   const std::string iconvName = IconvName(declared);
-  if (iconvName == "?") throw EncodingError("エンコーディング " + declared + " には対応していません", 0);
-  if (encoding.bomLength_ == 3 && !iconvName.empty()) {
-    throw EncodingError("UTF-8 のバイト順マークがありますが、宣言のエンコーディングは " + declared + " です", 0);
+  if (encoding.bomLength_ == 3 && !iconvName.empty()) throw contradiction("UTF-8");
+  if (iconvName == "?") {
+    throw EncodingError(Place(head, at) + ": エンコーディング " + declared + " には対応していません", byteOffset);
   }
   encoding.name_ = declared;
   encoding.iconvName_ = iconvName;
+  // Read as code page 932 like the files Windows writes, but written so that a reader with
+  // the standard Shift_JIS table reads the same characters.
+  encoding.strictShiftJis_ = upper == "SHIFT-JIS" || upper == "SJIS" || upper == "X-SJIS" || upper == "MS-KANJI";
   return encoding;
 }
 
@@ -157,6 +213,7 @@ std::string TextEncoding::Decode(std::string_view bytes) const {
 
 std::string TextEncoding::Encode(std::string_view text) const {
   if (IsUtf8()) return std::string(text);
+  if (strictShiftJis_) return EncodeShiftJis(text);
   Iconv convert(iconvName_, "UTF-8");
   std::string bytes(text.size() * 2 + 16, '\0');
   size_t done = 0;
@@ -181,18 +238,38 @@ std::string TextEncoding::Encode(std::string_view text) const {
   while (!put(in, inLeft)) {
     // Written as a character reference, which is ASCII and so in every encoding here.
     const auto lead = static_cast<unsigned char>(*in);
-    const size_t length = std::min<size_t>(inLeft, lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4);
-    uint32_t code = lead & (0x7Fu >> length);
-    for (size_t k = 1; k < length; ++k) code = (code << 6) | (static_cast<unsigned char>(in[k]) & 0x3Fu);
-    char reference[16];
-    const int size = std::snprintf(reference, sizeof reference, "&#x%X;", code);
-    const char* referenceIn = reference;
-    size_t referenceLeft = static_cast<size_t>(size);
+    const size_t length = std::min<size_t>(inLeft, CharacterLength(lead));
+    const std::string reference = Reference(std::string_view(in, length));
+    const char* referenceIn = reference.data();
+    size_t referenceLeft = reference.size();
     if (lead < 0x80 || !put(referenceIn, referenceLeft)) throw EncodingError(name_ + " に変換できません", 0);
     in += length;
     inLeft -= length;
   }
   bytes.resize(done);
+  return bytes;
+}
+
+std::string TextEncoding::EncodeShiftJis(std::string_view text) const {
+  Iconv toCp932("CP932", "UTF-8");
+  Iconv fromShiftJis("UTF-8", "SHIFT_JIS");
+  std::string bytes;
+  bytes.reserve(text.size());
+  std::string encoded, back;
+  for (size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0x80) {
+      bytes += text[i++];
+      continue;
+    }
+    const std::string_view character = text.substr(i, CharacterLength(lead));
+    i += character.size();
+    if (ConvertAll(toCp932, character, encoded) && ConvertAll(fromShiftJis, encoded, back) && back == character) {
+      bytes += encoded;
+    } else {
+      bytes += Reference(character);
+    }
+  }
   return bytes;
 }
 

@@ -16,7 +16,8 @@
 // which is why ByteOffsets maps positions of the decoded text back onto the file.
 class TextEncoding {
  public:
-  // Raises EncodingError for an encoding the host cannot decode.
+  // Raises EncodingError for an encoding the host cannot decode, or a byte-order mark
+  // that the declaration contradicts, with the place of the declared name.
   static TextEncoding Detect(std::string_view bytes);
 
   // The name as the file gives it ("UTF-8" when it gives none).
@@ -29,7 +30,10 @@ class TextEncoding {
   // they are. Raises EncodingError with the byte offset of the first invalid sequence.
   std::string Decode(std::string_view bytes) const;
   // text (UTF-8) in this encoding; a character it cannot hold becomes a character
-  // reference, so text must be XML character data.
+  // reference, so text must be XML character data. A file declared Shift_JIS is read as
+  // code page 932, but gets a reference for every character that a reader with the
+  // standard Shift_JIS table would read otherwise or not at all (①, ～); one declared
+  // CP932 or Windows-31J gets the code page's bytes.
   std::string Encode(std::string_view text) const;
   // 1-based line of a byte offset in the file.
   size_t LineAt(std::string_view bytes, size_t offset) const;
@@ -39,8 +43,11 @@ class TextEncoding {
 
  private:
   std::string name_ = "UTF-8";
+  std::string EncodeShiftJis(std::string_view text) const;
+
   std::string iconvName_;  // empty for UTF-8
   size_t bomLength_ = 0;
+  bool strictShiftJis_ = false;
 };
 
 // A file whose encoding is unknown or whose bytes are not valid in it.
