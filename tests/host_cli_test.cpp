@@ -134,6 +134,15 @@ TEST_F(HostCliTest, RendersPagesAndDepthRangesOrSaysWhyNot) {
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     EXPECT_FALSE(fs::exists(folder / "T.png") || fs::exists(folder / "T.pdf")) << "nothing half-written";
   }
+  // 9,000 m at 1:10 and 1200 dpi would be 884 GB of pixels: refused before any is allocated.
+  WriteText(dir_ / "deep.xml",
+            "<project><boring name=\"T\"><NATURAL_EV_DATA><data><depth>9000.00</depth><ev>1</ev></data>"
+            "</NATURAL_EV_DATA></boring></project>");
+  const Result deep = Host({"render", (dir_ / "deep.xml").string(), "--out", (dir_ / "deep").string(), "--scale", "10",
+                            "--dpi", "1200"});
+  EXPECT_EQ(deep.status, 1);
+  EXPECT_NE(deep.err.find("T.png を書き出せません: 画像が大きすぎます"), std::string::npos) << deep.err;
+  EXPECT_FALSE(fs::exists(dir_ / "deep" / "T.png"));
 }
 
 TEST_F(HostCliTest, DumpsWhatTheAddonRead) {

@@ -174,6 +174,27 @@ TEST(HostSettingsTest, NamesEveryMemberOfTheWrongTypeAndUsesTheRest) {
   EXPECT_EQ(ReadText(path), text) << "nothing changed";
 }
 
+// The viewer stores a maximum of 0 or below without complaint; the user is told what it
+// then draws, and the value stays in use and in the file.
+TEST(HostSettingsTest, WarnsAboutAMaximumTheScaleCannotUseAndKeepsIt) {
+  for (const int32_t maximum : {0, -5}) {
+    SCOPED_TRACE(maximum);
+    TempFolder folder;
+    const std::string text =
+        "[{\"dll_name\": \"RS_VIEWER_DLL\", \"max_resistivity\": " + std::to_string(maximum) + "}]";
+    const fs::path path = folder.Path() / "addons.json";
+    WriteText(path, text);
+    Session session(ADDON_DIR, true, path.string());
+    ASSERT_EQ(session.Warnings().size(), 1u);
+    EXPECT_NE(session.Warnings()[0].find("max_resistivity が " + std::to_string(maximum) + " です。比抵抗の列には目盛りが描かれず"),
+              std::string::npos)
+        << session.Warnings()[0];
+    EXPECT_EQ(Current(session).second, maximum);
+    session.SaveViewerSettings();
+    EXPECT_EQ(ReadText(path), text);
+  }
+}
+
 TEST(HostSettingsFile, KeepsWholeNumbersWithin32BitsAndLeavesOutOtherNumbers) {
   const struct {
     const char* number;

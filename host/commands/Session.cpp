@@ -62,6 +62,15 @@ Session::Session(const std::string& folder, bool withViewer, const std::string& 
   TLxJsonObject applied;
   viewer_->build_setting(&applied);
   appliedSettings_ = Text(applied);
+  // The viewer takes such a maximum as it is; the user learns why the column has no scale.
+  for (const auto& object : applied.Children) {
+    const auto* members = dynamic_cast<const TLxJsonObject*>(object.get());
+    const int32_t maximum = members != nullptr ? GetInteger(members, u"max_resistivity", 1) : 1;
+    if (maximum <= 0) {
+      warnings_.push_back("設定ファイル " + settingsPath + " の max_resistivity が " + std::to_string(maximum) +
+                          " です。比抵抗の列には目盛りが描かれず、曲線は列の左端に寄ります (1 以上にしてください)");
+    }
+  }
 }
 
 void Session::OpenProject(const std::string& path, Access access, std::chrono::milliseconds wait) {

@@ -15,6 +15,19 @@ namespace {
 
 constexpr double kUnitsPerInch = 2540.0;  // drawing units are 0.01 mm
 
+// The largest picture drawn in memory: 1 GiB of 32-bit pixels, and no side beyond what
+// Qt's raster painter can address.
+constexpr double kMaxPixels = 1 << 28;
+constexpr double kMaxSide = (1 << 23) - 1;
+
+// Refuses, before anything is allocated, a picture of width × height pixels over the limits.
+void CheckPictureSize(double width, double height) {
+  if (width * height <= kMaxPixels && width <= kMaxSide && height <= kMaxSide) return;
+  throw PageError("画像が大きすぎます (" + std::to_string(static_cast<long long>(width)) + " × " +
+                  std::to_string(static_cast<long long>(height)) + " ピクセル。上限は 268,435,456 ピクセル、一辺 8,388,607 ピクセル)。解像度か縮尺を下げるか、"
+                  "深度の範囲を区切ってください");
+}
+
 void Paint(QPainter& painter, double devicePerUnit, const LogSheet& sheet, ViewerAddon& viewer) {
   painter.scale(devicePerUnit, devicePerUnit);
   DrawSheet(sheet, viewer, painter);
@@ -51,8 +64,9 @@ void ExportSheet(const LogSheet& sheet, ViewerAddon& viewer, const QString& path
   switch (format) {
     case ExportFormat::Png: {
       const double scale = dpi / kUnitsPerInch;
-      QImage image(static_cast<int>(std::ceil(width * scale)) + 1, static_cast<int>(std::ceil(height * scale)) + 1,
-                   QImage::Format_RGB32);
+      const double pixelsWide = std::ceil(width * scale) + 1, pixelsHigh = std::ceil(height * scale) + 1;
+      CheckPictureSize(pixelsWide, pixelsHigh);
+      QImage image(static_cast<int>(pixelsWide), static_cast<int>(pixelsHigh), QImage::Format_RGB32);
       if (image.isNull()) throw FileError("画像が大きすぎてメモリーに収まりません");
       image.fill(Qt::white);
       image.setDotsPerMeterX(static_cast<int>(dpi / 0.0254));

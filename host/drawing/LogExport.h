@@ -29,8 +29,9 @@ struct ExportOptions {
 
 // One picture of boreholes side by side (one borehole: its log), as the options say.
 // Raises PageError for a depth range or paper that cannot be used (a paper with a
-// format other than PDF included), FileError, and passes what the viewer raises; in
-// every case path is left as it was.
+// format other than PDF included) and for a PNG larger than 2^28 pixels or 2^23 - 1 on
+// a side (found before anything is drawn), FileError, and passes what the viewer
+// raises; in every case path is left as it was.
 void ExportLog(ViewerAddon& viewer, const std::vector<TBoringLogData*>& boreholes, const QString& path,
                const ExportOptions& options);
 
