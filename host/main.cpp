@@ -17,6 +17,7 @@
 #include "host/commands/ImportCommand.h"
 #include "host/commands/RenderCommand.h"
 #include "host/commands/TraceCommand.h"
+#include "host/files/NativePath.h"
 #include "host/gui/GuiCommand.h"
 
 namespace {
@@ -106,7 +107,8 @@ void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context, co
 
 int Run(int argc, char** argv) {
   QStringList arguments;
-  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  // Paths stay the bytes they are, whatever the locale and whether or not they are UTF-8.
+  for (int i = 0; i < argc; ++i) arguments << PathText(argv[i]);
   QCommandLineParser parser;
   QStringList rest;
   std::unique_ptr<Command> command;
@@ -123,7 +125,7 @@ int Run(int argc, char** argv) {
     command->ReadShared(parser);
     command->Read(parser, rest);
   } catch (const UsageError& error) {
-    std::cerr << "borehole-host: " << error.what() << "\n\n" << (command ? command->FullHelp() : Usage());
+    std::cerr << "borehole-host: " << Shown(error.what()) << "\n\n" << (command ? command->FullHelp() : Usage());
     return 2;
   }
 
@@ -156,10 +158,10 @@ int Run(int argc, char** argv) {
   try {
     return command->Run();
   } catch (const UsageError& error) {
-    std::cerr << "borehole-host: " << error.what() << "\n";
+    std::cerr << "borehole-host: " << Shown(error.what()) << "\n";
     return 2;
   } catch (const std::exception& error) {
-    std::cerr << "borehole-host: " << error.what() << "\n";
+    std::cerr << "borehole-host: " << Shown(error.what()) << "\n";
     return 1;
   }
 }

@@ -287,6 +287,66 @@ TEST_F(HostCliTest, WritesThroughLinksAndNeverOverAProtectedPicture) {
   EXPECT_EQ(ReadText(dir_ / "pictures" / "T.png"), "the user's own picture");
 }
 
+// Whether text is valid UTF-8 throughout.
+bool IsUtf8(const std::string& text) {
+  for (size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    for (size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+// File and folder names are the bytes the system gives: they work whatever they are, and
+// a message shows what is not UTF-8 as U+FFFD.
+TEST_F(HostCliTest, TakesFileNamesAsTheirBytes) {
+  const struct {
+    const char* what;
+    std::string name;
+    std::string locale;
+  } cases[] = {
+      {"Latin-1", "for\xE9t", ""},
+      {"Shift_JIS", "\x83\x76\x83\x8D\x83\x57\x83\x46\x83\x4E\x83\x67", ""},
+      {"EUC-JP under an EUC-JP locale", "\xA5\xD7\xA5\xED", "LC_ALL=ja_JP.EUC-JP "},
+      {"a lone byte 0xFF", "\xFF", ""},
+      {"UTF-8", "プロジェクト", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path folder = dir_ / ("folder-" + c.name);
+    fs::create_directories(folder);
+    const fs::path project = folder / (c.name + ".xml");
+    fs::copy_file(kData / "tiny-project.xml", project);
+    WriteText(folder / (c.name + ".csv"), "ショート,\n1.0,77\n");
+    const Result imported = Host({"import", project.string(), "T=" + (folder / (c.name + ".csv")).string(),
+                                  "--settings", (dir_ / "none.json").string()},
+                                 c.locale);
+    EXPECT_EQ(imported.status, 0) << imported.err;
+    EXPECT_NE(ReadText(project).find("<resistivity>77.0</resistivity>"), std::string::npos);
+
+    const fs::path pictures = folder / (c.name + "-pictures");
+    const Result rendered = Host({"render", project.string(), "--out", pictures.string(), "--settings",
+                                  (dir_ / "none.json").string()},
+                                 c.locale);
+    EXPECT_EQ(rendered.status, 0) << rendered.err;
+    EXPECT_EQ(rendered.out, (pictures / "T.png").string() + "\n") << "the written file's bytes";
+    EXPECT_TRUE(fs::exists(pictures / "T.png"));
+
+    WriteText(folder / (c.name + "-bad.csv"), "ショート,\n1.0,\"7\"\n");
+    const Result refused = Host({"import", project.string(), "T=" + (folder / (c.name + "-bad.csv")).string(),
+                                 "--settings", (dir_ / "none.json").string()},
+                                c.locale);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(IsUtf8(refused.err)) << refused.err;
+    EXPECT_NE(refused.err.find("-bad.csvのフォーマットは正しくありません"), std::string::npos) << refused.err;
+    EXPECT_EQ(refused.err.find("\xEF\xBF\xBD") != std::string::npos, !IsUtf8(c.name)) << refused.err;
+  }
+}
+
 TEST_F(HostCliTest, RefusesBadInputWithAMessageAndTheRightStatus) {
   const std::string tiny = (kData / "tiny-project.xml").string();
   const fs::path malformed = dir_ / "bad.xml";

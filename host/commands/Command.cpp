@@ -4,12 +4,13 @@
 #include <iostream>
 
 #include "host/addons/SettingsFile.h"
+#include "host/files/NativePath.h"
 
 Command::~Command() = default;
 
 void Command::ReadShared(const QCommandLineParser& parser) {
-  addons_ = parser.value(QStringLiteral("addons")).toStdString();
-  settings_ = parser.value(QStringLiteral("settings")).toStdString();
+  addons_ = NativePath(parser.value(QStringLiteral("addons")));
+  settings_ = NativePath(parser.value(QStringLiteral("settings")));
 }
 
 std::string Command::AddonFolder() const {
@@ -24,7 +25,7 @@ std::string Command::SettingsPath() const { return settings_.empty() ? DefaultSe
 std::unique_ptr<Session> Command::OpenSession(bool withViewer, const std::string& project, Session::Access access,
                                               std::chrono::milliseconds wait) const {
   auto session = std::make_unique<Session>(AddonFolder(), withViewer, SettingsPath());
-  for (const std::string& warning : session->Warnings()) std::cerr << warning << "\n";
+  for (const std::string& warning : session->Warnings()) std::cerr << Shown(warning) << "\n";
   session->OpenProject(project, access, wait);
   ReportUnreadElements(session->CurrentProject());
   return session;
@@ -81,7 +82,7 @@ void LimitArguments(const QStringList& arguments, qsizetype count) {
 
 std::string ProjectArgument(const QStringList& arguments) {
   if (arguments.isEmpty()) throw UsageError("プロジェクトファイルがありません");
-  return arguments.front().toStdString();
+  return NativePath(arguments.front());
 }
 
 std::vector<Project::Borehole*> SelectBoreholes(Project& project, const std::vector<String>& names) {

@@ -5,6 +5,7 @@
 
 #include "host/addons/ExceptionText.h"
 #include "host/commands/UnattendedImport.h"
+#include "host/files/NativePath.h"
 
 namespace {
 
@@ -25,8 +26,8 @@ class ImportCommand : public Command {
   }
   void Read(const QCommandLineParser& parser, const QStringList& arguments) override {
     project_ = ProjectArgument(arguments);
-    for (qsizetype i = 1; i < arguments.size(); ++i) assignments_.push_back(arguments[i].toStdString());
-    output_ = parser.value(QStringLiteral("out")).toStdString();
+    assignments_ = arguments.mid(1);
+    output_ = NativePath(parser.value(QStringLiteral("out")));
     wait_ = std::chrono::seconds(ReadNumber(parser, QStringLiteral("wait"), 0, 0, 86400));
     if (output_.empty() && assignments_.empty()) throw UsageError("import には -o OUT か NAME=FILE が必要です");
   }
@@ -35,24 +36,23 @@ class ImportCommand : public Command {
  private:
   std::string project_;
   std::string output_;
-  std::vector<std::string> assignments_;
+  QStringList assignments_;
   std::chrono::milliseconds wait_{0};
 };
 
 // NAME=FILE: the borehole's name, then its CSV or LAS file (the first "=" separates them).
-std::vector<std::pair<String, String>> Assignments(Project& project, const std::vector<std::string>& texts) {
+// The file is handed to the viewer as its path's bytes, in the platform's text.
+std::vector<std::pair<String, String>> Assignments(Project& project, const QStringList& texts) {
   std::vector<std::pair<String, String>> assignments;
-  for (const std::string& text : texts) {
-    const size_t equals = text.find('=');
-    if (equals == std::string::npos || equals == 0 || equals + 1 == text.size()) {
-      throw UsageError("NAME=FILE の形ではありません: " + text);
-    }
-    const String name = FromUtf8(text.substr(0, equals));
+  for (const QString& text : texts) {
+    const qsizetype equals = text.indexOf(u'=');
+    if (equals <= 0 || equals + 1 == text.size()) throw UsageError("NAME=FILE の形ではありません: " + text.toStdString());
+    const String name = text.left(equals).toStdU16String();
     if (project.FindBorehole(name) == nullptr) {
       throw UsageError("ボーリング " + ToUtf8(name) + " がプロジェクトにありません");
     }
-    const std::string file = std::filesystem::absolute(text.substr(equals + 1)).lexically_normal().string();
-    assignments.emplace_back(name, FromUtf8(file));
+    const std::string file = std::filesystem::absolute(NativePath(text.mid(equals + 1))).lexically_normal().string();
+    assignments.emplace_back(name, FromNativePath(file));
   }
   return assignments;
 }
@@ -68,7 +68,7 @@ int ImportCommand::Run() {
     try {
       import.Run(session->Viewer());
     } catch (...) {
-      std::cerr << "borehole-host: 取り込みの途中でアドオンがエラーを出しました: " << ExceptionText(std::current_exception())
+      std::cerr << "borehole-host: 取り込みの途中でアドオンがエラーを出しました: " << Shown(ExceptionText(std::current_exception()))
                 << "\n";
       status = 1;
     }

@@ -1,6 +1,5 @@
 #include "host/commands/RenderCommand.h"
 
-#include <QDir>
 #include <cmath>
 #include <filesystem>
 #include <optional>
@@ -9,6 +8,7 @@
 #include "host/addons/ExceptionText.h"
 #include "host/drawing/LogExport.h"
 #include "host/drawing/LogPages.h"
+#include "host/files/NativePath.h"
 #include "host/files/UserFile.h"
 
 namespace {
@@ -46,7 +46,7 @@ void AddRenderOptions(QCommandLineParser& parser) {
 
 RenderOptions ReadRenderOptions(const QCommandLineParser& parser) {
   RenderOptions options;
-  options.output = parser.value(QStringLiteral("out")).toStdString();
+  options.output = NativePath(parser.value(QStringLiteral("out")));
   options.borings = ReadBorings(parser);
   if (parser.isSet(QStringLiteral("format"))) {
     const QString format = parser.value(QStringLiteral("format"));
@@ -110,7 +110,7 @@ int RenderCommand::Run() {
     for (size_t j = 0; j < i; ++j) {
       if (SafeFileName(boreholes[j]->name) == name) name += QStringLiteral("_%1").arg(i + 1);
     }
-    const QString path = QDir(QString::fromStdString(options_.output)).filePath(name + extension);
+    const std::string path = (std::filesystem::path(options_.output) / NativePath(name + extension)).string();
     // One borehole that cannot be drawn or written does not stop the others; nothing
     // reaches the file before the whole picture is made.
     try {
@@ -121,13 +121,13 @@ int RenderCommand::Run() {
       exported.fromMetres = options_.from;
       exported.toMetres = options_.to;
       if (options_.paper) exported.paper = PaperByName(*options_.paper);
-      ExportLog(session->Viewer(), {borehole.log.get()}, path, exported);
-      std::cout << path.toStdString() << "\n";
+      ExportLog(session->Viewer(), {borehole.log.get()}, PathText(path), exported);
+      std::cout << path << "\n";  // the bytes, for scripts
     } catch (const PageError& error) {
-      std::cerr << path.toStdString() << " を書き出せません: " << error.what() << "\n";
+      std::cerr << Shown(path) << " を書き出せません: " << error.what() << "\n";
       status = 1;
     } catch (const FileError& error) {
-      std::cerr << path.toStdString() << " を書き込めません: " << error.what() << "\n";
+      std::cerr << Shown(path) << " を書き込めません: " << error.what() << "\n";
       status = 1;
     } catch (...) {
       std::cerr << "ボーリング " << ToUtf8(borehole.name) << " の柱状図を描けません: "

@@ -9,6 +9,7 @@
 
 #include "host/drawing/LogPages.h"
 #include "host/drawing/PainterSurface.h"
+#include "host/files/NativePath.h"
 #include "host/files/UserFile.h"
 
 namespace {
@@ -110,7 +111,7 @@ void ExportSheet(const LogSheet& sheet, ViewerAddon& viewer, const QString& path
       break;
     }
   }
-  WriteUserFile(path.toStdString(), bytes.toStdString());
+  WriteUserFile(NativePath(path), std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
 }
 
 QString SafeFileName(const String& name) {

@@ -4,7 +4,7 @@
 // settings, pictures) goes through here: read whole, refused unless it is a regular file,
 // written whole or not at all.
 //
-// May use: nothing of the host; the standard library and the system only.
+// May use: nothing of the host; the run-time library, Qt Core and the system.
 //
 // Every header of the room includes this one: it compiles only in a target that links
 // the room's library (host/CMakeLists.txt), so that an include against the direction fails.

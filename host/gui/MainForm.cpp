@@ -21,6 +21,7 @@
 #include "host/addons/ExceptionText.h"
 #include "host/drawing/LogExport.h"
 #include "host/drawing/LogPages.h"
+#include "host/files/NativePath.h"
 #include "host/files/UserFile.h"
 #include "host/gui/ExportDialog.h"
 #include "host/gui/LogView.h"
@@ -193,7 +194,7 @@ void MainForm::BuildMenu() {
 }
 
 bool MainForm::OpenProject(const QString& path) {
-  const std::string file = path.toStdString();
+  const std::string file = NativePath(path);
   try {
     try {
       session_.OpenProject(file, Session::Access::kChange);
@@ -240,12 +241,12 @@ bool MainForm::SaveProject(const QString& path) {
   if (!session_.HasProject()) return false;
   const QString target = path.isEmpty() ? path_ : path;
   try {
-    session_.SaveProject(target.toStdString());
+    session_.SaveProject(NativePath(target));
   } catch (const ProjectChangedError& error) {
     return AfterChangeOnDisk(QString::fromUtf8(error.what()));
   } catch (const std::exception& error) {
     const bool locked = dynamic_cast<const FileLockedError*>(&error) != nullptr;
-    if (!locked && !IsWriteProtected(target.toStdString())) {
+    if (!locked && !IsWriteProtected(NativePath(target))) {
       ShowError(QString::fromUtf8(error.what()));
       return false;
     }

@@ -19,7 +19,7 @@ EFOpenError OpenError(const char16_t* what, const String& path, int err) {
 // Opens the regular file at path for reading. Non-blocking, so that a FIFO put in the
 // file's place after a check cannot hang the open; it is then refused by its type.
 int OpenRegularFile(const String& path, struct stat& info) {
-  const int fd = open(ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  const int fd = open(ToNativePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) throw OpenError(u"Cannot open file", path, errno);
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     close(fd);
@@ -56,7 +56,7 @@ size_t ReadToEnd(int fd, const String& path, size_t sizeHint, Reserve reserve) {
 
 bool FileExists(const String& path) {
   struct stat info {};
-  return stat(ToUtf8(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  return stat(ToNativePath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 std::string ReadRegularFile(const String& path) {

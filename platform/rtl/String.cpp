@@ -36,7 +36,11 @@ void AppendUtf16(String& out, uint32_t cp) {
 
 }  // namespace
 
-std::string ToUtf8(std::u16string_view text) {
+namespace {
+
+// UTF-16 to UTF-8; an unpaired surrogate becomes lone(its value).
+template <typename Lone>
+std::string Encode(std::u16string_view text, Lone lone) {
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
@@ -46,14 +50,18 @@ std::string ToUtf8(std::u16string_view text) {
       c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
       ++i;
     } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = kReplacement;  // unpaired surrogate
+      lone(out, c);
+      continue;
     }
     AppendUtf8(out, c);
   }
   return out;
 }
 
-String FromUtf8(std::string_view text) {
+// UTF-8 to UTF-16; each byte of a sequence that does not decode is handed to broken,
+// with the number of bytes to skip.
+template <typename Broken>
+String Decode(std::string_view text, Broken broken) {
   String out;
   out.reserve(text.size());
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
@@ -75,21 +83,51 @@ String FromUtf8(std::string_view text) {
     } else if ((b & 0xF8) == 0xF0) {
       cp = b & 0x07, len = 4, min = 0x10000;
     } else {
-      out.push_back(kReplacement);
-      ++i;
+      i += broken(out, p + i, size_t{1});
       continue;
     }
     size_t k = 1;
     for (; k < len && i + k < n && (p[i + k] & 0xC0) == 0x80; ++k) cp = (cp << 6) | (p[i + k] & 0x3F);
     if (k < len || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-      out.push_back(kReplacement);
-      i += k;  // skip the broken sequence, resynchronise on the next lead byte
+      i += broken(out, p + i, k);
       continue;
     }
     AppendUtf16(out, cp);
     i += len;
   }
   return out;
+}
+
+}  // namespace
+
+std::string ToUtf8(std::u16string_view text) {
+  return Encode(text, [](std::string& out, uint32_t) { AppendUtf8(out, kReplacement); });
+}
+
+String FromUtf8(std::string_view text) {
+  // One replacement for the broken sequence; reading resynchronises on the next lead byte.
+  return Decode(text, [](String& out, const unsigned char*, size_t length) {
+    out.push_back(kReplacement);
+    return length;
+  });
+}
+
+String FromNativePath(std::string_view bytes) {
+  // One byte at a time, so that each comes back as it was.
+  return Decode(bytes, [](String& out, const unsigned char* at, size_t) {
+    out.push_back(static_cast<char16_t>(0xDC00 + *at));
+    return size_t{1};
+  });
+}
+
+std::string ToNativePath(std::u16string_view path) {
+  return Encode(path, [](std::string& out, uint32_t c) {
+    if (c >= 0xDC80 && c <= 0xDCFF) {
+      out.push_back(static_cast<char>(c - 0xDC00));
+    } else {
+      AppendUtf8(out, kReplacement);
+    }
+  });
 }
 
 String Trim(const String& text) {
