@@ -88,6 +88,17 @@ std::string Convert(const std::string& text, const char* to, const char* from) {
   return out;
 }
 
+// A resistivity log of one reading: 42.0 Ω-m at 1.50 m.
+TResistraData OneReading(const String& name) {
+  TResistraData log;
+  log.Name = name;
+  TResistraLog reading;
+  reading.Depth = TDepth(150000);
+  reading.Resistivity.Value = 420;
+  log.Datas = {reading};
+  return log;
+}
+
 TEST_F(ProjectTest, SavesAnUnchangedFileAsTheBytesItWasReadFrom) {
   for (const Fixture& fixture : kFixtures) {
     SCOPED_TRACE(fixture.file);
@@ -120,14 +131,8 @@ TEST_F(ProjectTest, WritesOnlyTheChangedElementAnewInTheFilesEncoding) {
     {
       Project project((kProjects / fixture.file).string(), *addon_);
       project.ExpectChanges();
-      auto* logs = dynamic_cast<TResistraDatas*>(project.Boreholes()[0].data[1].object);
-      TResistraData log;
-      log.Name = u"Log é ショ";  // not every character is in every encoding
-      TResistraLog reading;
-      reading.Depth = TDepth(150000);
-      reading.Resistivity.Value = 420;
-      log.Datas = {reading};
-      logs->Logs = {log};
+      // Not every character is in every encoding.
+      dynamic_cast<TResistraDatas*>(project.Boreholes()[0].data[1].object)->Logs = {OneReading(u"Log é ショ")};
       EXPECT_TRUE(project.IsModified());
       project.Save((dir_ / "out.xml").string());
       EXPECT_FALSE(project.IsModified());
@@ -194,13 +199,7 @@ TEST_F(ProjectTest, TellsEncodingsAndLineEndsTruly) {
     {
       Project project(path.string(), *addon_);
       project.ExpectChanges();
-      TResistraData log;
-      log.Name = c.name;
-      TResistraLog reading;
-      reading.Depth = TDepth(150000);
-      reading.Resistivity.Value = 420;
-      log.Datas = {reading};
-      dynamic_cast<TResistraDatas*>(project.Boreholes()[0].data[1].object)->Logs = {log};
+      dynamic_cast<TResistraDatas*>(project.Boreholes()[0].data[1].object)->Logs = {OneReading(c.name)};
       project.Save(path.string());
     }
     EXPECT_EQ(ReadText(path), saved(c.declaration, c.nl, c.written));
