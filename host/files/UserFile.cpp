@@ -152,8 +152,11 @@ FileStamp WriteUserFile(const std::string& path, std::string_view bytes, const F
   }
 
   if (file.exists) {
+    // A file we may write but not read (mode 0200) cannot be compared, only replaced.
     Descriptor current(open(file.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (current.Get() < 0 || fstat(current.Get(), &info) != 0) Fail("ファイルを調べられません");
+    const bool readable = current.Get() >= 0;
+    if (!readable && errno != EACCES) Fail("ファイルを調べられません");
+    if (readable && fstat(current.Get(), &info) != 0) Fail("ファイルを調べられません");
     if (!S_ISREG(info.st_mode)) throw FileError("通常のファイルではありません (FIFO やデバイスなど)");
     const bool sameSize = static_cast<size_t>(info.st_size) == bytes.size();
     bool holdsOrigin = false;  // known to hold origin's bytes
@@ -162,7 +165,8 @@ FileStamp WriteUserFile(const std::string& path, std::string_view bytes, const F
         case FileStamp::Verdict::kChanged:
           Changed();
         case FileStamp::Verdict::kInDoubt:
-          if (static_cast<size_t>(info.st_size) != origin->bytes.size() || !StartsWith(current.Get(), origin->bytes)) {
+          if (!readable || static_cast<size_t>(info.st_size) != origin->bytes.size() ||
+              !StartsWith(current.Get(), origin->bytes)) {
             Changed();
           }
           break;
@@ -172,7 +176,7 @@ FileStamp WriteUserFile(const std::string& path, std::string_view bytes, const F
       holdsOrigin = true;
     }
     // A save that changes nothing touches nothing.
-    if (sameSize && (holdsOrigin ? bytes == origin->bytes : StartsWith(current.Get(), bytes))) {
+    if (sameSize && (holdsOrigin ? bytes == origin->bytes : readable && StartsWith(current.Get(), bytes))) {
       return FileStamp::Of(info);
     }
     if (info.st_nlink > 1 || !MayKeepOwnership(info)) return WriteInPlace(file.path, info, folder.Get(), bytes);
