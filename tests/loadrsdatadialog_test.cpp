@@ -553,7 +553,7 @@ TEST_F(ImportDialogTest, FilesThatCannotBeUsedLeaveTheirBoreholesAsTheyWere) {
       {"19-either.csv", "\xC5\xC5\xB0\xCC\n1,10\n",
        "の文字コードがShift_JISかEUC-JPか判別できません(Shift_JISなら「ﾅﾅｰﾌ」、EUC-JPなら「電位」になります。"
        "UTF-8で保存し直してください)"},
-      {"20-surrogate.csv", std::string("\xFF\xFE" "A\0\n\0" "1\0,\0\x00\xDC", 14), "の2行目にUTF-16として読めない文字があります"},
+      {"20-surrogate.csv", std::string("\xFF\xFE" "A\0\n\0" "1\0,\0\x00\xDC", 12), "の2行目にUTF-16として読めない文字があります"},
   };
   // Named so that the open-file dialog lists them in row order in every locale.
   std::vector<String> paths;
