@@ -6,7 +6,9 @@
 //
 // The first byte of an input picks a byte-order mark (UTF-8, UTF-16 LE, UTF-16 BE or
 // none) and whether the rest is written in that encoding (from UTF-8, so that a file's
-// structure carries over between encodings) or follows the mark as raw bytes.
+// structure carries over between encodings) or follows the mark as raw bytes. Without
+// a mark, the rest is written in UTF-16 (LE, or BE when bit 3 is set too) or follows
+// as raw bytes: Shift_JIS, EUC-JP, UTF-8 or anything else.
 
 #include <cstdint>
 #include <string>
@@ -34,6 +36,18 @@ class MessageCounter : public TInteractionHandler {
   std::vector<String> messages;
 };
 
+// Text a reader handed on holds its surrogates in pairs only.
+inline void RequirePairedSurrogates(std::u16string_view text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] >= 0xD800 && text[i] <= 0xDBFF) {
+      FUZZ_REQUIRE(i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF);
+      ++i;
+    } else {
+      FUZZ_REQUIRE(text[i] < 0xDC00 || text[i] > 0xDFFF);
+    }
+  }
+}
+
 inline std::string Utf16(std::string_view utf8, bool bigEndian) {
   std::string out;
   for (const char16_t unit : FromUtf8(utf8)) {
@@ -51,6 +65,6 @@ inline std::string FileBytes(const uint8_t* data, size_t size) {
     case 0: return "\xEF\xBB\xBF" + std::string(rest);
     case 1: return "\xFF\xFE" + (transcode ? Utf16(rest, false) : std::string(rest));
     case 2: return "\xFE\xFF" + (transcode ? Utf16(rest, true) : std::string(rest));
-    default: return std::string(rest);  // no mark: the ANSI code page (or UTF-8)
+    default: return transcode ? Utf16(rest, (data[0] & 8) != 0) : std::string(rest);  // no mark
   }
 }

@@ -1,11 +1,14 @@
 // The LAS reader, and the check that picks it, over arbitrary bytes in every encoding
 // the import knows. The first byte of an input picks a byte-order mark (UTF-8, UTF-16
 // LE, UTF-16 BE or none) and whether the rest is written in that encoding (from UTF-8,
-// so that a file's structure carries over) or follows the mark as raw bytes.
+// so that a file's structure carries over; UTF-16 without a mark) or follows the mark
+// as raw bytes.
 //
 // The reader's contract: a file it refuses gives exactly one message, which starts
 // with the file's path, and no columns; a file it reads gives no message, at least one
-// point, columns in curve order, and value texts that are single blank-free fields.
+// point, columns in curve order, and value texts that are single blank-free fields;
+// names and texts hold no character a project file cannot keep and no unpaired
+// surrogate.
 // A file it reads is also one the import dialog hands to it.
 #include <cstdint>
 #include <string>
@@ -46,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     previous = column.ColumnIndex;
     FUZZ_REQUIRE(!column.Name.empty());
     for (const char16_t c : column.Name) FUZZ_REQUIRE(!IsForbiddenCharacter(c) && c != u'\r' && c != u'\n');
+    RequirePairedSurrogates(column.Name);
     int32_t line = 0;
     for (size_t k = 0; k < column.Points.size(); ++k) {
       anyPoint = true;
@@ -55,6 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const std::u16string_view text = column.TextOf(k);
       FUZZ_REQUIRE(!text.empty());
       for (const char16_t c : text) FUZZ_REQUIRE(!IsSeparator(c) && !IsForbiddenCharacter(c));
+      RequirePairedSurrogates(text);
     }
   }
   FUZZ_REQUIRE(anyPoint);

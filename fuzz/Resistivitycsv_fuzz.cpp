@@ -1,12 +1,13 @@
 // The resistivity CSV reader over arbitrary bytes in every encoding it knows: UTF-8,
-// UTF-16 LE and UTF-16 BE behind their byte-order marks, and bytes without one. The
-// first byte of an input picks the mark and whether the rest is written in that
-// encoding (from UTF-8, so that a file's structure carries over between encodings)
-// or follows the mark as raw bytes.
+// UTF-16 LE and UTF-16 BE behind their byte-order marks, and bytes without one (UTF-16
+// written from UTF-8, or raw). The first byte of an input picks the mark and whether
+// the rest is written in that encoding (from UTF-8, so that a file's structure carries
+// over between encodings) or follows the mark as raw bytes.
 //
 // The reader's contract: a file it refuses gives exactly one message, which starts
 // with the file's path, and no columns; a file it reads gives no message and columns
-// as the header names them.
+// as the header names them, whose names and values hold no character a project file
+// cannot keep and no unpaired surrogate.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,6 +22,13 @@
 namespace {
 
 bool IsLineBreak(char16_t c) { return c == u'\r' || c == u'\n'; }
+
+// A field as the reader may hand it on: no separator, no character a project file
+// cannot keep, surrogates only in pairs.
+void RequireCleanField(std::u16string_view text) {
+  for (const char16_t c : text) FUZZ_REQUIRE(c != u',' && c != u'"' && !IsLineBreak(c) && !IsForbiddenCharacter(c));
+  RequirePairedSurrogates(text);
+}
 
 }  // namespace
 
@@ -49,11 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Names stand at the even header positions, one column for each.
     FUZZ_REQUIRE(column.ColumnIndex == static_cast<int32_t>(2 * i));
     FUZZ_REQUIRE(!column.Name.empty());
-    for (const char16_t c : column.Name) FUZZ_REQUIRE(c != u',' && c != u'"' && !IsLineBreak(c));
+    RequireCleanField(column.Name);
     for (size_t k = 0; k < column.Points.size(); ++k) {
       const std::u16string_view text = column.TextOf(k);
       FUZZ_REQUIRE(!text.empty());
-      for (const char16_t c : text) FUZZ_REQUIRE(c != u',' && c != u'"' && !IsLineBreak(c));
+      RequireCleanField(text);
     }
   }
   return 0;

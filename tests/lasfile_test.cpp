@@ -40,6 +40,13 @@ std::string Layout(int line, const std::string& reason) {
   return std::to_string(line) + "行目のフォーマットは正しくありません(" + reason + ")";
 }
 
+// UTF-16 LE without a byte-order mark.
+std::string Utf16Le(const std::string& utf8) {
+  std::string bytes;
+  for (const char16_t c : FromUtf8(utf8)) bytes += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+  return bytes;
+}
+
 // The headers most cases share: version 2.0 unwrapped, a null, depth in metres.
 const std::string kV20 = "~VERSION\n VERS. 2.0 : CWLS LOG ASCII STANDARD\n WRAP. NO : ONE LINE PER DEPTH\n";
 const std::string kWell = "~WELL\n STRT.M 1.0 : START\n STOP.M 2.0 : STOP\n STEP.M 0.5 : STEP\n NULL. -999.25 : NULL\n";
@@ -62,6 +69,8 @@ TEST(LasFileTest, IsRecognisedByItsFirstSection) {
       {"only comments", "# ~V\n", false},
       {"empty", "", false},
       {"UTF-16 without the tilde's high byte", std::string("\xFF\xFE~\x01V\0", 6), false},
+      {"UTF-16 LE without mark", std::string("#\0\n\0~\0V\0", 8), true},
+      {"UTF-16 BE without mark", std::string("\0~\0V\0\n", 6), true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -101,6 +110,11 @@ TEST(LasFileTest, ReadsTheCurvesOrNamesTheLineAtFault) {
        {"R@1 1.00000[7]:7 2.00000[8]:8"}, ""},
       {"a value that does not convert is kept for the conversion to report", kV20 + "~C\nDEPT.M:\nR.OHMM:\n~A\n1 1O\n",
        {"R@1 1.00000[1O]:8"}, ""},
+      // In EUC-JP (深度, 比抵抗, 見掛けの比抵抗) and UTF-16, without a mark.
+      {"EUC-JP", "~V\nVERS. 2.0:\n~C\nDEPT.M: \xBF\xBC\xC5\xD9\n\xC8\xE6\xC4\xF1\xB9\xB3.OHMM: "
+                 "\xB8\xAB\xB3\xDD\xA4\xB1\xA4\xCE\xC8\xE6\xC4\xF1\xB9\xB3\n~A\n1 10\n",
+       {"比抵抗@1 1.00000[10]:7"}, ""},
+      {"UTF-16", Utf16Le(kV20 + "~C\nDEPT.M: 深度\n比抵抗.OHMM:\n~A\n1 10\n"), {"比抵抗@1 1.00000[10]:8"}, ""},
       // Layout errors, each with its line.
       {"no ~A", kV20 + "~C\nDEPT.M:\nR.OHMM:\n", {}, "の" + Layout(6, "~Aセクションがありません")},
       {"no ~C", kV20 + "~A\n1 2\n", {}, "の" + Layout(4, "~Aセクションの前に~Cセクションがありません")},
@@ -126,6 +140,11 @@ TEST(LasFileTest, ReadsTheCurvesOrNamesTheLineAtFault) {
       {"not starting with ~V", "# LAS\nVERS. 2.0:\n", {}, "の" + Layout(2, "~Vセクションで始まっていません")},
       {"another section first", "~W\n", {}, "の" + Layout(1, "~Vセクションで始まっていません")},
       {"a control character", kV20 + "~C\nDEPT.M:\nR\x01.OHMM:\n~A\n", {}, "の6行目に使用できない文字(制御文字)があります"},
+      {"DEL", kV20 + "~C\nDEPT.M:\nR\x7F.OHMM:\n~A\n", {}, "の6行目に使用できない文字(制御文字)があります"},
+      {"a lone surrogate", Utf16Le(kV20 + "~C\nDEPT.M:\n") + std::string("\0\xD8", 2) + Utf16Le(".OHMM:\n"), {},
+       "の6行目にUTF-16として読めない文字があります"},
+      {"an error on a line before the one that does not decode", kV20 + "~C\nDEPT M\n\x80\n", {},
+       "の" + Layout(5, "「名前.単位 値 : 説明」の形ではありません")},
       // Nothing to import.
       {"only other curves", kV20 + "~C\nDEPT.M:\nGR.GAPI:\n~A\n1 2\n", {}, "はデータがありません"},
       {"every value null", kV20 + kWell + "~C\nDEPT.M:\nR.OHMM:\n~A\n1 -999.25\n", {}, "はデータがありません"},

@@ -547,6 +547,13 @@ TEST_F(ImportDialogTest, FilesThatCannotBeUsedLeaveTheirBoreholesAsTheyWere) {
       {"16-fifo.csv", "", "が見つかりません"},
       // UTF-8 without a mark, as editors write it today.
       {"17-utf8.csv", "自然電位,,ショート\n1,-8,1,40\n", ""},
+      // EUC-JP without a mark: ショート,,自然電位, and its potential goes where it belongs.
+      {"18-euc-jp.csv", "\xA5\xB7\xA5\xE7\xA1\xBC\xA5\xC8,,\xBC\xAB\xC1\xB3\xC5\xC5\xB0\xCC\n1,10,1,-5\n", ""},
+      // 電位 in EUC-JP is ﾅﾅｰﾌ in Shift_JIS, as plausible.
+      {"19-either.csv", "\xC5\xC5\xB0\xCC\n1,10\n",
+       "の文字コードがShift_JISかEUC-JPか判別できません(Shift_JISなら「ﾅﾅｰﾌ」、EUC-JPなら「電位」になります。"
+       "UTF-8で保存し直してください)"},
+      {"20-surrogate.csv", std::string("\xFF\xFE" "A\0\n\0" "1\0,\0\x00\xDC", 12), "の2行目にUTF-16として読めない文字があります"},
   };
   // Named so that the open-file dialog lists them in row order in every locale.
   std::vector<String> paths;
@@ -577,6 +584,7 @@ TEST_F(ImportDialogTest, FilesThatCannotBeUsedLeaveTheirBoreholesAsTheyWere) {
   EXPECT_EQ(State(*boreholes[1]), (Lines{"SP 1.00:5", "ショート 1.00:10.0"}));
   EXPECT_EQ(State(*boreholes[10]), (Lines{"SP 0.50:7", "ロング 1.00:30.0"}));
   EXPECT_EQ(State(*boreholes[16]), (Lines{"SP 1.00:-8", "ショート 1.00:40.0"}));
+  EXPECT_EQ(State(*boreholes[17]), (Lines{"SP 1.00:-5", "ショート 1.00:10.0"}));
   EXPECT_EQ(Messages(), messages);
 }
 

@@ -109,6 +109,13 @@ TEST_F(CsvReaderTest, ReadsTheLayoutOrReportsItsError) {
       {"control character in a value", "A\n1,10\n\n2,2\x1F", {}, "の4" + std::string(kControlError)},
       {"nul in a name", std::string("A\0B\n1,10", 7), {}, "の1" + std::string(kControlError)},
       {"a non-character", "A\n1,\xEF\xBF\xBF", {}, "の2" + std::string(kControlError)},
+      {"DEL in a name", "A\x7F,,B\n1,10", {}, "の1" + std::string(kControlError)},
+      {"U+0085 (C1) in a name", "A,,\xC2\x85" "B\n1,10", {}, "の1" + std::string(kControlError)},
+      {"U+009F (C1) in a value", "A\n1,1\xC2\x9F", {}, "の2" + std::string(kControlError)},
+      {"line separator U+2028 in a value", "A\n1,10\n2,2\xE2\x80\xA8", {}, "の3" + std::string(kControlError)},
+      {"paragraph separator U+2029 in a name", "\xE2\x80\xA9\n1,1", {}, "の1" + std::string(kControlError)},
+      {"U+00A0 and U+FFFD are characters", "A\xC2\xA0\xEF\xBF\xBD\n1,10", {"A\u00A0\uFFFD@0 1.00[10]"}, ""},
+      {"bytes that are no UTF-8 after its mark", "A\n1,10\n2,\xFF", {}, "の3行目にUTF-8として読めない文字があります"},
   };
   for (size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
@@ -173,6 +180,10 @@ TEST_F(CsvReaderTest, DecodesEveryEncodingAndLineEnd) {
       // 表 ends in the byte 0x5C, ① is a vendor character of code page 932.
       {"shift_jis without bom",
        "\x95\x5C\x91\x77\x87\x40,,\x8E\xA9\x91\x52\x93\x64\x88\xCA\r\n1.00,120.5,1.00,-12.5\r\n2.00,210\r\n"},
+      {"euc-jp without bom",
+       "\xC9\xBD\xC1\xD8\xAD\xA1,,\xBC\xAB\xC1\xB3\xC5\xC5\xB0\xCC\r\n1.00,120.5,1.00,-12.5\r\n2.00,210\r\n"},
+      {"utf-16 le without bom", Utf16(text, false).substr(2)},
+      {"utf-16 be without bom", Utf16(cr, true).substr(2)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -243,14 +254,47 @@ TEST_F(CsvReaderTest, LinesReadTheSameWhateverTheirEndsAndWhereverThePiecesEnd) 
   }
 }
 
-TEST_F(CsvReaderTest, UnexpectedEncodingIsRefusedNotGarbled) {
-  // UTF-16 without its mark decodes as code page 932 with a NUL after every letter.
-  std::string bytes = Utf16(u"A,,B\r\n1,10,2,20\r\n", false).substr(2);
-  const String path = FromUtf8(folder_.Write("utf16-without-bom.csv", bytes));
-  const Outcome outcome = Read(path);
-  EXPECT_FALSE(outcome.read);
-  EXPECT_EQ(outcome.columns, Lines{});
-  EXPECT_EQ(outcome.messages, Lines{Message(path, "の1" + std::string(kControlError))});
+TEST_F(CsvReaderTest, ReadsWhatTheBytesHoldOrNamesTheLineItCannotRead) {
+  // Many lines, so that the one at fault lies many pieces into the decoded text.
+  std::string manyLines = "A\r\n";
+  for (int i = 2; i < 40000; ++i) manyLines += "1," + std::to_string(i) + "\r\n";
+  const std::string loneSurrogate("\x00\xDC", 2);
+  const struct {
+    const char* name;
+    std::string bytes;
+    Lines columns;
+    std::string tail;  // of the one message; empty: no message
+  } cases[] = {
+      // Half-width katakana of Shift_JIS, as older files have them, are also valid EUC-JP.
+      {"shift_jis ｼｮｰﾄ,,ﾛﾝｸﾞ", "\xBC\xAE\xB0\xC4,,\xDB\xDD\xB8\xDE\r\n1,10,1,20\r\n",
+       {"ｼｮｰﾄ@0 1.00[10]", "ﾛﾝｸﾞ@2 1.00[20]"}, ""},
+      {"euc-jp ショート,,ロング,,自然電位",
+       "\xA5\xB7\xA5\xE7\xA1\xBC\xA5\xC8,,\xA5\xED\xA5\xF3\xA5\xB0,,\xBC\xAB\xC1\xB3\xC5\xC5\xB0\xCC\n1,10,1,20,1,-5\n",
+       {"ショート@0 1.00[10]", "ロング@2 1.00[20]", "自然電位@4 1.00[-5]"}, ""},
+      {"euc-jp 電位 reads as well as shift_jis ﾅﾅｰﾌ", "A,,\xC5\xC5\xB0\xCC\n1,10,1,-5\n", {},
+       "の文字コードがShift_JISかEUC-JPか判別できません(Shift_JISなら「ﾅﾅｰﾌ」、EUC-JPなら「電位」になります。"
+       "UTF-8で保存し直してください)"},
+      {"a lone surrogate behind the utf-16 mark", Utf16(u"A\r\n1,10\r\n2,", false) + loneSurrogate, {},
+       "の3行目にUTF-16として読めない文字があります"},
+      {"a lone surrogate in utf-16 without mark", Utf16(u"A\n1,\xD800\n", true).substr(2), {},
+       "の2行目にUTF-16として読めない文字があります"},
+      {"a byte code page 932 does not have, after lines ended by LF, CR LF and CR",
+       "A,,\x95\x5C\n1,10\n\r\n\r2,\x80\n", {}, "の5行目にShift_JISとして読めない文字があります"},
+      {"a pair euc-jp does not have", "\xA5\xB7\xA5\xE7\xA1\xBC\xA5\xC8\n1,10\n2,\xA2\xAF\n", {},
+       "の3行目にEUC-JPとして読めない文字があります"},
+      {"in the header", "A,,\x95\x5C\x80\n1,10\n", {}, "の1行目にShift_JISとして読めない文字があります"},
+      {"far into the file", manyLines + "\x93\xFA\x80,1\r\n", {}, "の40000行目にShift_JISとして読めない文字があります"},
+      {"an error on an earlier line comes first", "A\n1,\"10\"\n\x80\n", {}, kQuoteError},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    SCOPED_TRACE(c.name);
+    const String path = FromUtf8(folder_.Write("encoding" + std::to_string(i) + ".csv", c.bytes));
+    const Outcome outcome = Read(path);
+    EXPECT_EQ(outcome.read, c.tail.empty());
+    EXPECT_EQ(outcome.columns, c.columns);
+    EXPECT_EQ(outcome.messages, c.tail.empty() ? Lines{} : Lines{Message(path, c.tail)});
+  }
 }
 
 TEST_F(CsvReaderTest, HugeLinesAreReadOrReportedInShort) {

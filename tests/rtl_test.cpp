@@ -14,6 +14,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/IntConvert.h"
+#include "platform/rtl/LegacyJapanese.h"
 #include "platform/rtl/TextDecoder.h"
 #include "platform/rtl/TextFile.h"
 
@@ -89,7 +90,7 @@ class TextFileTest : public ::testing::Test {
   std::filesystem::path dir_;
 };
 
-TEST_F(TextFileTest, DecodesByByteOrderMarkOrAnsiCodePage) {
+TEST_F(TextFileTest, DecodesByByteOrderMarkOrWhatTheBytesHold) {
   struct Case {
     const char* name;
     std::string bytes;
@@ -112,6 +113,13 @@ TEST_F(TextFileTest, DecodesByByteOrderMarkOrAnsiCodePage) {
       {"utf8 and cp932 mixed", "\xE6\x97\xA5\x93\xFA", {u"\u8B4C\uFF65\u65E5"}},
       {"overlong utf8", "\xC0\xAF", {u"\uFF80\uFF6F"}},
       {"utf8 surrogate", "\xED\xA0\x80\xE6\x97\xA5", {u"\u605D\uFFFD\u8B4C\uFF65"}},
+      {"euc-jp without bom", "\xA5\xB7\xA5\xE7\xA1\xBC\xA5\xC8,,\xBC\xAB\xC1\xB3\xC5\xC5\xB0\xCC\n~\\",
+       {u"ショート,,自然電位", u"~\\"}},
+      {"euc-jp vendor character and wave dash as code page 932 has them", "\xA4\xA2\xAD\xA1\xA1\xC1", {u"あ①～"}},
+      {"utf16le without bom", std::string("A\0,\0\xF1\x6D\r\0\n\0b\0", 12), {u"A,深", u"b"}},
+      {"utf16be without bom, a header of one kanji", std::string("\x6D\xF1\0\r\0\n\0b", 8), {u"深", u"b"}},
+      // As plausible in EUC-JP (電位) as in code page 932: the ANSI code page.
+      {"either way", "\xC5\xC5\xB0\xCC", {u"ﾅﾅｰﾌ"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -287,6 +295,118 @@ TEST(TextDecoder, BulkPathsDecodeAsCharacterByCharacterOnOddBytes) {
       if (oddByte) bytes += 'z';
       EXPECT_EQ(Decode(bytes), UnitByUnit(units, oddByte));
     }
+  }
+}
+
+TEST(TextDecoder, TellsEncodingsApartWithoutAMark) {
+  const auto example = [](const char* name) {
+    std::ifstream in(std::filesystem::path(TEST_DATA_DIR) / ".." / ".." / "examples" / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  using enum TTextEncoding;
+  const struct {
+    const char* name;
+    std::string bytes;
+    TTextEncoding encoding;
+    bool ambiguous;
+  } cases[] = {
+      {"ascii", "A,,B\r\n1,2\r\n", Ansi, false},
+      {"the shift_jis example", example("No.2.csv"), Ansi, false},
+      {"shift_jis half-width katakana, also valid euc-jp", "\xBC\xAE\xB0\xC4,,\xDB\xDD\xB8\xDE\r\n1,2", Ansi, false},
+      {"shift_jis ｼｮｰﾄ alone", "\xBC\xAE\xB0\xC4\n1,2", Ansi, false},
+      {"shift_jis 自社, euc-jp ｩﾐ", "\x8E\xA9\x8E\xD0", Ansi, false},
+      {"euc-jp kana and kanji", "\xA5\xB7\xA5\xE7\xA1\xBC\xA5\xC8,,\xA5\xED\xA5\xF3\xA5\xB0,,\xBC\xAB\xC1\xB3\xC5\xC5\xB0\xCC\r\n",
+       EucJp, false},
+      {"euc-jp 自然電位, shift_jis ｼｫﾁｳﾅﾅｰﾌ", "\xBC\xAB\xC1\xB3\xC5\xC5\xB0\xCC\n", EucJp, false},
+      {"euc-jp half-width ｼｮｰﾄ", "\x8E\xBC\x8E\xAE\x8E\xB0\x8E\xC4", EucJp, false},
+      {"euc-jp 東京, no shift_jis", "\xC5\xEC\xB5\xFE", EucJp, false},
+      {"euc-jp 電位, shift_jis ﾅﾅｰﾌ", "\xC5\xC5\xB0\xCC", Ansi, true},
+      {"utf-8", "深度", Utf8, false},
+      {"utf-16 le", std::string("A\0,\0,\0B\0\r\0\n\0", 12), Utf16Le, false},
+      {"utf-16 be, a header of kanji", std::string("\x81\xEA\x71\x36\0\r\0\n", 8), Utf16Be, false},
+      // 最 is U+6700: its zero is on the other side than that of CR LF.
+      {"utf-16 le, a kanji with a zero byte", std::string("\0\x67\r\0\n\0", 6), Utf16Le, false},
+      {"8-bit text with a nul after its first line", std::string("A,,B\r\n\0\0", 8), Ansi, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TDetectedEncoding detected = DetectTextEncoding(c.bytes);
+    EXPECT_EQ(detected.Encoding, c.encoding);
+    EXPECT_EQ(detected.MarkLength, 0u);
+    EXPECT_EQ(detected.Ambiguous, c.ambiguous);
+  }
+}
+
+TEST(TextDecoder, StopsAtTheFirstUndecodableBytesWhenAsked) {
+  using enum TTextEncoding;
+  const std::string longAscii(100000, '7');
+  std::string longUtf16;
+  for (const char c : longAscii) longUtf16 += {c, '\0'};
+  const struct {
+    const char* name;
+    std::string bytes;
+    TDetectedEncoding encoding;
+    String before;  // the text handed on
+    bool whole;
+  } cases[] = {
+      {"utf-8 with its mark", "\xEF\xBB\xBF" "ab\xFF" "cd", {Utf8, 3}, u"ab", false},
+      {"utf-8 cut off", "ab\xE6\x97", {Utf8, 0}, u"ab", false},
+      {"utf-8 surrogate", "a\xED\xA0\x80", {Utf8, 0}, u"a", false},
+      {"utf-16 le, lone high surrogate", std::string("a\0\0\xD8" "b\0", 6), {Utf16Le, 0}, u"a", false},
+      {"utf-16 le, lone low surrogate", std::string("\xFF\xFE" "a\0\0\xDC" "b\0", 8), {Utf16Le, 2}, u"a", false},
+      {"utf-16 be, high surrogate at the end", std::string("\0a\xD8\0", 4), {Utf16Be, 0}, u"a", false},
+      {"utf-16 odd byte", std::string("a\0b", 3), {Utf16Le, 0}, u"a", false},
+      {"utf-16 pair", std::string("\x00\xD8\x00\xDC", 4), {Utf16Le, 0}, u"\U00010000", true},
+      {"cp932 undecodable byte", "a\x80z", {Ansi, 0}, u"a", false},
+      {"cp932 unassigned pair", "a\x85\x40", {Ansi, 0}, u"a", false},
+      {"cp932 cut-off lead byte", "ab\x93", {Ansi, 0}, u"ab", false},
+      {"euc-jp unassigned pair", "\xA4\xA2\xA2\xAFx", {EucJp, 0}, u"あ", false},
+      {"euc-jp", "\xA4\xA2x", {EucJp, 0}, u"あx", true},
+      {"beyond many pieces, cp932", longAscii + "\x80", {Ansi, 0}, FromUtf8(longAscii), false},
+      {"beyond many pieces, utf-16", longUtf16 + std::string("\0\xDC", 2), {Utf16Le, 0}, FromUtf8(longAscii), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    String text;
+    EXPECT_EQ(DecodeText(c.bytes, c.encoding, TUndecodable::Stop, [&](std::u16string_view piece) { text += piece; }),
+              c.whole);
+    EXPECT_EQ(text, c.before);
+    // Replacing, the whole text is decoded.
+    text.clear();
+    EXPECT_TRUE(DecodeText(c.bytes, c.encoding, TUndecodable::Replace, [&](std::u16string_view piece) { text += piece; }));
+    EXPECT_TRUE(text.starts_with(c.before));
+    EXPECT_EQ(text.find(u'\uFFFD') != String::npos, !c.whole);
+  }
+}
+
+TEST(LegacyJapanese, ScoresEachReadingByWhatJapaneseTextHolds) {
+  using enum TLegacyJapanese;
+  const struct {
+    const char* name;
+    std::string bytes;
+    TLegacyJapanese verdict;
+  } cases[] = {
+      {"nothing above 0x7F", "A,,B", ShiftJis},
+      {"not euc-jp", "\x82\xA0", ShiftJis},
+      {"euc-jp, not shift_jis (0xFD)", "\xA4\xA2\xFD\xA1", EucJp},
+      {"a row without characters is no euc-jp", "\xA9\xA1", ShiftJis},
+      // Half-width katakana in Shift_JIS are pairs of EUC-JP kanji.
+      {"ｼｮ: a small kana after a kana that takes it", "\xBC\xAE", ShiftJis},
+      {"ｸﾞ: a sound mark after a kana that takes it", "\xB8\xDE", ShiftJis},
+      {"ﾉｼﾞｪ: a small kana after a sound mark follows the kana before it", "\xC9\xBC\xDE\xAA", ShiftJis},
+      {"ｱﾙ: nothing tells", "\xB1\xD9", Either},
+      {"ﾅﾅｰﾌ: the long-vowel mark follows any kana", "\xC5\xC5\xB0\xCC", Either},
+      {"ｼｫ: a small kana after a kana that does not take it", "\xBC\xAB", EucJp},
+      {"ｱﾞ: a sound mark after a kana that does not take it", "\xB1\xDE", EucJp},
+      {"ｰﾌ: the long-vowel mark after no kana", "\xB0\xCC", EucJp},
+      {"･ｱ: half-width punctuation, euc-jp katakana ア", "\xA5\xA2", EucJp},
+      {"euc-jp punctuation row, ー", "\xA1\xBC", EucJp},
+      {"shift_jis vendor kanji, euc-jp kanji", "\xB1\xB1\xED\xB1", EucJp},
+      {"euc-jp JIS X 0212, shift_jis kanji and kana", "\x8F\xB0\xB1", ShiftJis},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(GuessLegacyJapanese(c.bytes), c.verdict);
   }
 }
 

@@ -7,15 +7,20 @@
 #include <cstdint>
 #include <cstring>
 #include <iconv.h>
+#include <optional>
 #include <string>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/LegacyJapanese.h"
 
 namespace {
 
 constexpr char16_t kReplacement = 0xFFFD;
 // The ANSI code page of files without a byte-order mark.
 constexpr unsigned ansiCodePage = 932;
+// EUC-JP with the vendor characters of code page 932 (① in row 13), mapped as that
+// code page maps them (～ U+FF5E, not 〜 U+301C).
+constexpr char kEucJpName[] = "EUC-JP-MS";
 
 // Units handed to the sink at a time; small enough to stay in the cache.
 constexpr size_t kPieceUnits = 1 << 15;
@@ -82,7 +87,7 @@ size_t SequenceLength(const unsigned char* p, size_t left) {
   return 0;
 }
 
-void DecodeUtf8(std::string_view bytes, TPieceBuffer& out) {
+bool DecodeUtf8(std::string_view bytes, TUndecodable undecodable, TPieceBuffer& out) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const size_t n = bytes.size();
   size_t i = 0;
@@ -101,6 +106,10 @@ void DecodeUtf8(std::string_view bytes, TPieceBuffer& out) {
       const unsigned char b = p[i];
       const size_t len = SequenceLength(p + i, n - i);
       if (len == 0) {
+        if (undecodable == TUndecodable::Stop) {
+          out.Commit(written);
+          return false;
+        }
         // As FromUtf8: skip the lead and the continuation bytes that follow it within
         // its announced length, and mark the place once.
         size_t skip = 1;
@@ -123,11 +132,12 @@ void DecodeUtf8(std::string_view bytes, TPieceBuffer& out) {
     }
     out.Commit(written);
   }
+  return true;
 }
 
 bool IsSurrogate(char16_t c) { return (c & 0xF800) == 0xD800; }
 
-void DecodeUtf16(std::string_view bytes, bool bigEndian, TPieceBuffer& out) {
+bool DecodeUtf16(std::string_view bytes, bool bigEndian, TUndecodable undecodable, TPieceBuffer& out) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const size_t units = bytes.size() / 2;
   const auto unit = [&](size_t i) -> char16_t {
@@ -162,6 +172,9 @@ void DecodeUtf16(std::string_view bytes, bool bigEndian, TPieceBuffer& out) {
         dst[written++] = c;
         dst[written++] = unit(i + 1);
         i += 2;
+      } else if (undecodable == TUndecodable::Stop) {
+        out.Commit(written);
+        return false;
       } else {
         dst[written++] = kReplacement;  // an unpaired surrogate
         ++i;
@@ -169,12 +182,19 @@ void DecodeUtf16(std::string_view bytes, bool bigEndian, TPieceBuffer& out) {
     }
     out.Commit(written);
   }
-  if (bytes.size() % 2 != 0) out.Push(kReplacement);  // a dangling half unit
+  if (bytes.size() % 2 == 0) return true;
+  if (undecodable == TUndecodable::Stop) return false;
+  out.Push(kReplacement);  // a dangling half unit
+  return true;
 }
 
+// How a stretch of bytes went through iconv.
+enum class TConverted { Whole, CutOff, Stopped };
+
 // glibc's iconv converts straight into the piece buffer, as much as fits at a time.
-// Answers false when the bytes end inside a sequence; then nothing after it is read.
-bool ConvertAnsi(iconv_t cd, std::string_view bytes, TPieceBuffer& out) {
+// CutOff: the bytes end inside a sequence, marked once; Stopped: at the first
+// sequence that does not decode, with TUndecodable::Stop.
+TConverted Convert(iconv_t cd, std::string_view bytes, TUndecodable undecodable, TPieceBuffer& out) {
   static_assert(std::endian::native == std::endian::little, "UTF-16LE is written into char16_t as it is");
   char* in = const_cast<char*>(bytes.data());
   size_t inLeft = bytes.size();
@@ -186,12 +206,13 @@ bool ConvertAnsi(iconv_t cd, std::string_view bytes, TPieceBuffer& out) {
     const size_t rc = iconv(cd, inLeft ? &in : nullptr, &inLeft, &outPtr, &outLeft);
     const int err = errno;
     out.Commit(static_cast<size_t>(outPtr - start) / sizeof(char16_t));
-    if (rc != static_cast<size_t>(-1)) return true;
+    if (rc != static_cast<size_t>(-1)) return TConverted::Whole;
     if (err == E2BIG) continue;
     // EILSEQ: an undecodable byte; EINVAL: a sequence cut off by the end of the file.
+    if (undecodable == TUndecodable::Stop) return TConverted::Stopped;
     out.Push(kReplacement);
-    if (err == EINVAL) return false;
-    if (inLeft == 0) return true;
+    if (err == EINVAL) return TConverted::CutOff;
+    if (inLeft == 0) return TConverted::Whole;
     ++in;
     --inLeft;
   }
@@ -215,19 +236,29 @@ bool KeepsAscii(iconv_t cd) {
   return true;
 }
 
-void DecodeAnsi(std::string_view bytes, TPieceBuffer& out) {
-  const std::string name = "CP" + std::to_string(ansiCodePage);
-  iconv_t cd = iconv_open("UTF-16LE", name.c_str());
-  if (cd == reinterpret_cast<iconv_t>(-1)) {
-    throw EFOpenError(u"The code page " + FromUtf8(name) + u" is not available");
+// A conversion from the named code page to UTF-16 LE, closed with the object.
+class TIconv {
+ public:
+  explicit TIconv(const std::string& from) : cd_(iconv_open("UTF-16LE", from.c_str())) {
+    if (cd_ == reinterpret_cast<iconv_t>(-1)) {
+      throw EFOpenError(u"The code page " + FromUtf8(from) + u" is not available");
+    }
   }
-  if (!KeepsAscii(cd)) {
-    ConvertAnsi(cd, bytes, out);
-    iconv_close(cd);
-    return;
-  }
+  ~TIconv() { iconv_close(cd_); }
+  TIconv(const TIconv&) = delete;
+  TIconv& operator=(const TIconv&) = delete;
+  iconv_t Get() const { return cd_; }
+
+ private:
+  iconv_t cd_;
+};
+
+// Decodes 8-bit text in the code page iconv knows by name.
+bool DecodeCodePage(const std::string& name, std::string_view bytes, TUndecodable undecodable, TPieceBuffer& out) {
+  const TIconv cd(name);
+  if (!KeepsAscii(cd.Get())) return Convert(cd.Get(), bytes, undecodable, out) != TConverted::Stopped;
   // Runs of ASCII are widened here and only the rest goes through iconv, which costs
-  // some ten times as much a byte. In the ANSI code pages a byte below 0x80 never
+  // some ten times as much a byte. In code page 932 and EUC-JP a byte below 0x80 never
   // starts a longer sequence, so a character starts right after every such byte: a
   // stretch that ends in one decodes by itself as it does within the whole text.
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -244,10 +275,41 @@ void DecodeAnsi(std::string_view bytes, TPieceBuffer& out) {
     // Up to the next two ASCII bytes in a row: the second starts a run of its own.
     size_t end = i + 1;
     while (end < n && (p[end] >= 0x80 || p[end - 1] >= 0x80)) ++end;
-    if (!ConvertAnsi(cd, bytes.substr(i, end - i), out)) break;
+    switch (Convert(cd.Get(), bytes.substr(i, end - i), undecodable, out)) {
+      case TConverted::Whole: break;
+      case TConverted::CutOff: return true;
+      case TConverted::Stopped: return false;
+    }
     i = end;
   }
-  iconv_close(cd);
+  return true;
+}
+
+// Without a mark, a first line with zero bytes in it is UTF-16; the side the zeros
+// are on more often tells the byte order.
+std::optional<TTextEncoding> MarklessUtf16(std::string_view bytes) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto lineEnd = [](unsigned b) { return b == '\n' || b == '\r'; };
+  size_t zeroFirst = 0, zeroSecond = 0;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    const unsigned a = p[i], b = p[i + 1];
+    zeroFirst += a == 0;
+    zeroSecond += b == 0;
+    if (zeroFirst + zeroSecond == 0) {
+      if (lineEnd(a) || lineEnd(b)) break;  // 8-bit text: the first line ended without a zero byte
+      continue;
+    }
+    const bool unitEnd = (lineEnd(a) && b == 0) || (a == 0 && lineEnd(b));
+    if (!unitEnd) continue;
+    // CR LF counts as one line end, so that both its zeros are counted.
+    const bool crLf = i + 3 < bytes.size() && (a == '\r' ? p[i + 2] == '\n' && p[i + 3] == 0
+                                                          : b == '\r' && p[i + 2] == 0 && p[i + 3] == '\n');
+    if (crLf) (a == 0 ? zeroFirst : zeroSecond) += 1;
+    break;
+  }
+  if (zeroSecond > zeroFirst) return TTextEncoding::Utf16Le;
+  if (zeroFirst > zeroSecond) return TTextEncoding::Utf16Be;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -274,24 +336,45 @@ bool IsMultiByteUtf8(std::string_view bytes) {
   return multiByte;
 }
 
+std::optional<TDetectedEncoding> DetectEncodingFromStart(std::string_view bytes) {
+  if (bytes.starts_with("\xEF\xBB\xBF")) return TDetectedEncoding{TTextEncoding::Utf8, 3};
+  if (bytes.starts_with("\xFF\xFE")) return TDetectedEncoding{TTextEncoding::Utf16Le, 2};
+  if (bytes.starts_with("\xFE\xFF")) return TDetectedEncoding{TTextEncoding::Utf16Be, 2};
+  if (const std::optional<TTextEncoding> utf16 = MarklessUtf16(bytes)) return TDetectedEncoding{*utf16, 0};
+  return std::nullopt;
+}
+
 TDetectedEncoding DetectTextEncoding(std::string_view bytes) {
-  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") return {TTextEncoding::Utf8, 3};
-  if (bytes.substr(0, 2) == "\xFF\xFE") return {TTextEncoding::Utf16Le, 2};
-  if (bytes.substr(0, 2) == "\xFE\xFF") return {TTextEncoding::Utf16Be, 2};
-  return {IsMultiByteUtf8(bytes) ? TTextEncoding::Utf8 : TTextEncoding::Ansi, 0};
+  if (const std::optional<TDetectedEncoding> fromStart = DetectEncodingFromStart(bytes)) return *fromStart;
+  // ASCII reads the same in every encoding left; only what follows it can tell them apart.
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::string_view rest = bytes.substr(AsciiRun(p, bytes.size()));
+  if (rest.empty()) return {TTextEncoding::Ansi, 0};
+  if (IsMultiByteUtf8(rest)) return {TTextEncoding::Utf8, 0};
+  switch (GuessLegacyJapanese(rest)) {
+    case TLegacyJapanese::EucJp: return {TTextEncoding::EucJp, 0};
+    case TLegacyJapanese::Either: return {TTextEncoding::Ansi, 0, true};
+    case TLegacyJapanese::ShiftJis: break;
+  }
+  return {TTextEncoding::Ansi, 0};
+}
+
+bool DecodeText(std::string_view bytes, const TDetectedEncoding& encoding, TUndecodable undecodable,
+                const std::function<void(std::u16string_view)>& sink) {
+  const std::string_view text = bytes.substr(std::min(encoding.MarkLength, bytes.size()));
+  TPieceBuffer out(sink);
+  bool whole = true;
+  switch (encoding.Encoding) {
+    case TTextEncoding::Utf8: whole = DecodeUtf8(text, undecodable, out); break;
+    case TTextEncoding::Utf16Le: whole = DecodeUtf16(text, false, undecodable, out); break;
+    case TTextEncoding::Utf16Be: whole = DecodeUtf16(text, true, undecodable, out); break;
+    case TTextEncoding::Ansi: whole = DecodeCodePage("CP" + std::to_string(ansiCodePage), text, undecodable, out); break;
+    case TTextEncoding::EucJp: whole = DecodeCodePage(kEucJpName, text, undecodable, out); break;
+  }
+  out.Flush();
+  return whole;
 }
 
 void DecodeText(std::string_view bytes, const std::function<void(std::u16string_view)>& sink) {
-  const TDetectedEncoding detected = DetectTextEncoding(bytes);
-  const std::string_view text = bytes.substr(detected.MarkLength);
-  TPieceBuffer out(sink);
-  switch (detected.Encoding) {
-    case TTextEncoding::Utf8: DecodeUtf8(text, out); break;
-    case TTextEncoding::Utf16Le: DecodeUtf16(text, false, out); break;
-    case TTextEncoding::Utf16Be: DecodeUtf16(text, true, out); break;
-    case TTextEncoding::Ansi: DecodeAnsi(text, out); break;
-  }
-  out.Flush();
+  DecodeText(bytes, DetectTextEncoding(bytes), TUndecodable::Replace, sink);
 }
-
-

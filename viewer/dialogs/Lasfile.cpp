@@ -11,6 +11,7 @@
 #include "platform/rtl/IntConvert.h"
 #include "platform/rtl/TextDecoder.h"
 #include "platform/vcl/Dialogs.h"
+#include "viewer/dialogs/Importencoding.h"
 #include "viewer/dialogs/Plainnumber.h"
 #include "viewer/dialogs/Resistivityconversion.h"
 
@@ -207,18 +208,32 @@ class TLasParser {
 
   // Answers the message when the text cannot be imported.
   std::optional<String> Parse(std::u16string_view text) {
-    int32_t line = 0;
+    if (std::optional<String> failure = ReadLines(text)) return failure;
+    return Finish();
+  }
+
+  // Reads the lines of text, the last one too when it has no line end, and answers the
+  // message for the first line that cannot be imported.
+  std::optional<String> ReadLines(std::u16string_view text) {
     size_t start = 0;
     while (start < text.size()) {
       size_t end = start;
       while (end < text.size() && !IsLineEnd(text[end])) ++end;
-      ++line;
-      if (std::optional<String> failure = Line(text.substr(start, end - start), line)) return failure;
+      ++line_;
+      if (std::optional<String> failure = Line(text.substr(start, end - start), line_)) return failure;
       // CR LF, CR or LF.
       start = end + (text.substr(end, 2) == u"\r\n" ? 2 : 1);
     }
+    return std::nullopt;
+  }
+
+  int32_t LinesRead() const { return line_; }
+
+ private:
+  // Answers the message when what was read does not make a file that can be imported.
+  std::optional<String> Finish() const {
     if (section_ == 0) return NoDataMessage(path_);
-    if (section_ != u'A') return Layout(line, u"~Aセクションがありません");
+    if (section_ != u'A') return Layout(line_, u"~Aセクションがありません");
     if (!record_.empty()) return Layout(record_.front().Line, WrapMismatch());
     for (const TCsvLogColumn& column : columns_) {
       if (!column.Points.empty()) return std::nullopt;
@@ -226,7 +241,6 @@ class TLasParser {
     return NoDataMessage(path_);
   }
 
- private:
   String Layout(int32_t line, const String& reason) const {
     return path_ + u"の" + IntToStr(line) + u"行目のフォーマットは正しくありません(" + reason + u")";
   }
@@ -382,6 +396,8 @@ class TLasParser {
 
   const String& path_;
   std::vector<TCsvLogColumn>& columns_;
+  // The lines read so far.
+  int32_t line_ = 0;
   // The letter of the section being read, upper case; 0 before the first.
   char16_t section_ = 0;
   bool curvesSeen_ = false;
@@ -396,18 +412,13 @@ class TLasParser {
 }  // namespace
 
 bool IsLasFile(std::string_view bytes) {
-  size_t i = 0;
-  size_t step = 1;
-  bool bigEndian = false;
-  if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
-    bigEndian = bytes[0] == '\xFE';
-    i = 2;
-    step = 2;
-  } else if (bytes.starts_with("\xEF\xBB\xBF")) {
-    i = 3;
-  }
-  // Only ASCII matters here, and in Shift_JIS and UTF-8 no byte of a longer character
-  // is a line end: a comment's text is skipped safely byte by byte.
+  const std::optional<TDetectedEncoding> encoding = DetectEncodingFromStart(bytes);
+  size_t i = encoding ? encoding->MarkLength : 0;
+  const bool utf16 = encoding && encoding->Encoding != TTextEncoding::Utf8;
+  const size_t step = utf16 ? 2 : 1;
+  const bool bigEndian = utf16 && encoding->Encoding == TTextEncoding::Utf16Be;
+  // Only ASCII matters here, and in Shift_JIS, EUC-JP and UTF-8 no byte of a longer
+  // character is a line end: a comment's text is skipped safely byte by byte.
   const auto unit = [&](size_t at) -> char16_t {
     if (step == 1) return static_cast<unsigned char>(bytes[at]);
     const auto high = static_cast<unsigned char>(bytes[bigEndian ? at : at + 1]);
@@ -431,11 +442,26 @@ bool IsLasFile(std::string_view bytes) {
 
 bool ReadLasFileBytes(const String& path, std::string_view bytes, std::vector<TCsvLogColumn>& columns) {
   columns.clear();
+  const TDetectedEncoding encoding = DetectTextEncoding(bytes);
   std::optional<String> failure;
   try {
+    if (encoding.Ambiguous) {
+      ShowMessage(AmbiguousEncodingMessage(path, bytes));
+      return false;
+    }
     String text;
-    DecodeText(bytes, [&text](std::u16string_view piece) { text.append(piece); });
-    failure = TLasParser(path, columns).Parse(text);
+    const bool whole =
+        DecodeText(bytes, encoding, TUndecodable::Stop, [&text](std::u16string_view piece) { text.append(piece); });
+    TLasParser parser(path, columns);
+    if (whole) {
+      failure = parser.Parse(text);
+    } else {
+      // The lines before the one that does not decode are read first: a failure among
+      // them comes first.
+      const size_t lastEnd = text.find_last_of(u"\r\n");
+      failure = parser.ReadLines(std::u16string_view(text).substr(0, lastEnd == String::npos ? 0 : lastEnd + 1));
+      if (!failure) failure = UndecodableMessage(path, parser.LinesRead() + 1, encoding.Encoding);
+    }
   } catch (const EFOpenError&) {
     failure = UnreadableMessage(path);
   }

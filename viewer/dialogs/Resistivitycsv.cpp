@@ -10,6 +10,7 @@
 #include "platform/rtl/IntConvert.h"
 #include "platform/rtl/TextDecoder.h"
 #include "platform/vcl/Dialogs.h"
+#include "viewer/dialogs/Importencoding.h"
 #include "viewer/dialogs/Plainnumber.h"
 
 namespace {
@@ -82,6 +83,10 @@ class TCsvParser {
     if (i < piece.size()) carry_.assign(piece.substr(i));
   }
 
+  bool Failed() const { return failed_; }
+  // The line the text fed so far ends in.
+  int32_t LastLine() const { return lines_ + 1; }
+
   // Answers the tail of the failure message after the path, or nothing.
   std::optional<String> Finish() {
     if (!failed_ && !carry_.empty()) Line(carry_, 0);
@@ -151,7 +156,7 @@ class TCsvParser {
   size_t FieldEnd(std::u16string_view line, size_t pos, int32_t lineNumber) {
     for (; pos < line.size(); ++pos) {
       const char16_t c = line[pos];
-      if (c > u',' && c < 0xFFFE) continue;
+      if (c > u',' && c < 0x7F) continue;
       if (c == u',' || IsLineEnd(c)) return pos;
       if (c == u'"') {
         Fail(kQuoteErrorTail);
@@ -265,23 +270,34 @@ String ControlCharacterMessage(const String& path, int32_t line) { return path +
 
 bool ReadResistivityCsvBytes(const String& path, std::string_view bytes, std::vector<TCsvLogColumn>& columns) {
   columns.clear();
+  const TDetectedEncoding encoding = DetectTextEncoding(bytes);
   TSizeHint hint;
   hint.Lines = CountByte(bytes, '\n');
   if (hint.Lines == 0) hint.Lines = CountByte(bytes, '\r');
-  const bool utf16 = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
+  const bool utf16 = encoding.Encoding == TTextEncoding::Utf16Le || encoding.Encoding == TTextEncoding::Utf16Be;
   hint.Units = utf16 ? bytes.size() / 2 : bytes.size();
   TCsvParser parser(columns, hint);
   std::optional<String> failure;
   try {
-    DecodeText(bytes, [&](std::u16string_view piece) { parser.Feed(piece); });
-    failure = parser.Finish();
+    if (encoding.Ambiguous) {
+      ShowMessage(AmbiguousEncodingMessage(path, bytes));
+      return false;
+    }
+    const bool whole =
+        DecodeText(bytes, encoding, TUndecodable::Stop, [&](std::u16string_view piece) { parser.Feed(piece); });
+    // A failure on an earlier line comes first.
+    if (!whole && !parser.Failed()) {
+      failure = UndecodableMessage(path, parser.LastLine(), encoding.Encoding);
+    } else if (std::optional<String> tail = parser.Finish()) {
+      failure = path + *tail;
+    }
   } catch (const EFOpenError&) {
-    failure = kUnreadableTail;
+    failure = path + kUnreadableTail;
   }
   if (!failure) return true;
   // No partial result survives a failure.
   columns.clear();
-  ShowMessage(path + *failure);
+  ShowMessage(*failure);
   return false;
 }
 

@@ -44,10 +44,10 @@ struct TCsvLogColumn {
 //
 // Returns true when the file was read, its layout is sound and it holds at least one
 // point. Returns false with an empty list when path is empty or names no regular file
-// (no message), and when the file cannot be read, its layout is wrong, it holds a
-// character that a project file cannot keep, a depth does not convert or it has no
-// point at all: then one message that starts with path tells the user why. Raises
-// nothing for any of these.
+// (no message), and when the file cannot be read, its encoding cannot be told, it holds
+// bytes that do not decode, its layout is wrong, it holds a character that a project
+// file cannot keep, a depth does not convert or it has no point at all: then one
+// message that starts with path tells the user why. Raises nothing for any of these.
 bool ReadResistivityCsv(const String& path, std::vector<TCsvLogColumn>& columns);
 
 // The same for the bytes of a file already in memory; path is only for the messages.
@@ -68,6 +68,9 @@ String UnreadableMessage(const String& path);
 // cannot keep.
 String ControlCharacterMessage(const String& path, int32_t line);
 
-// True for a character that a project file (XML 1.0) cannot keep: a control character
-// other than tab, and the two non-characters at the top of the plane.
-inline bool IsForbiddenCharacter(char16_t c) { return (c < 0x20 && c != u'\t') || c >= 0xFFFE; }
+// True for a character that a project file (XML 1.0) cannot keep or keeps only to lose
+// it: a control character other than tab (C0, DEL and C1), the line and paragraph
+// separators, and the two non-characters at the top of the plane.
+inline bool IsForbiddenCharacter(char16_t c) {
+  return (c < 0x20 && c != u'\t') || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029 || c >= 0xFFFE;
+}
