@@ -90,6 +90,9 @@ bool LibxmlDeparts(const Verdict& libxml2) {
   // A parameter entity referenced but not declared: XML 1.0 makes that a validity
   // constraint once the subset refers to one; libxml2 refuses it.
   if (libxml2.firstFatal == XML_ERR_UNDECLARED_ENTITY && libxml2.undeclaredParameterEntity) return true;
+  // A fragment identifier in an entity's system identifier: XML 1.0 calls it an error a
+  // processor may report, not a fault of form; libxml2 refuses it.
+  if (libxml2.firstFatal == XML_ERR_URI_FRAGMENT) return true;
   // libxml2 follows content models by recursion and stops at 2048 nested groups.
   return libxml2.firstFatal == XML_ERR_ELEMCONTENT_NOT_FINISHED && libxml2.firstInt > 2048;
 }
@@ -104,6 +107,11 @@ bool Repair(std::string& text, const XmlFault& fault, const Verdict& libxml2) {
   if (reason == "DOCTYPE の後に空白が必要です" ||
       (reason.starts_with("XML 宣言が正しくありません") && at.starts_with("standalone"))) {
     text.insert(fault.offset, " ");
+    return true;
+  }
+  // libxml2 takes an NDATA without the notation's name.
+  if (reason == "NDATA の後の記法名が正しくありません") {
+    text.insert(fault.offset, "n");
     return true;
   }
   // libxml2 takes the version "1." without a digit after the point.
@@ -127,8 +135,8 @@ bool Repair(std::string& text, const XmlFault& fault, const Verdict& libxml2) {
 }
 
 // The host refuses, libxml2 accepts: the host must accept the text once every fault of
-// a departure is repaired. Each repair removes a reference or mends the prolog's
-// declaration or DOCTYPE, which it then passes, so the loop ends.
+// a departure is repaired. Each repair removes a reference or mends a fault in the
+// prolog, which the scan then passes, so the loop ends.
 bool HostDeparts(std::string_view text, const Verdict& libxml2) {
   // libxml2 takes a NUL byte after the root element for the end of the text; to the host
   // it is a character XML does not allow.
