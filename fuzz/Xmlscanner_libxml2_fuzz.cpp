@@ -109,6 +109,13 @@ bool Repair(std::string& text, const XmlFault& fault, const Verdict& libxml2) {
     text.insert(fault.offset, " ");
     return true;
   }
+  // libxml2 reads an internal subset that follows the DOCTYPE's '>' at once, as if it
+  // stood before it.
+  if (reason == "ルート要素の前に文字があります" && at.starts_with('[') && fault.offset > 0 &&
+      text[fault.offset - 1] == '>') {
+    text.erase(fault.offset - 1, 1);
+    return true;
+  }
   // libxml2 takes an NDATA without the notation's name.
   if (reason == "NDATA の後の記法名が正しくありません") {
     text.insert(fault.offset, "n");
