@@ -12,7 +12,8 @@ seconds=${1:-30}
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(Resistivitycsv_fuzz Lasfile_fuzz Logdataxml_fuzz Resistrasettingdata_fuzz Boriohelper_fuzz Lxdrawif_fuzz Project_fuzz)
+  targets=(Resistivitycsv_fuzz Lasfile_fuzz Logdataxml_fuzz Resistrasettingdata_fuzz Boriohelper_fuzz Lxdrawif_fuzz Project_fuzz
+    Xmlscanner_libxml2_fuzz)
 fi
 
 bash scripts/setup.sh
@@ -35,8 +36,11 @@ for target in "${targets[@]}"; do
   echo "== $target: ${seconds} s"
   mkdir -p "$work/$target"
   cp -r "fuzz/corpus/$target/." "$work/$target/"
+  # A target may bring a dictionary of the tokens its input is made of.
+  dict=()
+  [ -f "fuzz/$target.dict" ] && dict=(-dict="fuzz/$target.dict")
   # The settings loader and the dialogs' library need no display.
-  if ! QT_QPA_PLATFORM=offscreen "build/fuzz/bin/$target" "$work/$target" \
+  if ! QT_QPA_PLATFORM=offscreen "build/fuzz/bin/$target" "$work/$target" "${dict[@]}" \
       -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
       -artifact_prefix="$findings/$target-" -print_final_stats=1 \
       >"$work/$target.log" 2>&1; then

@@ -17,6 +17,7 @@ packages=(
   # Fuzzing: Debian's clang and its compiler runtime, which holds libFuzzer
   # (libclang_rt.fuzzer) and the sanitizer runtimes.
   clang libclang-rt-14-dev
+  libxml2-dev  # the reference the XML scanner's differential fuzz target compares with
 )
 
 missing=()

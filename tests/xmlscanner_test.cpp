@@ -263,6 +263,162 @@ TEST(XmlScannerTest, ReportsElementsOffsetsAndDecodedTextsOfWellFormedDocuments)
   }
 }
 
+std::string Subset(std::string_view declarations) { return "<!DOCTYPE a [" + std::string(declarations) + "]><a/>"; }
+
+struct MalformedSubset {
+  const char* what;
+  std::string input;
+  const char* at;      // the input from the fault's place on, unique in it
+  const char* reason;  // a part of the message that names the fault
+};
+
+TEST(XmlScannerTest, RefusesMalformedInternalSubsetsWhereTheyGoWrong) {
+  const std::vector<MalformedSubset> cases = {
+      {"ELEMENT without a content model", Subset("<!ELEMENT a>"), ">]", "<!ELEMENT a の後に空白が必要です"},
+      {"ELEMENT glued to its name", Subset("<!ELEMENTa ANY>"), "a ANY", "<!ELEMENT の後に空白"},
+      {"ELEMENT with a group for a name", Subset("<!ELEMENT (a) ANY>"), "(a)", "要素名が正しくありません"},
+      {"content model in lower case", Subset("<!ELEMENT a empty>"), "empty", "要素 a の内容モデルが正しくありません"},
+      {"two content models", Subset("<!ELEMENT a EMPTY ANY>"), "ANY>", "> で閉じられていません"},
+      {"empty group", Subset("<!ELEMENT a ()>"), ")>", "要素名か ( が必要です"},
+      {"choice ending in |", Subset("<!ELEMENT a (b|)>"), ")>", "要素名か ( が必要です"},
+      {"| and , in one group", Subset("<!ELEMENT a (b|c,d)>"), ",d", "| と , は混ぜられません"},
+      {"| and , in nested groups are fine, in the outer one not", Subset("<!ELEMENT a ((b|c),d|e)>"), "|e",
+       "| と , は混ぜられません"},
+      {"group left open", Subset("<!ELEMENT a ((b)>"), ">]", "| か , か ) が必要です"},
+      {"one parenthesis too many", Subset("<!ELEMENT a (b))>"), ")>", "> で閉じられていません"},
+      {"space before an occurrence", Subset("<!ELEMENT a (b *)>"), "*)", "| か , か ) が必要です"},
+      {"space before the group's occurrence", Subset("<!ELEMENT a (b) *>"), "*>", "> で閉じられていません"},
+      {"two occurrences", Subset("<!ELEMENT a (b?+)>"), "+)", "| か , か ) が必要です"},
+      {"#PCDATA after a name", Subset("<!ELEMENT a (b|#PCDATA)*>"), "#PCDATA", "#PCDATA は内容モデルの先頭"},
+      {"#PCDATA in a nested group", Subset("<!ELEMENT a ((#PCDATA))>"), "#PCDATA", "#PCDATA は内容モデルの先頭"},
+      {"mixed content without *", Subset("<!ELEMENT a (#PCDATA|b)>"), ">]", ")* で閉じます"},
+      {"mixed content with +", Subset("<!ELEMENT a (#PCDATA|b)+>"), "+>", ")* で閉じます"},
+      {"mixed content in a sequence", Subset("<!ELEMENT a (#PCDATA,b)*>"), ",b", "#PCDATA の後に | か )"},
+      {"mixed content with a group", Subset("<!ELEMENT a (#PCDATA|(b))*>"), "(b)", "| の後に要素名が必要です"},
+      {"comment inside ELEMENT", Subset("<!ELEMENT a -- note -- ANY>"), "-- note", "宣言の中にはコメントを書けません"},
+      {"comment markup inside ATTLIST", Subset("<!ATTLIST a <!-- x --> b CDATA #IMPLIED>"), "<!-- x",
+       "宣言の中にはコメントを書けません"},
+      {"parameter entity as a content model", Subset("<!ENTITY % m '(b)'><!ELEMENT a %m;>"), "%m;>",
+       "宣言の中ではパラメータ実体を参照できません"},
+      {"parameter entity inside a group", Subset("<!ELEMENT a (b|%c;)>"), "%c;", "パラメータ実体を参照できません"},
+      {"parameter entity as attribute definitions", Subset("<!ATTLIST a %atts;>"), "%atts;",
+       "パラメータ実体を参照できません"},
+      {"parameter entity as an entity's name", Subset("<!ENTITY %e; 'x'>"), "e; 'x'", "<!ENTITY % の後に空白"},
+      {"attribute without a type", Subset("<!ATTLIST a b>"), ">]", "属性 b の後に空白が必要です"},
+      {"attribute without a default", Subset("<!ATTLIST a b CDATA>"), ">]", "属性 b の型の後に空白が必要です"},
+      {"unknown attribute type", Subset("<!ATTLIST a b STRING #IMPLIED>"), "STRING", "属性 b の型が正しくありません"},
+      {"type in lower case", Subset("<!ATTLIST a b cdata #IMPLIED>"), "cdata", "属性 b の型が正しくありません"},
+      {"unknown default keyword", Subset("<!ATTLIST a b CDATA #DEFAULT>"), "#DEFAULT", "属性 b の既定値が正しくありません"},
+      {"unquoted default", Subset("<!ATTLIST a b CDATA x>"), "x>", "属性 b の既定値が正しくありません"},
+      {"#FIXED without a value", Subset("<!ATTLIST a b CDATA #FIXED>"), ">]", "#FIXED の後に空白が必要です"},
+      {"#FIXED glued to its value", Subset("<!ATTLIST a b CDATA #FIXED'x'>"), "'x'", "#FIXED の後に空白"},
+      {"definitions without space between", Subset("<!ATTLIST a b CDATA 'x'c CDATA #IMPLIED>"), "c CDATA",
+       "<!ATTLIST a の属性定義の前に空白が必要です"},
+      {"ATTLIST left open", Subset("<!ATTLIST a b CDATA #IMPLIED"), "]>", "> で閉じられていません"},
+      {"empty enumeration value", Subset("<!ATTLIST a b (x|) 'x'>"), ")", "属性 b の列挙する値が正しくありません"},
+      {"enumeration without |", Subset("<!ATTLIST a b (x y) 'x'>"), "y)", "属性 b の列挙に | か ) が必要です"},
+      {"NOTATION glued to its group", Subset("<!ATTLIST a b NOTATION(n) #IMPLIED>"), "(n)", "NOTATION の後に空白"},
+      {"NOTATION without a group", Subset("<!ATTLIST a b NOTATION n #IMPLIED>"), "n #", "NOTATION の後に ( が必要"},
+      {"notation that is no name", Subset("<!ATTLIST a b NOTATION (1n) #IMPLIED>"), "1n", "列挙する値が正しくありません"},
+      {"< in a default", Subset("<!ATTLIST a b CDATA 'x<y'>"), "<y", "属性 b の既定値に < は使えません"},
+      {"bare & in a default", Subset("<!ATTLIST a b CDATA 'a & b'>"), "& b", "& の後に参照の名前がありません"},
+      {"undeclared entity in a default", Subset("<!ATTLIST a b CDATA '&e;'>"), "&e;", "実体 e が定義されていません"},
+      {"entity declared after the default", Subset("<!ATTLIST a b CDATA '&e;'><!ENTITY e 'x'>"), "&e;'>",
+       "実体 e が定義されていません"},
+      {"parameter entity is no general one in a default", Subset("<!ENTITY % e 'x'><!ATTLIST a b CDATA '&e;'>"),
+       "&e;'>", "実体 e が定義されていません"},
+      {"declared entity in a default", Subset("<!ENTITY e 'x'><!ATTLIST a b CDATA '&e;'>"), "&e;'>",
+       "実体参照 &e; には対応していません"},
+      {"bad character reference in a default", Subset("<!ATTLIST a b CDATA '&#xFFFF;'>"), "&#xFFFF;", "使えない文字"},
+      {"control character in a default", Subset("<!ATTLIST a b CDATA '\x01'>"), "\x01", "U+0001"},
+      {"default left open", "<!DOCTYPE a [<!ATTLIST a b CDATA 'x>]>", "'x>", "既定値が閉じられていません"},
+      {"NOTATION without an identifier", Subset("<!NOTATION n>"), ">]", "<!NOTATION n の後に空白が必要です"},
+      {"NOTATION with a bare literal", Subset("<!NOTATION n 'x'>"), "'x'", "記法 n には SYSTEM か PUBLIC が必要です"},
+      {"SYSTEM notation without its literal", Subset("<!NOTATION n SYSTEM>"), ">]", "SYSTEM や PUBLIC の後に空白"},
+      {"public identifier with a brace", Subset("<!NOTATION n PUBLIC 'a{b'>"), "{b", "公開識別子に使えない文字"},
+      {"literals without space between", Subset("<!NOTATION n PUBLIC 'p''s'>"), "'s'", "公開識別子の後に空白"},
+      {"NDATA on a notation", Subset("<!NOTATION n SYSTEM 's' NDATA m>"), "NDATA", "> で閉じられていません"},
+      {"NDATA on a parameter entity", Subset("<!ENTITY % p SYSTEM 'p' NDATA n>"), "NDATA", "パラメータ実体に NDATA"},
+      {"NDATA glued to the literal", Subset("<!ENTITY e SYSTEM 'x'NDATA n>"), "NDATA", "NDATA の前に空白"},
+      {"NDATA without a notation", Subset("<!ENTITY e SYSTEM 'x' NDATA>"), ">]", "NDATA の後に空白"},
+      {"entity with two values", Subset("<!ENTITY e 'x' 'y'>"), "'y'", "> で閉じられていません"},
+      {"entity without a value", Subset("<!ENTITY e>"), ">]", "実体名 e の後に空白が必要です"},
+      {"entity with an unquoted value", Subset("<!ENTITY e x>"), "x>", "実体 e の値が正しくありません"},
+      {"parameter entity reference without ;", Subset("<!ELEMENT a ANY>%p <!ELEMENT b ANY>"), "%p ",
+       "パラメータ実体参照が正しくありません"},
+      {"conditional section", Subset("<![INCLUDE[<!ELEMENT a ANY>]]>"), "<![", "内部サブセットに正しくない記述"},
+      {"declaration in lower case", Subset("<!element a ANY>"), "<!element", "内部サブセットに正しくない記述"},
+      {"XML declaration in the subset", Subset("<?xml version='1.0'?>"), "<?xml", "XML 宣言は文書の先頭"},
+      {"undeclared parameter entity in a standalone document",
+       "<?xml version='1.0' standalone='yes'?><!DOCTYPE a [%p;<!ENTITY % p ''>]><a/>", "%p;",
+       "パラメータ実体 %p; が定義されていません"},
+      {"declaration cut off by the end", "<!DOCTYPE a [<!ATTLIST a b (x|y)", "<!ATTLIST", "宣言が閉じられていません"},
+  };
+  for (const MalformedSubset& c : cases) {
+    SCOPED_TRACE(c.what);
+    Recorder recorder(c.input);
+    XmlFault fault;
+    EXPECT_FALSE(ScanXml(c.input, recorder, fault));
+    const size_t at = c.input.find(c.at);
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(c.input.find(c.at, at + 1), std::string::npos) << "ambiguous place " << c.at;
+    EXPECT_EQ(fault.offset, at);
+    EXPECT_EQ(fault.line, 1);
+    EXPECT_EQ(fault.column, static_cast<int>(at) + 1);
+    EXPECT_NE(fault.reason.find(c.reason), std::string::npos) << fault.reason;
+    EXPECT_TRUE(recorder.events.empty());
+  }
+}
+
+TEST(XmlScannerTest, AcceptsWellFormedInternalSubsets) {
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"EMPTY, ANY and mixed content",
+       Subset("<!ELEMENT a EMPTY><!ELEMENT b ANY><!ELEMENT c (#PCDATA)><!ELEMENT d (#PCDATA)*>"
+              "<!ELEMENT e ( #PCDATA | a | b )*>")},
+      {"nested choices and sequences with occurrences",
+       Subset("<!ELEMENT a ((b|c)*,d?,(e,f)+,(g))><!ELEMENT h (i)?><!ELEMENT j (k|l|(m,n))+>")},
+      {"white space wherever it may stand",
+       Subset("\n<!ELEMENT\n a\r\n (\tb\n |\n c+ )*\n>\n<!ATTLIST\ta\n\tx\tCDATA\t#IMPLIED\n>\n")},
+      {"every attribute type and default",
+       Subset("<!ATTLIST a b CDATA #REQUIRED c ID #IMPLIED d IDREF #IMPLIED e IDREFS #IMPLIED f ENTITY #IMPLIED "
+              "g ENTITIES #IMPLIED h NMTOKEN #IMPLIED i NMTOKENS ' x  y ' j (x|y|1|-.) 'x' "
+              "k NOTATION ( n | m ) #FIXED \"n\"><!ATTLIST a><!ATTLIST a b CDATA 'again'>")},
+      {"references in defaults: the predefined entities and characters; % and > are plain characters",
+       Subset("<!ATTLIST a b CDATA '&lt;&amp;&#60;&#x3C;\"%p;>'>")},
+      {"names and tokens beyond ASCII", Subset("<!ELEMENT 要素 (子|孫)*><!ATTLIST 要素 属性 (値|\xC2\xB7x) '値'>")},
+      {"notations and unparsed entities",
+       Subset("<!NOTATION n PUBLIC 'p'><!NOTATION m PUBLIC 'p' 's'><!NOTATION o SYSTEM 's' >"
+              "<!ENTITY e SYSTEM 'x' NDATA n><!ENTITY f PUBLIC 'p' 's' NDATA\tm >")},
+      {"parameter entity references between declarations",
+       Subset("%p;<!ENTITY % q 'x'> %q; <!ELEMENT a ANY>%q;")},
+      {"declared parameter entity in a standalone document",
+       "<?xml version='1.0' standalone='yes'?><!DOCTYPE a [<!ENTITY % p ''>%p;]><a/>"},
+      {"comments and PIs between declarations, > and ] in literals",
+       Subset("<!-- <!ELEMENT x> --><?pi <!ELEMENT?><!ENTITY e ']>'><!ATTLIST a b CDATA ']]>'>")},
+  };
+  for (const auto& [what, input] : cases) {
+    SCOPED_TRACE(what);
+    Recorder recorder(input);
+    XmlFault fault;
+    EXPECT_TRUE(ScanXml(input, recorder, fault)) << fault.line << ":" << fault.column << " " << fault.reason;
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"S a | <a/> (empty)", "E a | <a/>"}));
+  }
+}
+
+// Content models nest on a heap stack: a hundred thousand groups need no deeper stack.
+TEST(XmlScannerTest, ChecksDeeplyNestedContentModelsWithoutRecursion) {
+  constexpr size_t kDepth = 100000;
+  const std::string open(kDepth, '('), close(kDepth, ')');
+  Counter counter;
+  XmlFault fault;
+  EXPECT_TRUE(ScanXml(Subset("<!ELEMENT a " + open + "b" + close + "*>"), counter, fault)) << fault.reason;
+
+  const std::string unbalanced = Subset("<!ELEMENT a " + open + "b" + close.substr(1) + ">");
+  EXPECT_FALSE(ScanXml(unbalanced, counter, fault));
+  EXPECT_EQ(fault.offset, unbalanced.find('>'));
+  EXPECT_NE(fault.reason.find("| か , か ) が必要です"), std::string::npos) << fault.reason;
+}
+
 // The element stack lives on the heap: a million levels scan under the default stack.
 TEST(XmlScannerTest, ScansAMillionNestedElementsWithoutRecursion) {
   constexpr size_t kDepth = 1000000;

@@ -34,8 +34,7 @@ enum : uint16_t {
   kQuestion = 1 << 7,   // processing instruction content
   kCdata = 1 << 8,      // CDATA content
   kQuote = 1 << 9,      // literal content
-  kDecl = 1 << 10,      // markup declaration content
-  kNameEnd = 1 << 11,   // not an ASCII NameChar: ends a name or needs decoding
+  kNameEnd = 1 << 10,   // not an ASCII NameChar: ends a name or needs decoding
 };
 
 constexpr std::array<uint16_t, 256> MakeClasses() {
@@ -53,8 +52,7 @@ constexpr std::array<uint16_t, 256> MakeClasses() {
     if (c == '-') k |= kDash;
     if (c == '?') k |= kQuestion;
     if (c == ']' || c == '\r') k |= kCdata;
-    if (c == '\'' || c == '"') k |= kQuote | kDecl;
-    if (c == '<' || c == '>') k |= kDecl;
+    if (c == '\'' || c == '"') k |= kQuote;
     t[static_cast<size_t>(c)] = k;
   }
   return t;

@@ -11,8 +11,8 @@
 
 // A place in the text being scanned and what every part of the scan reads there: white
 // space, checked characters, names, references and quoted literals, and comments; a
-// fault is set with its place and reason. The prolog's and the elements' scanners build
-// on it.
+// fault is set with its place and reason. The prolog's, the DTD's and the elements'
+// scanners build on it.
 class XmlCursor {
  public:
   XmlCursor(std::string_view text, XmlFault& fault)

@@ -3,7 +3,7 @@
 #include <unordered_set>
 #include <utility>
 
-#include "host/projectfile/XmlPrologScanner.h"
+#include "host/projectfile/XmlDtdScanner.h"
 
 using namespace xmlscan;
 
@@ -26,11 +26,11 @@ void Locate(std::string_view text, size_t from, XmlFault& fault) {
 }
 
 // The document: its elements with their attributes, character data and CDATA sections,
-// reported to the handler, and in between what the prolog's scanner checks.
-class DocumentScanner : public XmlPrologScanner {
+// reported to the handler, and in between what the prolog's and the DTD's scanners check.
+class DocumentScanner : public XmlDtdScanner {
  public:
   DocumentScanner(std::string_view text, XmlHandler& handler, XmlFault& fault)
-      : XmlPrologScanner(text, fault), handler_(handler) {}
+      : XmlDtdScanner(text, fault), handler_(handler) {}
 
   bool Run();
   const char* DocumentStart() const { return start_; }
