@@ -10,6 +10,7 @@
 #include "fuzz/ProgramFolder.h"
 #include "fuzz/Require.h"
 #include "host/addons/DataAddon.h"
+#include "host/files/UserFile.h"
 #include "host/projectfile/Project.h"
 #include "lib/Lxxmldata.h"
 #include "tests/TempFolder.h"
@@ -72,10 +73,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   {
     Project project(in, addon);
     project.ExpectChanges();
-    for (Project::Borehole& borehole : project.Boreholes()) {
-      for (Project::Data& item : borehole.data) item.digest = ~*item.digest;
-    }
+    const auto rewriteAll = [&project] {
+      for (Project::Borehole& borehole : project.Boreholes()) {
+        for (Project::Data& item : borehole.data) item.digest = ~*item.digest;
+      }
+    };
+    rewriteAll();
     project.Save(rewritten);
+    // Again, from the places the first save worked out: the same bytes.
+    rewriteAll();
+    project.Save(folder.PathOf("again.xml"));
+    FUZZ_REQUIRE(ReadUserFile(folder.PathOf("again.xml")) == ReadUserFile(rewritten));
   }
   Project third(rewritten, addon);
   std::vector<std::string> expected = DataOf(again, addon, false);

@@ -1,6 +1,6 @@
 #include "host/projectfile/CompactXml.h"
 
-#include <functional>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -16,34 +16,43 @@ std::string HexText(char32_t character) {
 }
 
 // Character data as XML text. A CR is written as a reference, since a parser would
-// turn a raw one into LF.
-void AppendEscaped(const String& text, std::string& out, bool strict) {
-  if (strict) {
-    for (const char16_t c : text) {
-      if ((c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c == 0xFFFE || c == 0xFFFF) throw XmlTextError(c);
-    }
+// turn a raw one into LF. Runs of plain ASCII are narrowed at once.
+void AppendEscaped(const String& text, std::string& out) {
+  for (const char16_t c : text) {
+    if ((c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c == 0xFFFE || c == 0xFFFF) throw XmlTextError(c);
   }
-  for (size_t i = 0; i < text.size(); ++i) {
+  for (size_t i = 0; i < text.size();) {
+    size_t end = i;
+    while (end < text.size() && text[end] < 0x80 && text[end] != u'&' && text[end] != u'<' && text[end] != u'>' &&
+           text[end] != u'\r') {
+      ++end;
+    }
+    if (end > i) {
+      const size_t at = out.size();
+      out.resize(at + (end - i));
+      char* to = out.data() + at;
+      for (size_t k = i; k < end; ++k) *to++ = static_cast<char>(text[k]);
+      i = end;
+      continue;
+    }
     const char16_t c = text[i];
     switch (c) {
       case u'&': out += "&amp;"; break;
       case u'<': out += "&lt;"; break;
       case u'>': out += "&gt;"; break;
       case u'\r': out += "&#13;"; break;
-      default:
-        if (c < 0x80) {
-          out += static_cast<char>(c);
-        } else {  // the rest of the text the general way; none of the above is in it as UTF-8 bytes
-          size_t end = i;
-          while (end < text.size() && text[end] >= 0x80) ++end;
-          out += ToUtf8(std::u16string_view(text).substr(i, end - i));
-          i = end - 1;
-        }
+      default: {  // the rest of the text beyond ASCII the general way; none of the above is in it
+        while (end < text.size() && text[end] >= 0x80) ++end;
+        out += ToUtf8(std::u16string_view(text).substr(i, end - i));
+        i = end;
+        continue;
+      }
     }
+    ++i;
   }
 }
 
-// A name as UTF-8, plain ASCII without the general conversion.
+// A name as UTF-8: plain ASCII is narrowed in one run, without the general conversion.
 void AppendName(const String& name, std::string& out) {
   for (const char16_t c : name) {
     if (c >= 0x80) {
@@ -51,7 +60,10 @@ void AppendName(const String& name, std::string& out) {
       return;
     }
   }
-  for (const char16_t c : name) out += static_cast<char>(c);
+  const size_t at = out.size();
+  out.resize(at + name.size());
+  char* to = out.data() + at;
+  for (const char16_t c : name) *to++ = static_cast<char>(c);
 }
 
 bool HasElementGrandchildren(const TLxXmlNode& node) {
@@ -74,7 +86,7 @@ void AppendEndTag(const TLxXmlNode& node, std::string& out) {
 }
 
 // An element whose children hold no elements, on one line.
-void AppendInline(const TLxXmlNode& node, std::string& out, bool strict) {
+void AppendInline(const TLxXmlNode& node, std::string& out) {
   if (node.Text.empty() && node.Children.empty()) {
     out += '<';
     AppendName(node.Name, out);
@@ -82,9 +94,9 @@ void AppendInline(const TLxXmlNode& node, std::string& out, bool strict) {
     return;
   }
   AppendStartTag(node, out);
-  AppendEscaped(node.Text, out, strict);
+  AppendEscaped(node.Text, out);
   for (const auto& child : node.Children) {
-    if (child) AppendInline(*child, out, strict);  // leaves only: no deeper calls
+    if (child) AppendInline(*child, out);  // leaves only: no deeper calls
   }
   AppendEndTag(node, out);
 }
@@ -100,12 +112,8 @@ void NewLine(const XmlLayout& layout, size_t level, std::string& out) {
 XmlTextError::XmlTextError(char32_t character)
     : std::runtime_error("XML に書けない文字 " + HexText(character) + " があります"), character_(character) {}
 
-namespace {
-
-// strict: refuse what XML cannot hold; otherwise write it as it is (for digests).
-std::string WriteContent(const TLxXmlNode& element, const XmlLayout& layout, bool strict) {
-  std::string out;
-  if (element.Children.empty()) return out;
+void AppendCompactContent(const TLxXmlNode& element, const XmlLayout& layout, std::string& out) {
+  if (element.Children.empty()) return;
   // Depth-first without recursion: a frame is an element whose children are being written.
   struct Frame {
     const TLxXmlNode* node;
@@ -125,23 +133,58 @@ std::string WriteContent(const TLxXmlNode& element, const XmlLayout& layout, boo
     if (child == nullptr) continue;
     NewLine(layout, stack.size(), out);
     if (!HasElementGrandchildren(*child)) {
-      AppendInline(*child, out, strict);
+      AppendInline(*child, out);
       continue;
     }
     AppendStartTag(*child, out);
-    AppendEscaped(child->Text, out, strict);
+    AppendEscaped(child->Text, out);
     stack.push_back({child, 0});
   }
+}
+
+std::string CompactContent(const TLxXmlNode& element, const XmlLayout& layout) {
+  std::string out;
+  AppendCompactContent(element, layout, out);
   return out;
 }
 
-}  // namespace
-
-std::string CompactContent(const TLxXmlNode& element, const XmlLayout& layout) {
-  return WriteContent(element, layout, true);
-}
-
 uint64_t ContentDigest(const TLxXmlNode& element) {
-  const std::string content = WriteContent(element, XmlLayout{}, false);
-  return std::hash<std::string_view>{}(content) ^ (static_cast<uint64_t>(content.size()) << 1);
+  // Names, texts and where each element ends: all that decides what is written, hashed
+  // from the tree itself, eight bytes at a time.
+  uint64_t hash = 0x9E3779B97F4A7C15ull;
+  auto mix = [&hash](uint64_t word) {
+    hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
+    hash ^= hash >> 32;
+  };
+  auto add = [&mix](const String& text) {
+    const char16_t* p = text.data();
+    size_t left = text.size();
+    for (; left >= 4; p += 4, left -= 4) {
+      uint64_t word;
+      std::memcpy(&word, p, 8);
+      mix(word);
+    }
+    uint64_t tail = 0;
+    std::memcpy(&tail, p, left * 2);
+    mix(tail ^ (static_cast<uint64_t>(text.size()) << 48));
+  };
+  struct Frame {
+    const TLxXmlNode* node;
+    size_t next;
+  };
+  std::vector<Frame> stack{{&element, 0}};
+  while (!stack.empty()) {
+    Frame& frame = stack.back();
+    if (frame.next == frame.node->Children.size()) {
+      stack.pop_back();
+      mix(0x2F);  // the end of an element
+      continue;
+    }
+    const TLxXmlNode* child = frame.node->Children[frame.next++].get();
+    if (child == nullptr) continue;
+    add(child->Name);
+    add(child->Text);
+    stack.push_back({child, 0});
+  }
+  return hash;
 }

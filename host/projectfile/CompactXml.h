@@ -31,7 +31,9 @@ class XmlTextError : public std::runtime_error {
 // on one line (<data><depth>1.00</depth><ev>-35</ev></data>). Ends with the line end
 // and indentation for the element's end tag; writes nothing when there are no children.
 // Raises XmlTextError.
+void AppendCompactContent(const TLxXmlNode& element, const XmlLayout& layout, std::string& out);
 std::string CompactContent(const TLxXmlNode& element, const XmlLayout& layout);
 
-// Tells apart the contents that two elements would be written with.
+// Tells apart the contents that two elements would be written with, from the trees
+// alone: nothing is written to hash it.
 uint64_t ContentDigest(const TLxXmlNode& element);

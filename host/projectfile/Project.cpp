@@ -4,6 +4,7 @@
 
 #include "host/files/UserFile.h"
 #include "host/projectfile/CompactXml.h"
+#include "host/projectfile/ProjectWriter.h"
 #include "host/projectfile/XmlBridge.h"
 #include "host/projectfile/XmlScanner.h"
 #include "lib/Lxxmldata.h"
@@ -27,47 +28,7 @@ const char* ItemName(const String& kind) {
   return nullptr;
 }
 
-// The blanks that stand before offset on its line, or nothing when other text does.
-std::optional<std::string_view> IndentBefore(std::string_view text, size_t offset) {
-  size_t begin = offset;
-  while (begin > 0 && (text[begin - 1] == ' ' || text[begin - 1] == '\t')) --begin;
-  if (begin > 0 && text[begin - 1] != '\n' && text[begin - 1] != '\r') return std::nullopt;
-  return text.substr(begin, offset - begin);
-}
-
-// "<a b='c'/>" as the start tag "<a b='c'>".
-std::string OpenTag(std::string_view selfClosingTag) {
-  std::string_view tag = selfClosingTag.substr(0, selfClosingTag.size() - 2);
-  while (!tag.empty() && (tag.back() == ' ' || tag.back() == '\t' || tag.back() == '\n' || tag.back() == '\r')) {
-    tag.remove_suffix(1);
-  }
-  return std::string(tag) + ">";
-}
-
-// How the content of an element sits: one level deeper than the element, a level being
-// what the element stands deeper than its borehole, or two blanks (a tab among tabs).
-XmlLayout ElementLayout(std::optional<std::string_view> indent, std::optional<std::string_view> boreholeIndent,
-                        const std::string& lineEnd) {
-  XmlLayout layout;
-  if (indent && boreholeIndent && indent->size() > boreholeIndent->size() &&
-      indent->substr(0, boreholeIndent->size()) == *boreholeIndent) {
-    layout.unit = indent->substr(boreholeIndent->size());
-  } else {
-    const std::string_view known = indent.value_or(boreholeIndent.value_or(""));
-    layout.unit = !known.empty() && known[0] == '\t' ? "\t" : "  ";
-  }
-  layout.indent = indent ? std::string(*indent) : std::string(boreholeIndent.value_or("")) + layout.unit;
-  layout.lineEnd = lineEnd;
-  return layout;
-}
-
 }  // namespace
-
-struct Project::Edit {
-  size_t begin;
-  size_t end;
-  std::string text;  // UTF-8
-};
 
 // Walks the scanner's events. With the add-on it creates the boreholes and has the
 // add-on read each kind's element as soon as its end is reached, so that only one
@@ -262,124 +223,61 @@ bool Project::IsModified() const {
   return false;
 }
 
-std::vector<Project::Edit> Project::Edits(std::vector<std::pair<Data*, uint64_t>>& written) {
-  const std::string_view text = Text();
-  std::vector<Edit> edits;
-  for (Borehole& borehole : boreholes_) {
-    const std::optional<std::string_view> boreholeIndent = IndentBefore(text, borehole.place.tagBegin);
-    std::string added;  // elements of kinds the borehole had none of
-    for (Data& data : borehole.data) {
-      if (!data.digest) continue;  // nothing has had the chance to change it
-      TLxXmlNode built(data.kind->name);
-      addon_.build(&built, data.object);
-      const uint64_t digest = ContentDigest(built);
-      if (digest == *data.digest) continue;
-      written.emplace_back(&data, digest);
-      const std::string name = ToUtf8(data.kind->name);
-      try {
-        if (data.element) {
-          const Place& place = *data.element;
-          const std::string content =
-              CompactContent(built, ElementLayout(IndentBefore(text, place.tagBegin), boreholeIndent, lineEnd_));
-          if (!place.selfClosing) {
-            edits.push_back({place.tagEnd, place.contentEnd, content});
-          } else if (!content.empty()) {
-            edits.push_back({place.tagBegin, place.tagEnd,
-                             OpenTag(text.substr(place.tagBegin, place.tagEnd - place.tagBegin)) + content + "</" +
-                                 name + ">"});
-          }
-        } else if (!built.Children.empty()) {
-          XmlLayout layout;
-          layout.unit = boreholeIndent && !boreholeIndent->empty() ? std::string(*boreholeIndent) : "  ";
-          layout.indent = std::string(boreholeIndent.value_or("")) + layout.unit;
-          layout.lineEnd = lineEnd_;
-          added += layout.indent + "<" + name + ">" + CompactContent(built, layout) + "</" + name + ">" + lineEnd_;
-        }
-      } catch (const XmlTextError& error) {
-        throw ProjectError("ボーリング " + ToUtf8(borehole.name) + " の " + name + " を保存できません: " + error.what());
-      }
-    }
-    if (added.empty()) continue;
-    const Place& place = borehole.place;
-    const std::string indent(boreholeIndent.value_or(""));
-    if (place.selfClosing) {
-      edits.push_back({place.tagBegin, place.tagEnd,
-                       OpenTag(text.substr(place.tagBegin, place.tagEnd - place.tagBegin)) + lineEnd_ + added + indent +
-                           "</boring>"});
-    } else if (const auto endIndent = IndentBefore(text, place.contentEnd)) {
-      const size_t lineStart = place.contentEnd - endIndent->size();
-      edits.push_back({lineStart, lineStart, added});
-    } else {
-      edits.push_back({place.contentEnd, place.contentEnd, lineEnd_ + added + indent});
-    }
-  }
-  std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.begin < b.begin; });
-  return edits;
-}
-
 void Project::Save(const std::string& path) {
-  std::vector<std::pair<Data*, uint64_t>> written;
-  const std::vector<Edit> edits = Edits(written);
-  std::string text;
+  Writer writer(*this);
+  const bool changed = writer.Run();
+  std::string& text = writer.Text();
   std::string bytes;
-  if (!edits.empty()) {
-    const std::string_view old = Text();
+  if (changed && !encoding_.IsUtf8()) {
+    // Unchanged parts keep their bytes; only the new text is encoded.
     std::vector<size_t> offsets;  // begin and end of each edit, ascending
-    for (const Edit& edit : edits) {
+    for (const Writer::Edit& edit : writer.Edits()) {
       offsets.push_back(edit.begin);
       offsets.push_back(edit.end);
     }
-    size_t done = 0;
-    for (const Edit& edit : edits) {
-      text.append(old.substr(done, edit.begin - done));
-      text += edit.text;
-      done = edit.end;
+    const std::vector<size_t> byteOffsets = encoding_.ByteOffsets(bytes_, offsets);
+    size_t byteDone = 0;
+    for (size_t i = 0; i < writer.Edits().size(); ++i) {
+      const Writer::Edit& edit = writer.Edits()[i];
+      bytes.append(bytes_, byteDone, byteOffsets[2 * i] - byteDone);
+      bytes += encoding_.Encode(std::string_view(text).substr(edit.textBegin, edit.textEnd - edit.textBegin));
+      byteDone = byteOffsets[2 * i + 1];
     }
-    text.append(old.substr(done));
-    if (!encoding_.IsUtf8()) {
-      // Unchanged parts keep their bytes; only the new text is encoded.
-      const std::vector<size_t> byteOffsets = encoding_.ByteOffsets(bytes_, offsets);
-      size_t byteDone = 0;
-      for (size_t i = 0; i < edits.size(); ++i) {
-        bytes.append(bytes_, byteDone, byteOffsets[2 * i] - byteDone);
-        bytes += encoding_.Encode(edits[i].text);
-        byteDone = byteOffsets[2 * i + 1];
-      }
-      bytes.append(bytes_, byteDone);
-    }
+    bytes.append(bytes_, byteDone);
   }
-  // The new text is checked as a whole before it is written, and gives the elements'
-  // new places; they are taken back if the file cannot be written.
-  const std::vector<Borehole::Places> places = Places();
   std::string target;
   try {
-    if (!edits.empty()) Parse(text, false, path);
     target = RealPath(path);
     // Only the file read or last saved is known; another one is the user's choice.
     const FileOrigin origin{stamp_, bytes_};
-    stamp_ = WriteUserFile(path, edits.empty() ? bytes_ : encoding_.IsUtf8() ? text : bytes,
+    stamp_ = WriteUserFile(path, !changed ? bytes_ : encoding_.IsUtf8() ? text : bytes,
                            target == realPath_ ? &origin : nullptr);
-  } catch (const std::exception& error) {
-    SetPlaces(places);
-    if (dynamic_cast<const FileChangedError*>(&error) != nullptr) {
-      throw ProjectChangedError("プロジェクトファイル " + path + " を保存できません: " + error.what() +
-                                "。その変更を上書きしないよう、何も書き込んでいません");
-    }
-    if (dynamic_cast<const FileError*>(&error) == nullptr) throw;
+  } catch (const FileChangedError& error) {
+    throw ProjectChangedError("プロジェクトファイル " + path + " を保存できません: " + error.what() +
+                              "。その変更を上書きしないよう、何も書き込んでいません");
+  } catch (const FileError& error) {
     throw ProjectError("プロジェクトファイル " + path + " を書き込めません: " + error.what());
   }
   realPath_ = target;
-  for (auto& [data, digest] : written) {
+  for (auto& [data, digest] : writer.Written()) {
     data->digest = digest;
     data->readFailed = false;
   }
-  if (edits.empty()) return;
+  if (!changed) return;
+  SetPlaces(writer.NewPlaces());
   if (encoding_.IsUtf8()) {
     bytes_ = std::move(text);
   } else {
     bytes_ = std::move(bytes);
     text_ = std::move(text);
   }
+#if !defined(NDEBUG) || defined(RESISTRA_VERIFY_SAVES)
+  // What was written is well-formed and the places worked out are where the elements
+  // stand: scanning it again must agree.
+  const std::vector<Borehole::Places> worked = Places();
+  Parse(Text(), false, path);
+  if (Places() != worked) throw std::logic_error("saving put the elements' places wrong");
+#endif
 }
 
 std::vector<Project::Borehole::Places> Project::Places() const {

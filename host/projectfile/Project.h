@@ -45,6 +45,7 @@ class Project {
     size_t tagEnd = 0;      // just past the start tag's '>'
     size_t contentEnd = 0;  // '<' of the end tag; tagEnd for "<a/>"
     bool selfClosing = false;
+    bool operator==(const Place&) const = default;
   };
   struct Data {
     const DataAddon::Kind* kind = nullptr;
@@ -59,6 +60,7 @@ class Project {
     struct Places {
       Place borehole;
       std::vector<std::optional<Place>> elements;
+      bool operator==(const Places&) const = default;
     };
     String name;
     Place place;
@@ -95,7 +97,7 @@ class Project {
 
  private:
   class Reader;
-  struct Edit;
+  class Writer;
 
   std::string_view Text() const { return encoding_.IsUtf8() ? std::string_view(bytes_) : std::string_view(text_); }
   // Scans text: with the add-on, makes the boreholes and reads their data; without,
@@ -103,8 +105,6 @@ class Project {
   void Parse(std::string_view text, bool withAddon, const std::string& path);
   std::vector<Borehole::Places> Places() const;
   void SetPlaces(const std::vector<Borehole::Places>& places);
-  // The changes that saving writes, in file order, and the data they write.
-  std::vector<Edit> Edits(std::vector<std::pair<Data*, uint64_t>>& written);
   void DestroyObjects();
 
   DataAddon& addon_;
