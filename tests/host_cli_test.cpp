@@ -1,7 +1,10 @@
 // borehole-host's headless commands, run as a user would run them.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <pty.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -345,6 +348,51 @@ TEST_F(HostCliTest, TakesFileNamesAsTheirBytes) {
     EXPECT_NE(refused.err.find("-bad.csvのフォーマットは正しくありません"), std::string::npos) << refused.err;
     EXPECT_EQ(refused.err.find("\xEF\xBF\xBD") != std::string::npos, !IsUtf8(c.name)) << refused.err;
   }
+}
+
+// What a command writes to standard error when that is a terminal (a pseudo-terminal here).
+std::string ErrorOnATerminal(const std::vector<std::string>& args) {
+  int terminal = -1;
+  const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+  if (child == 0) {
+    // Standard output goes away; standard error stays the terminal.
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    std::vector<std::string> all = {kHost};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : all) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    execv(kHost.c_str(), argv.data());
+    _exit(127);
+  }
+  std::string seen;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = read(terminal, buffer, sizeof buffer);
+    if (n <= 0) break;  // EIO once the child has gone
+    seen.append(buffer, static_cast<size_t>(n));
+  }
+  waitpid(child, nullptr, 0);
+  close(terminal);
+  return seen;
+}
+
+TEST_F(HostCliTest, ShowsProgressOnATerminalOnly) {
+  const fs::path project = dir_ / "p.xml";
+  fs::copy_file(kData / "tiny-project.xml", project);
+  std::ofstream(dir_ / "a.csv") << "ショート,\n1.0,77\n";
+  const std::vector<std::string> args = {"import", project.string(), "T=" + (dir_ / "a.csv").string(), "--settings",
+                                         (dir_ / "none.json").string()};
+  const Result piped = Host(args);
+  EXPECT_EQ(piped.status, 0);
+  EXPECT_EQ(piped.err, "") << "scripts see nothing extra";
+
+  const std::string terminal = ErrorOnATerminal(args);
+  EXPECT_NE(terminal.find("\r読み込み中 100% ("), std::string::npos) << terminal;
+  EXPECT_NE(terminal.find("\r保存中 100% (1 本 / 1 本"), std::string::npos) << terminal;
+  EXPECT_NE(terminal.find("\r\x1B[K"), std::string::npos) << "the line is cleared at the end";
+  EXPECT_NE(ReadText(project).find("<resistivity>77.0</resistivity>"), std::string::npos);
 }
 
 TEST_F(HostCliTest, RefusesBadInputWithAMessageAndTheRightStatus) {

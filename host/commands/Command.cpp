@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "host/addons/SettingsFile.h"
+#include "host/commands/ProgressLine.h"
 #include "host/files/NativePath.h"
 
 Command::~Command() = default;
@@ -26,7 +27,8 @@ std::unique_ptr<Session> Command::OpenSession(bool withViewer, const std::string
                                               std::chrono::milliseconds wait) const {
   auto session = std::make_unique<Session>(AddonFolder(), withViewer, SettingsPath());
   for (const std::string& warning : session->Warnings()) std::cerr << Shown(warning) << "\n";
-  session->OpenProject(project, access, wait);
+  ProgressLine line("読み込み中", ProgressLine::Unit::kBytes);
+  session->OpenProject(project, access, wait, [&line](size_t done, size_t total) { line.Update(done, total); });
   ReportUnreadElements(session->CurrentProject());
   return session;
 }

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "host/addons/ExceptionText.h"
+#include "host/commands/ProgressLine.h"
 #include "host/commands/UnattendedImport.h"
 #include "host/files/NativePath.h"
 
@@ -75,7 +76,9 @@ int ImportCommand::Run() {
     for (const String& message : import.Messages()) std::cerr << ToUtf8(message) << "\n";
     if (!import.Messages().empty()) status = 1;
   }
-  session->SaveProject(output_.empty() ? project_ : output_);
+  ProgressLine line("保存中", ProgressLine::Unit::kBoreholes);
+  session->SaveProject(output_.empty() ? project_ : output_,
+                       [&line](size_t done, size_t total) { line.Update(done, total); });
   return status;
 }
 

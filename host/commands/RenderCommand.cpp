@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "host/addons/ExceptionText.h"
+#include "host/commands/ProgressLine.h"
 #include "host/drawing/LogExport.h"
 #include "host/drawing/LogPages.h"
 #include "host/files/NativePath.h"
@@ -103,7 +104,9 @@ int RenderCommand::Run() {
                                                                  : ".pdf";
   const int unitsPerMetre = 100000 / options_.scale;  // 1:scale in units of 0.01 mm
   int status = 0;
+  ProgressLine line("描画中", ProgressLine::Unit::kBoreholes);
   for (size_t i = 0; i < boreholes.size(); ++i) {
+    line.Update(i, boreholes.size());
     Project::Borehole& borehole = *boreholes[i];
     QString name = SafeFileName(borehole.name);
     // Two boreholes whose names map to one file name keep apart.
@@ -122,14 +125,18 @@ int RenderCommand::Run() {
       exported.toMetres = options_.to;
       if (options_.paper) exported.paper = PaperByName(*options_.paper);
       ExportLog(session->Viewer(), {borehole.log.get()}, PathText(path), exported);
-      std::cout << path << "\n";  // the bytes, for scripts
+      line.Clear();
+      std::cout << path << "\n" << std::flush;  // the bytes, for scripts
     } catch (const PageError& error) {
+      line.Clear();
       std::cerr << Shown(path) << " を書き出せません: " << error.what() << "\n";
       status = 1;
     } catch (const FileError& error) {
+      line.Clear();
       std::cerr << Shown(path) << " を書き込めません: " << error.what() << "\n";
       status = 1;
     } catch (...) {
+      line.Clear();
       std::cerr << "ボーリング " << ToUtf8(borehole.name) << " の柱状図を描けません: "
                 << ExceptionText(std::current_exception()) << "\n";
       status = 1;

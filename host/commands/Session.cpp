@@ -73,12 +73,13 @@ Session::Session(const std::string& folder, bool withViewer, const std::string& 
   }
 }
 
-void Session::OpenProject(const std::string& path, Access access, std::chrono::milliseconds wait) {
+void Session::OpenProject(const std::string& path, Access access, std::chrono::milliseconds wait,
+                          const Project::Progress& progress) {
   // Opening the project again keeps its lock.
   const bool relock = access == Access::kChange && lock_ != nullptr && lock_->Path() == RealPath(path);
   std::unique_ptr<FileLock> lock;
   if (access == Access::kChange && !relock) lock = Lock(path, wait);
-  auto project = std::make_unique<Project>(path, *data_);
+  auto project = std::make_unique<Project>(path, *data_, progress);
   // The viewer must not hold a borehole of the project that goes.
   if (viewer_) viewer_->set_current_data(nullptr);
   SetAccessedBoreholes(project->Logs());
@@ -86,10 +87,10 @@ void Session::OpenProject(const std::string& path, Access access, std::chrono::m
   if (!relock) lock_ = std::move(lock);
 }
 
-void Session::SaveProject(const std::string& path) {
+void Session::SaveProject(const std::string& path, const Project::Progress& progress) {
   std::unique_ptr<FileLock> lock;
   if (lock_ == nullptr || lock_->Path() != RealPath(path)) lock = Lock(path, std::chrono::milliseconds(0));
-  CurrentProject().Save(path);
+  CurrentProject().Save(path, progress);
   if (lock != nullptr) lock_ = std::move(lock);
 }
 

@@ -28,7 +28,8 @@ class Session {
   // made, ProjectError for a file that cannot be read.
   enum class Access { kRead, kChange };
   void OpenProject(const std::string& path, Access access = Access::kRead,
-                   std::chrono::milliseconds wait = std::chrono::milliseconds(0));
+                   std::chrono::milliseconds wait = std::chrono::milliseconds(0),
+                   const Project::Progress& progress = {});
   bool HasProject() const { return project_ != nullptr; }
   // Opened for reading only: the project's lock is not ours.
   bool ReadOnly() const { return lock_ == nullptr; }
@@ -36,7 +37,7 @@ class Session {
   // Saves the project to path, which must not be locked by anyone else (the lock of
   // another file is taken, and kept as the project's own). Raises FileLockedError,
   // FileError, ProjectChangedError and ProjectError.
-  void SaveProject(const std::string& path);
+  void SaveProject(const std::string& path, const Project::Progress& progress = {});
 
   DataAddon& Data() { return *data_; }
   bool HasViewer() const { return viewer_ != nullptr; }

@@ -35,8 +35,8 @@ const char* ItemName(const String& kind) {
 // element's tree exists at a time; without, it only finds where the elements stand.
 class Project::Reader : public XmlHandler {
  public:
-  Reader(Project& project, bool withAddon, const std::string& path)
-      : project_(project), withAddon_(withAddon), path_(path) {
+  Reader(Project& project, bool withAddon, const std::string& path, const Progress& progress, size_t size)
+      : project_(project), withAddon_(withAddon), path_(path), progress_(progress), size_(size) {
     for (const DataAddon::Kind& kind : project_.addon_.Kinds()) kindNames_.push_back(ToUtf8(kind.name));
   }
 
@@ -72,6 +72,10 @@ class Project::Reader : public XmlHandler {
 
   void EndElement(std::string_view, size_t tagBegin, size_t tagEnd) override {
     --depth_;
+    if (progress_ && tagEnd >= nextReport_) {
+      progress_(tagEnd, size_);
+      nextReport_ = tagEnd + kReportEvery;
+    }
     if (tree_ && !tree_->End()) return;
     if (data_ != npos && depth_ == 2) {
       Data& data = project_.boreholes_[borehole_].data[data_];
@@ -127,9 +131,14 @@ class Project::Reader : public XmlHandler {
     element_.reset();
   }
 
+  static constexpr size_t kReportEvery = 1 << 20;
+
   Project& project_;
   const bool withAddon_;
   const std::string& path_;
+  const Progress& progress_;
+  const size_t size_;
+  size_t nextReport_ = 0;
   std::vector<std::string> kindNames_;
   size_t depth_ = 0;
   size_t borehole_ = npos;  // index of the open borehole
@@ -141,7 +150,7 @@ class Project::Reader : public XmlHandler {
   int32_t items_ = 0;
 };
 
-Project::Project(const std::string& path, DataAddon& addon) : addon_(addon) {
+Project::Project(const std::string& path, DataAddon& addon, const Progress& progress) : addon_(addon) {
   bytes_ = ReadFile(path, realPath_, stamp_);
   try {
     encoding_ = TextEncoding::Detect(bytes_);
@@ -161,20 +170,21 @@ Project::Project(const std::string& path, DataAddon& addon) : addon_(addon) {
     lineEnd_ = lineEnd + 1 < text.size() && text[lineEnd + 1] == '\n' ? "\r\n" : "\r";
   }
   try {
-    Parse(Text(), true, path);
+    Parse(Text(), true, path, progress);
   } catch (...) {
     DestroyObjects();  // give back what the add-on made so far
     throw;
   }
 }
 
-void Project::Parse(std::string_view text, bool withAddon, const std::string& path) {
-  Reader reader(*this, withAddon, path);
+void Project::Parse(std::string_view text, bool withAddon, const std::string& path, const Progress& progress) {
+  Reader reader(*this, withAddon, path, progress, text.size());
   XmlFault fault;
   if (!ScanXml(text, reader, fault)) {
     throw ProjectError("プロジェクトファイル " + path + " の " + std::to_string(fault.line) + " 行 " +
                        std::to_string(fault.column) + " 列目が正しくありません: " + fault.reason);
   }
+  if (progress) progress(text.size(), text.size());
 }
 
 Project::~Project() { DestroyObjects(); }
@@ -223,8 +233,8 @@ bool Project::IsModified() const {
   return false;
 }
 
-void Project::Save(const std::string& path) {
-  Writer writer(*this);
+void Project::Save(const std::string& path, const Progress& progress) {
+  Writer writer(*this, progress);
   const bool changed = writer.Run();
   std::string& text = writer.Text();
   std::string bytes;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -68,10 +69,14 @@ class Project {
     std::unique_ptr<HostBorehole> log;  // what the add-ons see of it
   };
 
+  // Told now and then how far a long task has come: loading in bytes of the file's text,
+  // saving in boreholes. It may raise to stop the task, which then changes nothing.
+  using Progress = std::function<void(size_t done, size_t total)>;
+
   // Reads the file and has the add-on fill one object per borehole and kind. Raises
   // ProjectError for a file that cannot be read, is not in a known encoding, or is not
   // well-formed XML, with the position of the fault.
-  Project(const std::string& path, DataAddon& addon);
+  Project(const std::string& path, DataAddon& addon, const Progress& progress = {});
   Project(const Project&) = delete;
   Project& operator=(const Project&) = delete;
   // Destroys every object through the add-on that made it.
@@ -93,7 +98,7 @@ class Project {
   // Writes the project to path, whole or not at all; bytes equal to the file's leave it
   // untouched. Saving to the file the project was read from or last saved to raises
   // ProjectChangedError when someone else has changed that file since. Raises ProjectError.
-  void Save(const std::string& path);
+  void Save(const std::string& path, const Progress& progress = {});
 
  private:
   class Reader;
@@ -102,7 +107,7 @@ class Project {
   std::string_view Text() const { return encoding_.IsUtf8() ? std::string_view(bytes_) : std::string_view(text_); }
   // Scans text: with the add-on, makes the boreholes and reads their data; without,
   // finds where the boreholes' elements now stand. Raises ProjectError.
-  void Parse(std::string_view text, bool withAddon, const std::string& path);
+  void Parse(std::string_view text, bool withAddon, const std::string& path, const Progress& progress = {});
   std::vector<Borehole::Places> Places() const;
   void SetPlaces(const std::vector<Borehole::Places>& places);
   void DestroyObjects();

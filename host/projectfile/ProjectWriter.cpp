@@ -58,12 +58,16 @@ XmlLayout AddedLayout(std::optional<std::string_view> boreholeIndent, const std:
 
 }  // namespace
 
-Project::Writer::Writer(Project& project) : project_(project), old_(project.Text()) {}
+Project::Writer::Writer(Project& project, const Progress& progress)
+    : project_(project), progress_(progress), old_(project.Text()) {}
 
 bool Project::Writer::Run() {
   out_.reserve(old_.size());
   places_.resize(project_.boreholes_.size());
-  for (size_t b = 0; b < project_.boreholes_.size(); ++b) WriteBorehole(project_.boreholes_[b], places_[b]);
+  for (size_t b = 0; b < project_.boreholes_.size(); ++b) {
+    WriteBorehole(project_.boreholes_[b], places_[b]);
+    if (progress_) progress_(b + 1, project_.boreholes_.size());
+  }
   if (edits_.empty()) return false;
   CopyTo(old_.size());
   return true;

@@ -26,7 +26,7 @@ class Project::Writer {
     size_t textBegin, textEnd;
   };
 
-  explicit Writer(Project& project);
+  Writer(Project& project, const Progress& progress);
   // Writes; answers whether anything changed. Raises ProjectError for a text that XML
   // cannot hold.
   bool Run();
@@ -50,6 +50,7 @@ class Project::Writer {
                                     std::optional<std::string_view> boreholeIndent);
 
   Project& project_;
+  const Progress& progress_;
   const std::string_view old_;
   size_t done_ = 0;  // how far the old text is copied or replaced
   std::string out_;
