@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QListWidget>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSettings>
@@ -561,6 +562,70 @@ void WhenShown(QObject* context, std::function<bool(QWidget*)> answer) {
     QWidget* modal = QApplication::activeModalWidget();
     if (modal == nullptr || !modal->isVisible() || !answer(modal)) WhenShown(context, answer);
   });
+}
+
+// A big project opens with the window painted and a progress dialog that cancels, by
+// its button or by closing the window; the project open before stays open, unchanged.
+TEST_F(HostWindowTest, OpensABigProjectWithProgressAndCancelsCleanly) {
+  const fs::path big = dir_ / "big.xml";
+  {
+    std::ofstream out(big, std::ios::binary);
+    out << "<project>\n";
+    for (int b = 0; b < 200; ++b) {
+      out << "  <boring name=\"No." << b << "\">\n    <NATURAL_EV_DATA>\n";
+      for (int i = 0; i < 4000; ++i) out << "      <data><depth>" << i / 10 << "." << i % 10 << "0</depth><ev>-" << i % 90 << "</ev></data>\n";
+      out << "    </NATURAL_EV_DATA>\n  </boring>\n";
+    }
+    out << "</project>\n";
+  }
+  const std::string bigBytes = ReadText(big);
+  for (const bool byClosing : {false, true}) {
+    SCOPED_TRACE(byClosing ? "closing the window" : "the cancel button");
+    const QString small = TinyProject();
+    const std::string smallBytes = ReadText(small.toStdString());
+    Session session(ADDON_DIR, true, (dir_ / "addons.json").string());
+    MainForm form(session);
+    form.Show();
+    ASSERT_TRUE(form.OpenProject(small));
+
+    // Paints of the window's widgets while the big project loads.
+    struct PaintCounter : QObject {
+      QWidget* window;
+      int paints = 0;
+      explicit PaintCounter(QWidget* w) : window(w) {}
+      bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Paint && widget != nullptr && widget->window() == window) ++paints;
+        return false;
+      }
+    } counter(form.GetWidget());
+    QApplication::instance()->installEventFilter(&counter);
+    bool sawProgress = false;
+    WhenShown(form.GetWidget(), [&](QWidget* modal) {
+      auto* dialog = qobject_cast<QProgressDialog*>(modal);
+      if (dialog == nullptr) return false;
+      sawProgress = true;
+      EXPECT_LT(dialog->value(), dialog->maximum()) << "shown before the load ends";
+      EXPECT_GT(counter.paints, 0) << "the window was painted meanwhile";
+      if (byClosing) {
+        form.GetWidget()->close();
+      } else {
+        dialog->cancel();
+      }
+      return true;
+    });
+    EXPECT_FALSE(form.OpenProject(QString::fromStdString(big.string())));
+    QApplication::instance()->removeEventFilter(&counter);
+    EXPECT_TRUE(sawProgress);
+    ASSERT_TRUE(session.HasProject());
+    EXPECT_EQ(session.CurrentProject().Boreholes().size(), 1u) << "the small project stays open";
+    EXPECT_FALSE(session.ReadOnly()) << "and keeps its lock";
+    EXPECT_FALSE(fs::exists(dir_ / ".big.xml.lock"));
+    EXPECT_EQ(ReadText(big), bigBytes);
+    EXPECT_EQ(ReadText(small.toStdString()), smallBytes);
+    QApplication::processEvents();
+    EXPECT_EQ(form.GetWidget()->isVisible(), !byClosing);
+  }
 }
 
 TEST_F(LogWindowTest, ExportsTheDepthsAskedForAndNothingForAReversedRange) {

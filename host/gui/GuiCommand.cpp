@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QTimer>
 #include <iostream>
 
 #include "host/gui/MainForm.h"
@@ -43,7 +44,8 @@ int GuiCommand::Run() {
   for (const std::string& warning : session->Warnings()) {
     QMessageBox::warning(form.GetWidget(), QStringLiteral("設定"), QString::fromStdString(warning));
   }
-  if (!project_.isEmpty()) form.OpenProject(project_);
+  // The window paints first; the project follows, with its progress.
+  if (!project_.isEmpty()) QTimer::singleShot(0, form.GetWidget(), [&form, this] { form.OpenProject(project_); });
   const int status = QApplication::exec();
   try {
     session->SaveViewerSettings();

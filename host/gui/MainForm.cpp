@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QSplitter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "host/addons/ExceptionText.h"
@@ -26,6 +27,7 @@
 #include "host/gui/ExportDialog.h"
 #include "host/gui/LogView.h"
 #include "host/gui/PrintDialog.h"
+#include "host/gui/TaskProgress.h"
 
 namespace {
 
@@ -48,6 +50,11 @@ class CloseGuard : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Close) {
+      if (form_.Busy()) {  // a long task is stopped first; the window closes after it
+        form_.CancelTask(true);
+        event->ignore();
+        return true;
+      }
       if (!form_.MayClose(QStringLiteral("終了"))) {
         event->ignore();
         return true;
@@ -195,16 +202,25 @@ void MainForm::BuildMenu() {
 
 bool MainForm::OpenProject(const QString& path) {
   const std::string file = NativePath(path);
+  const QString reading = QStringLiteral("%1 を読み込んでいます...").arg(QFileInfo(path).fileName());
   try {
     try {
-      session_.OpenProject(file, Session::Access::kChange);
+      if (!RunTask(reading, [&](const Project::Progress& progress) {
+            session_.OpenProject(file, Session::Access::kChange, std::chrono::milliseconds(0), progress);
+          })) {
+        return false;
+      }
     } catch (const FileError& error) {
       // Someone else edits it (or no lock can be made there): looking is still allowed.
       const auto answer = QMessageBox::question(
           GetWidget(), QStringLiteral("開く"), QString::fromUtf8(error.what()) + QStringLiteral("\n読み取り専用で開きますか?"),
           QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
       if (answer != QMessageBox::Yes) return false;
-      session_.OpenProject(file, Session::Access::kRead);
+      if (!RunTask(reading, [&](const Project::Progress& progress) {
+            session_.OpenProject(file, Session::Access::kRead, std::chrono::milliseconds(0), progress);
+          })) {
+        return false;
+      }
     }
   } catch (const std::exception& error) {
     ShowError(QString::fromUtf8(error.what()));
@@ -241,7 +257,9 @@ bool MainForm::SaveProject(const QString& path) {
   if (!session_.HasProject()) return false;
   const QString target = path.isEmpty() ? path_ : path;
   try {
-    session_.SaveProject(NativePath(target));
+    const bool saved = RunTask(QStringLiteral("%1 を保存しています...").arg(QFileInfo(target).fileName()),
+                               [&](const Project::Progress& progress) { session_.SaveProject(NativePath(target), progress); });
+    if (!saved) return false;  // nothing was written
   } catch (const ProjectChangedError& error) {
     return AfterChangeOnDisk(QString::fromUtf8(error.what()));
   } catch (const std::exception& error) {
@@ -456,6 +474,41 @@ void MainForm::Print() {
   if (view_->Sheet().Empty() || !session_.HasViewer()) return;
   PrintDialog dialog(view_->Sheet(), session_.Viewer(), GetWidget());
   dialog.exec();
+}
+
+bool MainForm::RunTask(const QString& label, const std::function<void(const Project::Progress&)>& task) {
+  TaskProgress progress(GetWidget(), label);
+  task_ = &progress;
+  // While it runs the window paints and answers, but takes no other task.
+  menu_->GetMenuBar()->setEnabled(false);
+  list_->setEnabled(false);
+  QCoreApplication::processEvents();  // the window as it is now, before the first step
+  const auto restore = [this] {
+    task_ = nullptr;
+    menu_->GetMenuBar()->setEnabled(true);
+    list_->setEnabled(true);
+    if (closeAfterTask_) {
+      closeAfterTask_ = false;
+      QTimer::singleShot(0, GetWidget(), [this] { GetWidget()->close(); });
+    }
+  };
+  try {
+    task([&progress](size_t done, size_t total) { progress.Step(done, total); });
+  } catch (const TaskCancelled&) {
+    restore();
+    return false;
+  } catch (...) {
+    restore();
+    throw;
+  }
+  restore();
+  return true;
+}
+
+void MainForm::CancelTask(bool thenClose) {
+  if (task_ == nullptr) return;
+  task_->Cancel();
+  closeAfterTask_ = closeAfterTask_ || thenClose;
 }
 
 void MainForm::ShowError(const QString& text) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/vcl/Menus.h"
 
 class QLabel;
+class TaskProgress;
 class QListWidget;
 class LogView;
 
@@ -52,6 +54,10 @@ class MainForm : public TForm {
   QStringList RecentFiles() const;
   // Stores the window's size and place for the next start.
   void SaveWindowState();
+  // Whether a long task (opening, saving) runs, and stopping it: nothing of it stays,
+  // and with thenClose the window closes after it.
+  bool Busy() const { return task_ != nullptr; }
+  void CancelTask(bool thenClose = false);
 
  private:
   TMenuItem* AddItem(TMenuItem* parent, const char* name, const QString& caption, TNotifyEvent onClick = {});
@@ -61,6 +67,8 @@ class MainForm : public TForm {
   void UpdateTitle();
   void ExportPicture();
   void ShowError(const QString& text);
+  // Runs task with a progress dialog that the user can cancel; false when cancelled.
+  bool RunTask(const QString& label, const std::function<void(const Project::Progress&)>& task);
   // Asks what to do about a save refused because the file changed on disk (why).
   bool AfterChangeOnDisk(const QString& why);
   // The folder a file chooser starts in: the project's, else the last project's.
@@ -85,4 +93,6 @@ class MainForm : public TForm {
   // Whether the data differ from the file; known after open, save and each dialog,
   // the only moments they can change, so that redrawing never rebuilds the project.
   bool modified_ = false;
+  TaskProgress* task_ = nullptr;  // the long task that runs, if any
+  bool closeAfterTask_ = false;
 };
