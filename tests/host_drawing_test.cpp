@@ -253,4 +253,30 @@ TEST_F(HostDrawingTest, RefusesABadRangeOrPaperAndWritesNothing) {
   }
 }
 
+// An export stopped from its progress (the window's cancel button) writes nothing, on a
+// single picture as on the pages of a PDF.
+TEST_F(HostDrawingTest, AnExportStoppedMidwayWritesNothing) {
+  struct Stopped {};
+  for (const bool paged : {false, true}) {
+    SCOPED_TRACE(paged ? "pages" : "one picture");
+    const QString path = Path("stopped.pdf");
+    WriteUserFile(path.toStdString(), "before");
+    ExportOptions options;
+    options.format = ExportFormat::Pdf;
+    if (paged) options.paper = PaperByName(QStringLiteral("A4"));
+    LogSheet sheet = LayoutSheet(session_->Viewer(), {borehole_}, options.unitsPerMetre);
+    size_t calls = 0;
+    EXPECT_THROW(ExportSheet(sheet, session_->Viewer(), path, options,
+                             [&calls](size_t done, size_t total) {
+                               ++calls;
+                               EXPECT_LT(done, total);
+                               throw Stopped();
+                             }),
+                 Stopped);
+    EXPECT_EQ(calls, 1u);
+    std::ifstream in(path.toStdString());
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "before");
+  }
+}
+
 }  // namespace

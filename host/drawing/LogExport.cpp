@@ -29,9 +29,10 @@ void CheckPictureSize(double width, double height) {
                   "深度の範囲を区切ってください");
 }
 
-void Paint(QPainter& painter, double devicePerUnit, const LogSheet& sheet, ViewerAddon& viewer) {
+void Paint(QPainter& painter, double devicePerUnit, const LogSheet& sheet, ViewerAddon& viewer,
+           const DrawProgress& progress) {
   painter.scale(devicePerUnit, devicePerUnit);
-  DrawSheet(sheet, viewer, painter);
+  DrawSheet(sheet, viewer, painter, PainterSurface::Lines::Thinned, progress);
 }
 
 }  // namespace
@@ -53,7 +54,8 @@ void ExportLog(ViewerAddon& viewer, const std::vector<TBoringLogData*>& borehole
   ExportSheet(sheet, viewer, path, options);
 }
 
-void ExportSheet(const LogSheet& sheet, ViewerAddon& viewer, const QString& path, const ExportOptions& options) {
+void ExportSheet(const LogSheet& sheet, ViewerAddon& viewer, const QString& path, const ExportOptions& options,
+                 const DrawProgress& progress) {
   const ExportFormat format = options.format;
   const int dpi = options.dpi;
   if (options.paper && format != ExportFormat::Pdf) throw PageError("用紙に分けて書き出せるのは PDF だけです");
@@ -74,7 +76,7 @@ void ExportSheet(const LogSheet& sheet, ViewerAddon& viewer, const QString& path
       image.setDotsPerMeterY(static_cast<int>(dpi / 0.0254));
       {
         QPainter painter(&image);
-        Paint(painter, scale, sheet, viewer);
+        Paint(painter, scale, sheet, viewer, progress);
       }
       if (!image.save(&buffer, "PNG")) throw FileError("PNG に変換できません");
       break;
@@ -88,7 +90,7 @@ void ExportSheet(const LogSheet& sheet, ViewerAddon& viewer, const QString& path
       generator.setViewBox(QRectF(0, 0, width * scale, height * scale));
       QPainter painter;
       if (!painter.begin(&generator)) throw FileError("SVG を作れません");
-      Paint(painter, scale, sheet, viewer);
+      Paint(painter, scale, sheet, viewer, progress);
       if (!painter.end()) throw FileError("SVG を作れません");
       break;
     }
@@ -98,7 +100,7 @@ void ExportSheet(const LogSheet& sheet, ViewerAddon& viewer, const QString& path
         writer.setResolution(dpi);
         writer.setPageLayout(QPageLayout(*options.paper, QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
                                          QPageLayout::Millimeter));
-        PrintSheet(sheet, viewer, writer);
+        PrintSheet(sheet, viewer, writer, progress);
         break;
       }
       writer.setResolution(dpi);
@@ -106,7 +108,7 @@ void ExportSheet(const LogSheet& sheet, ViewerAddon& viewer, const QString& path
       writer.setPageSize(QPageSize(QSizeF(width / 100.0, height / 100.0), QPageSize::Millimeter));
       QPainter painter;
       if (!painter.begin(&writer)) throw FileError("PDF を作れません");
-      Paint(painter, writer.resolution() / kUnitsPerInch, sheet, viewer);
+      Paint(painter, writer.resolution() / kUnitsPerInch, sheet, viewer, progress);
       if (!painter.end()) throw FileError("PDF を作れません");
       break;
     }

@@ -36,7 +36,10 @@ void ExportLog(ViewerAddon& viewer, const std::vector<TBoringLogData*>& borehole
                const ExportOptions& options);
 
 // The same for a sheet already laid out (the window's, with its depth range).
-void ExportSheet(const LogSheet& sheet, ViewerAddon& viewer, const QString& path, const ExportOptions& options);
+// progress hears of the logs (of a PDF on paper: the pages) as they are drawn; what it
+// raises leaves path as it was.
+void ExportSheet(const LogSheet& sheet, ViewerAddon& viewer, const QString& path, const ExportOptions& options,
+                 const DrawProgress& progress = {});
 
 // A file name made from a borehole's name: characters that a path gives a meaning
 // to, and control characters, become "_", so the name never leaves its folder.

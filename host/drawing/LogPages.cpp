@@ -59,7 +59,7 @@ PagePlan PlanPages(const LogSheet& sheet, double width, double height) {
   return plan;
 }
 
-void PrintSheet(const LogSheet& sheet, ViewerAddon& viewer, QPagedPaintDevice& device) {
+void PrintSheet(const LogSheet& sheet, ViewerAddon& viewer, QPagedPaintDevice& device, const DrawProgress& progress) {
   const double dpi = device.logicalDpiY();
   const QRectF area = device.pageLayout().paintRectPixels(static_cast<int>(dpi));
   const double unitsPerPixel = kUnitsPerInch / dpi;
@@ -68,6 +68,7 @@ void PrintSheet(const LogSheet& sheet, ViewerAddon& viewer, QPagedPaintDevice& d
   if (!painter.begin(&device)) throw PageError("印刷を始められません");
   const int count = static_cast<int>(plan.pages.size());
   for (int i = 0; i < count; ++i) {
+    if (progress) progress(static_cast<size_t>(i), static_cast<size_t>(count));
     if (i > 0 && !device.newPage()) throw PageError("次のページを始められません");
     LogSheet page = sheet;
     page.ShowDepths(plan.pages[static_cast<size_t>(i)].topDepth, plan.pages[static_cast<size_t>(i)].bottomDepth);

@@ -44,4 +44,5 @@ PagePlan PlanPages(const LogSheet& sheet, double width, double height);
 // set: on every page the header again, the body of the page's depths, and the page
 // number. Raises PageError when the device cannot be painted on, and what the viewer
 // raises.
-void PrintSheet(const LogSheet& sheet, ViewerAddon& viewer, QPagedPaintDevice& device);
+void PrintSheet(const LogSheet& sheet, ViewerAddon& viewer, QPagedPaintDevice& device,
+                const DrawProgress& progress = {});

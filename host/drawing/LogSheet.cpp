@@ -47,8 +47,11 @@ LogSheet LayoutSheet(ViewerAddon& viewer, const std::vector<TBoringLogData*>& bo
   return sheet;
 }
 
-void DrawSheet(const LogSheet& sheet, ViewerAddon& viewer, QPainter& painter, PainterSurface::Lines lines) {
-  for (const LogSheet::Panel& panel : sheet.panels) {
+void DrawSheet(const LogSheet& sheet, ViewerAddon& viewer, QPainter& painter, PainterSurface::Lines lines,
+               const DrawProgress& progress) {
+  for (size_t i = 0; i < sheet.panels.size(); ++i) {
+    if (progress) progress(i, sheet.panels.size());
+    const LogSheet::Panel& panel = sheet.panels[i];
     painter.save();
     painter.translate(panel.left, 0);
     {

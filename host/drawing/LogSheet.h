@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "host/drawing/LogLayout.h"
@@ -36,7 +37,11 @@ struct LogSheet {
 
 LogSheet LayoutSheet(ViewerAddon& viewer, const std::vector<TBoringLogData*>& boreholes, int32_t unitsPerMetre);
 
+// Told how far a long drawing has come (logs or pages done, of all); it may raise to
+// stop the drawing.
+using DrawProgress = std::function<void(size_t done, size_t total)>;
+
 // Draws the sheet on a painter whose transform maps drawing units onto its device.
 // Raises what the viewer raises.
 void DrawSheet(const LogSheet& sheet, ViewerAddon& viewer, QPainter& painter,
-               PainterSurface::Lines lines = PainterSurface::Lines::Thinned);
+               PainterSurface::Lines lines = PainterSurface::Lines::Thinned, const DrawProgress& progress = {});

@@ -460,7 +460,10 @@ void MainForm::ExportPicture() {
   try {
     ExportOptions options;
     options.format = format;
-    ExportSheet(depths.ChosenSheet(), session_.Viewer(), path, options);
+    RunTask(QStringLiteral("%1 を書き出しています...").arg(QFileInfo(path).fileName()),
+            [&](const Project::Progress& progress) {
+              ExportSheet(depths.ChosenSheet(), session_.Viewer(), path, options, progress);
+            });
   } catch (const PageError& error) {
     ShowError(QString::fromUtf8(error.what()));
   } catch (const FileError& error) {

@@ -12,6 +12,7 @@
 #include "host/addons/ExceptionText.h"
 #include "host/drawing/LogPages.h"
 #include "host/gui/DepthRangeBox.h"
+#include "host/gui/TaskProgress.h"
 
 PrintDialog::PrintDialog(const LogSheet& sheet, ViewerAddon& viewer, QWidget* parent)
     : QDialog(parent), viewer_(viewer) {
@@ -50,8 +51,12 @@ void PrintDialog::SetUp(QPrinter& printer) const {
 
 bool PrintDialog::PrintOn(QPrinter& printer) {
   try {
-    PrintSheet(ChosenSheet(), viewer_, printer);
+    TaskProgress progress(this, QStringLiteral("印刷しています..."));
+    PrintSheet(ChosenSheet(), viewer_, printer, [&progress](size_t done, size_t total) { progress.Step(done, total); });
     return true;
+  } catch (const TaskCancelled&) {
+    printer.abort();
+    return false;
   } catch (...) {
     QMessageBox::critical(this, QStringLiteral("印刷"),
                           QStringLiteral("印刷できませんでした: ") + QString::fromStdString(ExceptionText(std::current_exception())));
