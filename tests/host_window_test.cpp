@@ -77,6 +77,31 @@ class HostWindowTest : public ::testing::Test {
   fs::path dir_;
 };
 
+// Clicks a button of the next message box, the one pick finds, once it is shown, and
+// keeps its question.
+void AnswerNextBox(QString& question, std::function<QAbstractButton*(QMessageBox&)> pick) {
+  QTimer::singleShot(10, [&question, pick] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !box->isVisible()) return AnswerNextBox(question, pick);  // not yet
+    question = box->text();
+    QAbstractButton* button = pick(*box);
+    if (button != nullptr) return button->click();
+    ADD_FAILURE() << "no such button in: " << question.toStdString();
+    box->reject();
+  });
+}
+void AnswerNextBox(QString& question, QMessageBox::StandardButton which) {
+  AnswerNextBox(question, [which](QMessageBox& box) { return box.button(which); });
+}
+void AnswerNextBox(QString& question, const QString& text) {
+  AnswerNextBox(question, [text](QMessageBox& box) -> QAbstractButton* {
+    for (QAbstractButton* button : box.buttons()) {
+      if (button->text() == text) return button;
+    }
+    return nullptr;
+  });
+}
+
 TEST_F(HostWindowTest, PlacesTheViewerEntryUnderSettingsAndAppliesItsDialog) {
   Session session(ADDON_DIR, true, (dir_ / "addons.json").string());
   MainForm form(session);
@@ -144,10 +169,7 @@ TEST_F(HostWindowTest, OffersAnotherNameWhenTheProjectIsWriteProtected) {
   // The user first declines, then accepts and gives another name.
   QString question;
   const auto answer = [&](QMessageBox::StandardButton button, const fs::path& other) {
-    QTimer::singleShot(0, [&question, button, other] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      ASSERT_NE(box, nullptr);
-      question = box->text();
+    AnswerNextBox(question, [button, other](QMessageBox& box) {
       if (!other.empty()) {
         QTimer::singleShot(0, [other] {
           auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
@@ -156,7 +178,7 @@ TEST_F(HostWindowTest, OffersAnotherNameWhenTheProjectIsWriteProtected) {
           static_cast<QDialog*>(dialog)->accept();  // the user presses Save
         });
       }
-      box->button(button)->click();
+      return box.button(button);
     });
   };
   answer(QMessageBox::No, {});
@@ -169,30 +191,6 @@ TEST_F(HostWindowTest, OffersAnotherNameWhenTheProjectIsWriteProtected) {
   EXPECT_NE(read(dir_ / "copy.xml").find("<resistivity>50.0</resistivity>"), std::string::npos);
   EXPECT_EQ(read(project), before);
   EXPECT_EQ((fs::status(project).permissions() & fs::perms::all), fs::perms(0444));
-}
-
-// Clicks a button of the next message box, the one pick finds, and keeps its question.
-void AnswerNextBox(QString& question, std::function<QAbstractButton*(QMessageBox&)> pick) {
-  QTimer::singleShot(0, [&question, pick] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    ASSERT_NE(box, nullptr);
-    question = box->text();
-    QAbstractButton* button = pick(*box);
-    if (button != nullptr) return button->click();
-    ADD_FAILURE() << "no such button in: " << question.toStdString();
-    box->reject();
-  });
-}
-void AnswerNextBox(QString& question, QMessageBox::StandardButton which) {
-  AnswerNextBox(question, [which](QMessageBox& box) { return box.button(which); });
-}
-void AnswerNextBox(QString& question, const QString& text) {
-  AnswerNextBox(question, [text](QMessageBox& box) -> QAbstractButton* {
-    for (QAbstractButton* button : box.buttons()) {
-      if (button->text() == text) return button;
-    }
-    return nullptr;
-  });
 }
 
 TEST_F(HostWindowTest, ASecondWindowOnTheProjectOffersToReadItOnly) {
