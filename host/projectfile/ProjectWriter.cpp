@@ -154,7 +154,8 @@ void Project::Writer::WriteBorehole(Borehole& borehole, Borehole::Places& places
     }
     const std::string name = ToUtf8(data.kind->name);
     out_ += layout.indent;
-    Place& element = places.elements[k].emplace();
+    places.elements[k] = Place{};
+    Place& element = *places.elements[k];
     element.tagBegin = out_.size();
     out_ += "<" + name + ">";
     element.tagEnd = out_.size();
