@@ -75,22 +75,45 @@ Session::Session(const std::string& folder, bool withViewer, const std::string& 
 
 void Session::OpenProject(const std::string& path, Access access, std::chrono::milliseconds wait,
                           const Project::Progress& progress) {
+  Opening opening = PrepareOpening(path, access, wait);
+  ReadProject(opening, progress);
+  FinishOpening(std::move(opening));
+}
+
+Session::Opening Session::PrepareOpening(const std::string& path, Access access, std::chrono::milliseconds wait) {
+  Opening opening;
+  opening.path = path;
+  opening.access = access;
   // Opening the project again keeps its lock.
   const bool relock = access == Access::kChange && lock_ != nullptr && lock_->Path() == RealPath(path);
-  std::unique_ptr<FileLock> lock;
-  if (access == Access::kChange && !relock) lock = Lock(path, wait);
-  auto project = std::make_unique<Project>(path, *data_, progress);
+  if (access == Access::kChange && !relock) opening.lock = Lock(path, wait);
+  return opening;
+}
+
+void Session::ReadProject(Opening& opening, const Project::Progress& progress) {
+  opening.project = std::make_unique<Project>(opening.path, *data_, progress);
+}
+
+void Session::FinishOpening(Opening opening) {
   // The viewer must not hold a borehole of the project that goes.
   if (viewer_) viewer_->set_current_data(nullptr);
-  SetAccessedBoreholes(project->Logs());
-  project_ = std::move(project);
-  if (!relock) lock_ = std::move(lock);
+  SetAccessedBoreholes(opening.project->Logs());
+  project_ = std::move(opening.project);
+  if (opening.access == Access::kRead || opening.lock != nullptr) lock_ = std::move(opening.lock);
 }
 
 void Session::SaveProject(const std::string& path, const Project::Progress& progress) {
-  std::unique_ptr<FileLock> lock;
-  if (lock_ == nullptr || lock_->Path() != RealPath(path)) lock = Lock(path, std::chrono::milliseconds(0));
+  std::unique_ptr<FileLock> lock = LockForSaving(path);
   CurrentProject().Save(path, progress);
+  KeepLock(std::move(lock));
+}
+
+std::unique_ptr<FileLock> Session::LockForSaving(const std::string& path) {
+  if (lock_ != nullptr && lock_->Path() == RealPath(path)) return nullptr;
+  return Lock(path, std::chrono::milliseconds(0));
+}
+
+void Session::KeepLock(std::unique_ptr<FileLock> lock) {
   if (lock != nullptr) lock_ = std::move(lock);
 }
 

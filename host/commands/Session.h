@@ -39,6 +39,26 @@ class Session {
   // FileError, ProjectChangedError and ProjectError.
   void SaveProject(const std::string& path, const Project::Progress& progress = {});
 
+  // The same in steps, for a window that reads and writes on another thread while it
+  // paints through the viewer: the steps marked "any thread" call the data add-on and
+  // nothing else; the others belong to the session's own thread.
+  struct Opening {
+    std::string path;
+    Access access = Access::kRead;
+    std::unique_ptr<FileLock> lock;  // null when the open project's own lock stays
+    std::unique_ptr<Project> project;
+  };
+  // Takes the lock (for change). Raises as OpenProject.
+  Opening PrepareOpening(const std::string& path, Access access, std::chrono::milliseconds wait);
+  // Any thread. Raises ProjectError and what progress raises.
+  void ReadProject(Opening& opening, const Project::Progress& progress);
+  // Puts the project read in place of the current one.
+  void FinishOpening(Opening opening);
+  // The lock that saving to path needs and this session lacks; null when it has it.
+  std::unique_ptr<FileLock> LockForSaving(const std::string& path);
+  // After a save to the lock's file: the lock is the project's own from now on.
+  void KeepLock(std::unique_ptr<FileLock> lock);
+
   DataAddon& Data() { return *data_; }
   bool HasViewer() const { return viewer_ != nullptr; }
   ViewerAddon& Viewer() { return *viewer_; }  // REQUIRES: HasViewer()

@@ -202,26 +202,24 @@ void MainForm::BuildMenu() {
 
 bool MainForm::OpenProject(const QString& path) {
   const std::string file = NativePath(path);
-  const QString reading = QStringLiteral("%1 を読み込んでいます...").arg(QFileInfo(path).fileName());
   try {
+    Session::Opening opening;
     try {
-      if (!RunTask(reading, [&](const Project::Progress& progress) {
-            session_.OpenProject(file, Session::Access::kChange, std::chrono::milliseconds(0), progress);
-          })) {
-        return false;
-      }
+      opening = session_.PrepareOpening(file, Session::Access::kChange, std::chrono::milliseconds(0));
     } catch (const FileError& error) {
       // Someone else edits it (or no lock can be made there): looking is still allowed.
       const auto answer = QMessageBox::question(
           GetWidget(), QStringLiteral("開く"), QString::fromUtf8(error.what()) + QStringLiteral("\n読み取り専用で開きますか?"),
           QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
       if (answer != QMessageBox::Yes) return false;
-      if (!RunTask(reading, [&](const Project::Progress& progress) {
-            session_.OpenProject(file, Session::Access::kRead, std::chrono::milliseconds(0), progress);
-          })) {
-        return false;
-      }
+      opening = session_.PrepareOpening(file, Session::Access::kRead, std::chrono::milliseconds(0));
     }
+    // Only the data add-on reads the file; the viewer goes on painting the project open now.
+    if (!RunTask(QStringLiteral("%1 を読み込んでいます...").arg(QFileInfo(path).fileName()), Where::kAside,
+                 [&](const Project::Progress& progress) { session_.ReadProject(opening, progress); })) {
+      return false;
+    }
+    session_.FinishOpening(std::move(opening));
   } catch (const std::exception& error) {
     ShowError(QString::fromUtf8(error.what()));
     return false;
@@ -257,9 +255,14 @@ bool MainForm::SaveProject(const QString& path) {
   if (!session_.HasProject()) return false;
   const QString target = path.isEmpty() ? path_ : path;
   try {
-    const bool saved = RunTask(QStringLiteral("%1 を保存しています...").arg(QFileInfo(target).fileName()),
-                               [&](const Project::Progress& progress) { session_.SaveProject(NativePath(target), progress); });
-    if (!saved) return false;  // nothing was written
+    const std::string file = NativePath(target);
+    std::unique_ptr<FileLock> lock = session_.LockForSaving(file);
+    // Only the data add-on writes; the viewer goes on painting.
+    if (!RunTask(QStringLiteral("%1 を保存しています...").arg(QFileInfo(target).fileName()), Where::kAside,
+                 [&](const Project::Progress& progress) { session_.CurrentProject().Save(file, progress); })) {
+      return false;  // nothing was written
+    }
+    session_.KeepLock(std::move(lock));
   } catch (const ProjectChangedError& error) {
     return AfterChangeOnDisk(QString::fromUtf8(error.what()));
   } catch (const std::exception& error) {
@@ -460,7 +463,7 @@ void MainForm::ExportPicture() {
   try {
     ExportOptions options;
     options.format = format;
-    RunTask(QStringLiteral("%1 を書き出しています...").arg(QFileInfo(path).fileName()),
+    RunTask(QStringLiteral("%1 を書き出しています...").arg(QFileInfo(path).fileName()), Where::kHere,
             [&](const Project::Progress& progress) {
               ExportSheet(depths.ChosenSheet(), session_.Viewer(), path, options, progress);
             });
@@ -479,13 +482,12 @@ void MainForm::Print() {
   dialog.exec();
 }
 
-bool MainForm::RunTask(const QString& label, const std::function<void(const Project::Progress&)>& task) {
+bool MainForm::RunTask(const QString& label, Where where, const std::function<void(const Project::Progress&)>& task) {
   TaskProgress progress(GetWidget(), label);
   task_ = &progress;
   // While it runs the window paints and answers, but takes no other task.
   menu_->GetMenuBar()->setEnabled(false);
   list_->setEnabled(false);
-  QCoreApplication::processEvents();  // the window as it is now, before the first step
   const auto restore = [this] {
     task_ = nullptr;
     menu_->GetMenuBar()->setEnabled(true);
@@ -496,7 +498,11 @@ bool MainForm::RunTask(const QString& label, const std::function<void(const Proj
     }
   };
   try {
-    task([&progress](size_t done, size_t total) { progress.Step(done, total); });
+    if (where == Where::kAside) {
+      progress.RunAside(task);
+    } else {
+      progress.RunHere(task);
+    }
   } catch (const TaskCancelled&) {
     restore();
     return false;

@@ -68,7 +68,10 @@ class MainForm : public TForm {
   void ExportPicture();
   void ShowError(const QString& text);
   // Runs task with a progress dialog that the user can cancel; false when cancelled.
-  bool RunTask(const QString& label, const std::function<void(const Project::Progress&)>& task);
+  // Aside: on a thread of its own (it may call the data add-on, not the viewer); here:
+  // on the window's thread, which paints at each step.
+  enum class Where { kAside, kHere };
+  bool RunTask(const QString& label, Where where, const std::function<void(const Project::Progress&)>& task);
   // Asks what to do about a save refused because the file changed on disk (why).
   bool AfterChangeOnDisk(const QString& why);
   // The folder a file chooser starts in: the project's, else the last project's.

@@ -52,7 +52,7 @@ void PrintDialog::SetUp(QPrinter& printer) const {
 bool PrintDialog::PrintOn(QPrinter& printer) {
   try {
     TaskProgress progress(this, QStringLiteral("印刷しています..."));
-    PrintSheet(ChosenSheet(), viewer_, printer, [&progress](size_t done, size_t total) { progress.Step(done, total); });
+    progress.RunHere([&](const TaskProgress::Progress& step) { PrintSheet(ChosenSheet(), viewer_, printer, step); });
     return true;
   } catch (const TaskCancelled&) {
     printer.abort();

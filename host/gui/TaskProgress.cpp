@@ -1,6 +1,7 @@
 #include "host/gui/TaskProgress.h"
 
 #include <QCoreApplication>
+#include <future>
 
 namespace {
 
@@ -20,13 +21,32 @@ TaskProgress::TaskProgress(QWidget* parent, const QString& label)
   dialog_.setValue(0);
 }
 
-void TaskProgress::Step(size_t done, size_t total) {
-  const auto now = std::chrono::steady_clock::now();
-  if (now - last_ >= kEvery) {
-    last_ = now;
-    dialog_.setValue(total == 0 ? kSteps : static_cast<int>(static_cast<double>(done) / static_cast<double>(total) * kSteps));
-    // Paints the window and the dialog and takes the user's clicks, the cancel button's too.
-    QCoreApplication::processEvents();
-  }
-  if (cancelled_ || dialog_.wasCanceled()) throw TaskCancelled();
+void TaskProgress::Show(size_t done, size_t total) {
+  dialog_.setValue(total == 0 ? 0 : static_cast<int>(static_cast<double>(done) / static_cast<double>(total) * kSteps));
+  QCoreApplication::processEvents();
+  if (dialog_.wasCanceled()) cancelled_ = true;
+}
+
+void TaskProgress::RunAside(const std::function<void(const Progress&)>& task) {
+  std::atomic<size_t> done = 0, total = 0;
+  std::future<void> running = std::async(std::launch::async, [&] {
+    task([&](size_t stepDone, size_t stepTotal) {
+      done = stepDone;
+      total = stepTotal;
+      if (cancelled_) throw TaskCancelled();
+    });
+  });
+  while (running.wait_for(kEvery) != std::future_status::ready) Show(done, total);
+  running.get();  // a task that ended is done, even when 中止 came too late to stop it
+}
+
+void TaskProgress::RunHere(const std::function<void(const Progress&)>& task) {
+  task([this](size_t done, size_t total) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last_ >= kEvery) {
+      last_ = now;
+      Show(done, total);
+    }
+    if (cancelled_) throw TaskCancelled();
+  });
 }
