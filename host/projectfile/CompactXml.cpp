@@ -112,9 +112,13 @@ void NewLine(const XmlLayout& layout, size_t level, std::string& out) {
 XmlTextError::XmlTextError(char32_t character)
     : std::runtime_error("XML に書けない文字 " + HexText(character) + " があります"), character_(character) {}
 
-void AppendCompactContent(const TLxXmlNode& element, const XmlLayout& layout, std::string& out) {
-  if (element.Children.empty()) return;
-  // Depth-first without recursion: a frame is an element whose children are being written.
+namespace {
+
+// Walks element's descendants depth-first without recursion. enter(child, depth) is told
+// of each child element and answers whether to walk into its children; leave(node,
+// depth) follows when those are done, element itself last (depth 0).
+template <typename Enter, typename Leave>
+void Walk(const TLxXmlNode& element, Enter enter, Leave leave) {
   struct Frame {
     const TLxXmlNode* node;
     size_t next;
@@ -125,21 +129,34 @@ void AppendCompactContent(const TLxXmlNode& element, const XmlLayout& layout, st
     if (frame.next == frame.node->Children.size()) {
       const TLxXmlNode* done = frame.node;
       stack.pop_back();
-      NewLine(layout, stack.size(), out);
-      if (!stack.empty()) AppendEndTag(*done, out);
+      leave(*done, stack.size());
       continue;
     }
     const TLxXmlNode* child = frame.node->Children[frame.next++].get();
-    if (child == nullptr) continue;
-    NewLine(layout, stack.size(), out);
-    if (!HasElementGrandchildren(*child)) {
-      AppendInline(*child, out);
-      continue;
-    }
-    AppendStartTag(*child, out);
-    AppendEscaped(child->Text, out);
-    stack.push_back({child, 0});
+    if (child != nullptr && enter(*child, stack.size())) stack.push_back({child, 0});
   }
+}
+
+}  // namespace
+
+void AppendCompactContent(const TLxXmlNode& element, const XmlLayout& layout, std::string& out) {
+  if (element.Children.empty()) return;
+  Walk(
+      element,
+      [&](const TLxXmlNode& child, size_t depth) {
+        NewLine(layout, depth, out);
+        if (!HasElementGrandchildren(child)) {
+          AppendInline(child, out);
+          return false;
+        }
+        AppendStartTag(child, out);
+        AppendEscaped(child.Text, out);
+        return true;
+      },
+      [&](const TLxXmlNode& node, size_t depth) {
+        NewLine(layout, depth, out);
+        if (depth > 0) AppendEndTag(node, out);
+      });
 }
 
 std::string CompactContent(const TLxXmlNode& element, const XmlLayout& layout) {
@@ -168,23 +185,13 @@ uint64_t ContentDigest(const TLxXmlNode& element) {
     std::memcpy(&tail, p, left * 2);
     mix(tail ^ (static_cast<uint64_t>(text.size()) << 48));
   };
-  struct Frame {
-    const TLxXmlNode* node;
-    size_t next;
-  };
-  std::vector<Frame> stack{{&element, 0}};
-  while (!stack.empty()) {
-    Frame& frame = stack.back();
-    if (frame.next == frame.node->Children.size()) {
-      stack.pop_back();
-      mix(0x2F);  // the end of an element
-      continue;
-    }
-    const TLxXmlNode* child = frame.node->Children[frame.next++].get();
-    if (child == nullptr) continue;
-    add(child->Name);
-    add(child->Text);
-    stack.push_back({child, 0});
-  }
+  Walk(
+      element,
+      [&](const TLxXmlNode& child, size_t) {
+        add(child.Name);
+        add(child.Text);
+        return true;
+      },
+      [&](const TLxXmlNode&, size_t) { mix(0x2F); });  // the end of an element
   return hash;
 }
