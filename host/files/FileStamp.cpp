@@ -21,6 +21,11 @@ FileStamp FileStamp::Of(const struct stat& info) {
   return stamp;
 }
 
+bool FileStamp::Matches(const struct stat& info) const {
+  return info.st_dev == device && info.st_ino == inode && info.st_size == size && info.st_mtim == modified &&
+         info.st_ctim == changed;
+}
+
 FileStamp::Verdict FileStamp::Compare(const struct stat& info) const {
   if (info.st_dev != device || info.st_ino != inode || info.st_size != size || !(info.st_mtim == modified)) {
     return Verdict::kChanged;

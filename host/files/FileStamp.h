@@ -28,6 +28,8 @@ struct FileStamp {
   // doubt, and the content must tell.
   enum class Verdict { kSame, kChanged, kInDoubt };
   Verdict Compare(const struct stat& info) const;
+  // Whether info shows this very state of the file: nobody has touched it since.
+  bool Matches(const struct stat& info) const;
 };
 
 // The file as the host last read or wrote it: its stamp and its bytes.

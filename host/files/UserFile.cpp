@@ -71,13 +71,10 @@ std::string LinkUnnamed(int fd, int folder) {
   }
 }
 
-bool SameTimes(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
-
 // Whether nobody has touched the file since info was taken.
 bool Untouched(const std::filesystem::path& path, const struct stat& info) {
   struct stat now {};
-  return stat(path.c_str(), &now) == 0 && now.st_dev == info.st_dev && now.st_ino == info.st_ino &&
-         now.st_size == info.st_size && SameTimes(now.st_mtim, info.st_mtim) && SameTimes(now.st_ctim, info.st_ctim);
+  return stat(path.c_str(), &now) == 0 && FileStamp::Of(info).Matches(now);
 }
 
 [[noreturn]] void Changed() { throw FileChangedError("読み込んだ後に別のプログラムが変更しました"); }

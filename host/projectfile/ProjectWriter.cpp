@@ -180,8 +180,8 @@ void Project::Writer::WriteBorehole(Borehole& borehole, Borehole::Places& places
   places.borehole.contentEnd = out_.size();
 }
 
-std::optional<Project::Place> Project::Writer::WriteElement(const Borehole& borehole, Data& data,
-                                                            std::optional<std::string_view> boreholeIndent) {
+Project::Place Project::Writer::WriteElement(const Borehole& borehole, Data& data,
+                                            std::optional<std::string_view> boreholeIndent) {
   const Place& place = *data.element;
   CopyTo(place.tagBegin);
   Place now{out_.size(), 0, 0, place.selfClosing};

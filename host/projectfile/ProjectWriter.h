@@ -46,8 +46,7 @@ class Project::Writer {
   std::unique_ptr<TLxXmlNode> Changed(Data& data);
   void AppendContent(const Borehole& borehole, const Data& data, const TLxXmlNode& tree, const XmlLayout& layout);
   void WriteBorehole(Borehole& borehole, Borehole::Places& places);
-  std::optional<Place> WriteElement(const Borehole& borehole, Data& data,
-                                    std::optional<std::string_view> boreholeIndent);
+  Place WriteElement(const Borehole& borehole, Data& data, std::optional<std::string_view> boreholeIndent);
 
   Project& project_;
   const Progress& progress_;
