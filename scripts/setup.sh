@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package that the build, the tests and the examples need.
 # Idempotent; run as root on Debian 12. Installs nothing that is already there.
+#   bash scripts/setup.sh           what the build, the tests and the examples need
+#   bash scripts/setup.sh --bench   that and the benchmarks' references as well
 set -euo pipefail
 
 packages=(
@@ -19,6 +21,11 @@ packages=(
   clang libclang-rt-14-dev
   libxml2-dev  # the reference the XML scanner's differential fuzz target compares with
 )
+if [ "${1:-}" = --bench ]; then
+  # pandas' read_csv is the benchmarks' reference for reading CSV (Debian's python3);
+  # GNU time reports each process's peak memory.
+  packages+=(python3-pandas time)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -31,6 +38,7 @@ if [ ${#missing[@]} -gt 0 ]; then
     exit 1
   fi
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  # Wait for another apt to finish rather than fail.
+  apt-get -o DPkg::Lock::Timeout=600 update -qq
+  apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
 fi
