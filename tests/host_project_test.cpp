@@ -417,4 +417,30 @@ TEST_F(ProjectTest, AFailedSaveLeavesTheOldFileAndNoLeftovers) {
   EXPECT_EQ(entries, 2) << "only p.xml and folder.xml";
 }
 
+
+TEST_F(ProjectTest, RunningOutOfMemoryIsAMessageNamingTheFileAndWritesNothing) {
+  WriteText(dir_ / "p.xml", kProject);
+  // The allocation fails at the first step reported, inside reading or saving.
+  const Project::Progress exhausted = [](size_t, size_t) { throw std::bad_alloc(); };
+  const std::string path = (dir_ / "p.xml").string();
+  for (const bool saving : {false, true}) {
+    SCOPED_TRACE(saving ? "saving" : "reading");
+    try {
+      if (saving) {
+        Project project(path, *addon_);
+        project.ExpectChanges();  // every element written anew
+        project.Save(path, exhausted);
+      } else {
+        Project project(path, *addon_, exhausted);
+      }
+      ADD_FAILURE() << "no error";
+    } catch (const ProjectError& error) {
+      EXPECT_NE(std::string(error.what()).find(path + " を" + (saving ? "保存" : "読み込む")), std::string::npos)
+          << error.what();
+      EXPECT_NE(std::string(error.what()).find("メモリが足りません"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(ReadText(dir_ / "p.xml"), kProject);
+  }
+}
+
 }  // namespace

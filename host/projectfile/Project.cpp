@@ -1,6 +1,7 @@
 #include "host/projectfile/Project.h"
 
 #include <algorithm>
+#include <new>
 
 #include "host/files/UserFile.h"
 #include "host/projectfile/CompactXml.h"
@@ -151,6 +152,14 @@ class Project::Reader : public XmlHandler {
 };
 
 Project::Project(const std::string& path, DataAddon& addon, const Progress& progress) : addon_(addon) {
+  try {
+    Read(path, progress);
+  } catch (const std::bad_alloc&) {
+    throw ProjectError("プロジェクトファイル " + path + " を読み込むにはメモリが足りません");
+  }
+}
+
+void Project::Read(const std::string& path, const Progress& progress) {
   bytes_ = ReadFile(path, realPath_, stamp_);
   try {
     encoding_ = TextEncoding::Detect(bytes_);
@@ -234,6 +243,14 @@ bool Project::IsModified() const {
 }
 
 void Project::Save(const std::string& path, const Progress& progress) {
+  try {
+    Write(path, progress);
+  } catch (const std::bad_alloc&) {
+    throw ProjectError("プロジェクトファイル " + path + " を保存するにはメモリが足りません。何も書き込んでいません");
+  }
+}
+
+void Project::Write(const std::string& path, const Progress& progress) {
   Writer writer(*this, progress);
   const bool changed = writer.Run();
   std::string& text = writer.Text();

@@ -105,6 +105,9 @@ class Project {
   class Writer;
 
   std::string_view Text() const { return encoding_.IsUtf8() ? std::string_view(bytes_) : std::string_view(text_); }
+  // The constructor's and Save's work; they turn running out of memory into a ProjectError.
+  void Read(const std::string& path, const Progress& progress);
+  void Write(const std::string& path, const Progress& progress);
   // Scans text: with the add-on, makes the boreholes and reads their data; without,
   // finds where the boreholes' elements now stand. Raises ProjectError.
   void Parse(std::string_view text, bool withAddon, const std::string& path, const Progress& progress = {});
