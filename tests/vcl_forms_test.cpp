@@ -337,7 +337,7 @@ TEST(RealWindows, OpenDialogOffersTheFilterLastChosenInTheSession) {
       offered = shown->selectedNameFilter();
       if (!pick.isEmpty()) shown->selectNameFilter(pick);
       shown->selectFile(QStringLiteral("b.las"));
-      shown->accept();
+      static_cast<QDialog*>(shown)->accept();
     });
     EXPECT_TRUE(dialog.Execute());
     return offered;
