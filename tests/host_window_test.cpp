@@ -760,6 +760,9 @@ TEST_F(HostWindowTest, TheReadingsTableSortsByDepthAndKeepsEveryReading) {
   Session session(ADDON_DIR, true, (dir_ / "addons.json").string());
   MainForm form(session);
   ASSERT_TRUE(form.OpenProject(QString::fromStdString(path.string())));
+  form.Show();
+  EXPECT_EQ(form.Table()->Readings().rowCount(), 0) << "not read while hidden";
+  Path(form, {u"mView", u"mvTable"})->Click();
   // Two readings of L at 1.5 m take two rows; the potential has none there.
   EXPECT_EQ(TableRows(form.Table()->Readings()),
             (std::vector<QStringList>{{"1.00", "-3", "8.0"}, {"1.50", "—", "9.0"}, {"1.50", "—", "9.5"}, {"2.00", "5", "—"}}));

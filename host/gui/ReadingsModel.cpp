@@ -1,8 +1,6 @@
 #include "host/gui/ReadingsModel.h"
 
-#include <QSet>
 #include <algorithm>
-#include <functional>
 
 #include "hostapi/Additionaldatastore.h"
 #include "logdata/Datakinds.h"
@@ -20,19 +18,30 @@ QString DepthCell(int32_t value) {
   return text;
 }
 
-// The indices of the readings that have a depth, in depth order (stored order among equals).
+// A curve's readings that have a depth, in depth order (stored order among equals): each
+// its depth and its index among the curve's readings.
+struct Ordered {
+  std::vector<int32_t> depths;
+  std::vector<int32_t> indices;
+};
+
 template <class Reading>
-std::vector<int32_t> ByDepth(const std::vector<Reading>& readings) {
-  std::vector<int32_t> order;
-  order.reserve(readings.size());
+Ordered ByDepth(const std::vector<Reading>& readings) {
+  std::vector<std::pair<int32_t, int32_t>> pairs;
+  pairs.reserve(readings.size());
   for (size_t i = 0; i < readings.size(); ++i) {
-    if (readings[i].Depth.HasValue()) order.push_back(static_cast<int32_t>(i));
+    if (readings[i].Depth.HasValue()) pairs.emplace_back(readings[i].Depth.Value, static_cast<int32_t>(i));
   }
-  const auto shallower = [&readings](int32_t a, int32_t b) {
-    return readings[static_cast<size_t>(a)].Depth.Value < readings[static_cast<size_t>(b)].Depth.Value;
-  };
-  if (!std::is_sorted(order.begin(), order.end(), shallower)) std::stable_sort(order.begin(), order.end(), shallower);
-  return order;
+  const auto shallower = [](const auto& a, const auto& b) { return a.first < b.first; };
+  if (!std::is_sorted(pairs.begin(), pairs.end(), shallower)) std::stable_sort(pairs.begin(), pairs.end(), shallower);
+  Ordered ordered;
+  ordered.depths.reserve(pairs.size());
+  ordered.indices.reserve(pairs.size());
+  for (const auto& [depth, index] : pairs) {
+    ordered.depths.push_back(depth);
+    ordered.indices.push_back(index);
+  }
+  return ordered;
 }
 
 }  // namespace
@@ -51,35 +60,30 @@ void ReadingsModel::ShowBorehole(TBoringLogData* borehole) {
 
   // Each curve in depth order, then merged: a row takes the shallowest depth left and
   // from every curve the next reading at that depth.
-  std::vector<std::vector<int32_t>> orders;
-  std::vector<std::function<int32_t(int32_t)>> depthOf;
-  orders.push_back(potential_ != nullptr ? ByDepth(potential_->Datas) : std::vector<int32_t>());
-  depthOf.emplace_back([this](int32_t i) { return potential_->Datas[static_cast<size_t>(i)].Depth.Value; });
+  std::vector<Ordered> curves;
+  curves.push_back(potential_ != nullptr ? ByDepth(potential_->Datas) : Ordered());
   if (logs_ != nullptr) {
-    for (const TResistraData& log : logs_->Logs) {
-      orders.push_back(ByDepth(log.Datas));
-      depthOf.emplace_back([&log](int32_t i) { return log.Datas[static_cast<size_t>(i)].Depth.Value; });
-    }
+    for (const TResistraData& log : logs_->Logs) curves.push_back(ByDepth(log.Datas));
   }
-  std::vector<size_t> next(orders.size(), 0);
-  size_t total = 0;
-  for (const auto& order : orders) total = std::max(total, order.size());
-  depths_.reserve(total);
-  readings_.reserve(total * orders.size());
+  std::vector<size_t> next(curves.size(), 0);
+  size_t longest = 0;
+  for (const Ordered& curve : curves) longest = std::max(longest, curve.depths.size());
+  depths_.reserve(longest);
+  readings_.reserve(longest * curves.size());
   for (;;) {
     bool any = false;
     int32_t depth = 0;
-    for (size_t c = 0; c < orders.size(); ++c) {
-      if (next[c] == orders[c].size()) continue;
-      const int32_t at = depthOf[c](orders[c][next[c]]);
+    for (size_t c = 0; c < curves.size(); ++c) {
+      if (next[c] == curves[c].depths.size()) continue;
+      const int32_t at = curves[c].depths[next[c]];
       if (!any || at < depth) depth = at;
       any = true;
     }
     if (!any) break;
     depths_.push_back(depth);
-    for (size_t c = 0; c < orders.size(); ++c) {
-      const bool here = next[c] < orders[c].size() && depthOf[c](orders[c][next[c]]) == depth;
-      readings_.push_back(here ? orders[c][next[c]++] : -1);
+    for (size_t c = 0; c < curves.size(); ++c) {
+      const bool here = next[c] < curves[c].depths.size() && curves[c].depths[next[c]] == depth;
+      readings_.push_back(here ? curves[c].indices[next[c]++] : -1);
     }
   }
   endResetModel();
@@ -136,32 +140,37 @@ int ReadingsModel::RowAt(int64_t depth) const {
   return static_cast<int>(std::min<ptrdiff_t>(row - depths_.begin(), static_cast<ptrdiff_t>(depths_.size()) - 1));
 }
 
-QString ReadingsModel::Text(const QModelIndexList& cells) const {
-  if (cells.isEmpty()) return {};
-  // Every row and column that holds a chosen cell, in the table's order.
-  std::vector<int> rows;
+QString ReadingsModel::Text(const QItemSelection& selection) const {
+  if (selection.isEmpty()) return {};
+  // The chosen spans of columns row by row, and every column that holds a chosen cell.
+  struct Span {
+    int row, left, right;
+  };
+  std::vector<Span> spans;
   std::vector<int> columns;
-  for (const QModelIndex& cell : cells) {
-    rows.push_back(cell.row());
-    columns.push_back(cell.column());
+  for (const QItemSelectionRange& range : selection) {
+    for (int row = range.top(); row <= range.bottom(); ++row) spans.push_back({row, range.left(), range.right()});
+    for (int column = range.left(); column <= range.right(); ++column) columns.push_back(column);
   }
-  for (std::vector<int>* list : {&rows, &columns}) {
-    std::sort(list->begin(), list->end());
-    list->erase(std::unique(list->begin(), list->end()), list->end());
-  }
-  QSet<std::pair<int, int>> chosen;
-  for (const QModelIndex& cell : cells) chosen.insert({cell.row(), cell.column()});
+  std::stable_sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.row < b.row; });
+  std::sort(columns.begin(), columns.end());
+  columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
   QString text;
   for (size_t c = 0; c < columns.size(); ++c) {
     text += (c > 0 ? QStringLiteral("\t") : QString()) + headerData(columns[c], Qt::Horizontal, Qt::DisplayRole).toString();
   }
   text += u'\n';
-  for (const int row : rows) {
+  for (size_t first = 0; first < spans.size();) {
+    size_t end = first;
+    while (end < spans.size() && spans[end].row == spans[first].row) ++end;
     for (size_t c = 0; c < columns.size(); ++c) {
       if (c > 0) text += u'\t';
-      if (chosen.contains({row, columns[c]})) text += Cell(row, columns[c]);
+      const bool chosen = std::any_of(spans.begin() + static_cast<ptrdiff_t>(first), spans.begin() + static_cast<ptrdiff_t>(end),
+                                      [&](const Span& span) { return span.left <= columns[c] && columns[c] <= span.right; });
+      if (chosen) text += Cell(spans[first].row, columns[c]);
     }
     text += u'\n';
+    first = end;
   }
   return text;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
-#include <QModelIndexList>
+#include <QItemSelection>
 #include <cstdint>
 #include <vector>
 
@@ -36,9 +36,9 @@ class ReadingsModel : public QAbstractTableModel {
   int32_t DepthOf(int row) const { return depths_[static_cast<size_t>(row)]; }
   // The first row at or below the depth, else the last; -1 without rows.
   int RowAt(int64_t depth) const;
-  // The cells' rows and columns as tab-separated lines headed by the columns' names, for
-  // the clipboard; a missing reading is an empty field.
-  QString Text(const QModelIndexList& cells) const;
+  // The chosen cells' rows and columns as tab-separated lines headed by the columns'
+  // names, for the clipboard; a cell not chosen or without a reading is an empty field.
+  QString Text(const QItemSelection& selection) const;
 
  private:
   // The text of a cell; empty where there is no reading.

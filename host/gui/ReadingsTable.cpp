@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <algorithm>
 
 ReadingsTable::ReadingsTable(QWidget* parent) : QTableView(parent), model_(this) {
@@ -24,7 +25,27 @@ ReadingsTable::ReadingsTable(QWidget* parent) : QTableView(parent), model_(this)
 }
 
 void ReadingsTable::ShowBorehole(TBoringLogData* borehole) {
-  model_.ShowBorehole(borehole);
+  // A million readings take a moment to order: a hidden table waits until it is shown,
+  // holding nothing of the data meanwhile.
+  borehole_ = borehole;
+  stale_ = !isVisible();
+  if (stale_) {
+    if (model_.Borehole() != nullptr) model_.ShowBorehole(nullptr);
+    return;
+  }
+  Read();
+}
+
+void ReadingsTable::showEvent(QShowEvent* event) {
+  QTableView::showEvent(event);
+  if (stale_) {
+    stale_ = false;
+    Read();
+  }
+}
+
+void ReadingsTable::Read() {
+  model_.ShowBorehole(borehole_);
   // The columns fit their names, measured on the header only (not on every row).
   for (int column = 0; column < model_.columnCount(); ++column) {
     const QString name = model_.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
@@ -32,6 +53,13 @@ void ReadingsTable::ShowBorehole(TBoringLogData* borehole) {
                                     fontMetrics().horizontalAdvance(QStringLiteral("00000.00"))) +
                                24);
   }
+  updateGeometry();
+}
+
+QSize ReadingsTable::sizeHint() const {
+  int width = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+  for (int column = 0; column < model_.columnCount(); ++column) width += columnWidth(column);
+  return {width, QTableView::sizeHint().height()};
 }
 
 void ReadingsTable::ScrollToDepth(int64_t depth) {
@@ -39,7 +67,7 @@ void ReadingsTable::ScrollToDepth(int64_t depth) {
   if (row >= 0) scrollTo(model_.index(row, 0), QAbstractItemView::PositionAtTop);
 }
 
-QString ReadingsTable::SelectionText() const { return model_.Text(selectionModel()->selectedIndexes()); }
+QString ReadingsTable::SelectionText() const { return model_.Text(selectionModel()->selection()); }
 
 void ReadingsTable::keyPressEvent(QKeyEvent* event) {
   if (event->matches(QKeySequence::Copy)) {

@@ -15,12 +15,15 @@ class ReadingsTable : public QTableView {
   explicit ReadingsTable(QWidget* parent);
 
   ReadingsModel& Readings() { return model_; }
-  // Reads the borehole anew (null: none).
+  // Reads the borehole anew (null: none); while the table is hidden, when it is shown.
   void ShowBorehole(TBoringLogData* borehole);
   // Scrolls the row of the depth (TDepth value), or the next deeper, to the top.
   void ScrollToDepth(int64_t depth);
   // What Ctrl+C puts on the clipboard.
   QString SelectionText() const;
+
+  // As wide as its columns, so that the dock opens showing all of them.
+  QSize sizeHint() const override;
 
  signals:
   // The user chose the row of this depth (TDepth value).
@@ -28,7 +31,12 @@ class ReadingsTable : public QTableView {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
+  void Read();
+
   ReadingsModel model_;
+  TBoringLogData* borehole_ = nullptr;
+  bool stale_ = false;  // the borehole is not read yet: the table was hidden
 };
