@@ -377,7 +377,14 @@ void MainForm::BuildReadingsTable(TMenuItem* view) {
                             [this](TObject*) { tableDock_->setVisible(!tableDock_->isVisible()); });
   QObject::connect(tableDock_->toggleViewAction(), &QAction::toggled, item->GetAction(), [this, item](bool shown) {
     item->SetChecked(shown);
-    if (shown) table_->ScrollToDepth(view_->ViewTopDepth());
+    if (!shown) return;
+    // Once the table has read the borehole it knows its columns: the dock opens as wide.
+    QTimer::singleShot(0, table_, [this] {
+      if (auto* frame = qobject_cast<QMainWindow*>(tableDock_->parentWidget())) {
+        frame->resizeDocks({tableDock_}, {table_->sizeHint().width()}, Qt::Horizontal);
+      }
+      table_->ScrollToDepth(view_->ViewTopDepth());
+    });
   });
   // A row chosen puts the hair line at its depth; the log scrolled scrolls the table.
   QObject::connect(table_, &ReadingsTable::DepthChosen, GetWidget(), [this](int64_t depth) {
