@@ -139,6 +139,12 @@ MainForm::MainForm(Session& session) : TForm(nullptr), session_(session) {
   splitter->setSizes({200, 900});
   layout->addWidget(frame, 1);
 
+  // Digits and kana in one face: the default face has no kana, and its digits beside a
+  // fallback face's kana look like two fonts on one line.
+  QFont face = frame->statusBar()->font();
+  face.setFamilies({QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP"),
+                    face.family()});
+  frame->statusBar()->setFont(face);
   status_ = new ReadoutLabel(frame->statusBar());
   status_->setContentsMargins(6, 2, 6, 2);
   frame->statusBar()->addWidget(status_, 1);

@@ -7,12 +7,6 @@ ReadoutLabel::ReadoutLabel(QWidget* parent) : QLabel(parent) {
   setObjectName(QStringLiteral("Readout"));
   setTextFormat(Qt::PlainText);
   setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  // Digits and kana in one face: the default face has no kana, and its digits beside a
-  // fallback face's kana look like two fonts on one line.
-  QFont face = font();
-  face.setFamilies({QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP"),
-                    face.family()});
-  setFont(face);
 }
 
 void ReadoutLabel::SetFullText(const QString& text) {
