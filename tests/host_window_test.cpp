@@ -2,7 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
 #include <QDialogButtonBox>
+#include <QDockWidget>
 #include <QDoubleSpinBox>
 #include <QAction>
 #include <QActionGroup>
@@ -23,6 +29,7 @@
 #include <QTest>
 #include <QWidget>
 #include <filesystem>
+#include <map>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -33,14 +40,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "host/commands/Command.h"
 #include "host/commands/DumpCommand.h"
 #include "host/commands/Session.h"
 #include "host/commands/UnattendedImport.h"
 #include "host/drawing/LogPages.h"
+#include "host/drawing/LogReadout.h"
 #include "host/gui/LogView.h"
 #include "host/gui/MainForm.h"
 #include "host/gui/PrintDialog.h"
 #include "host/gui/QtTranslations.h"
+#include "host/gui/ReadingsTable.h"
+#include "host/gui/ZoomBox.h"
 #include "lib/Lxjsonio.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
@@ -550,6 +561,280 @@ TEST_F(LogWindowTest, KeepsTheHeaderWhileTheBodyScrolls) {
   EXPECT_GT(view_->ViewTopDepth(), 0);
   EXPECT_EQ(view_->ViewBottomDepth(), 3000000);
   EXPECT_TRUE(view_->ReadoutAt(header + 10).contains(QStringLiteral("ショート 80.0 Ω-m")));
+}
+
+// The depth the status bar reads out, as text ("12.34 m"), or empty.
+QString ReadoutDepth(const MainForm& form) {
+  static const QRegularExpression depth(QStringLiteral("^深度 (\\d+\\.\\d\\d m)"));
+  return depth.match(form.StatusText()).captured(1);
+}
+
+TEST_F(LogWindowTest, TheReadoutFollowsTheHairLineThroughScrollsZoomsAndResizes) {
+  const int y = YOf(5.03);
+  ASSERT_FALSE(ReadoutUnderMouse(y).isEmpty());
+  // The pointer stays where it is; the logs move under it.
+  const std::pair<const char*, std::function<void()>> steps[] = {
+      {"zoomed", [&] { view_->SetZoom(view_->Zoom() * 1.5); }},
+      {"scrolled", [&] { view_->verticalScrollBar()->setValue(view_->verticalScrollBar()->maximum()); }},
+      {"resized", [&] { form_->GetWidget()->resize(1100, 900); }},  // the body at the end comes down
+  };
+  for (const auto& [what, step] : steps) {
+    SCOPED_TRACE(what);
+    const int64_t before = view_->DepthAt(y);
+    step();
+    QApplication::processEvents();
+    const int64_t now = view_->DepthAt(y);
+    ASSERT_NE(now, before) << "the step moved the logs";
+    EXPECT_EQ(ReadoutDepth(*form_), DepthText(now)) << form_->StatusText().toStdString();
+    EXPECT_EQ(view_->HairDepth(), now);
+    EXPECT_GT(view_->viewport()->grab().toImage().pixelColor(10, y).red(), 150) << "the hair line stays under the pointer";
+  }
+  EXPECT_TRUE(form_->StatusText().contains(QStringLiteral("A  自然電位 30 mV"))) << form_->StatusText().toStdString();
+}
+
+TEST_F(LogWindowTest, ALongReadoutNeverWidensTheWindow) {
+  form_->GetWidget()->findChild<QListWidget*>(QStringLiteral("BoringList"))->selectAll();
+  form_->GetWidget()->resize(480, 600);
+  QApplication::processEvents();
+  const int width = form_->GetWidget()->width();
+  ASSERT_EQ(width, 480);
+  const QString text = ReadoutUnderMouse(YOf(5.03));
+  QApplication::processEvents();
+  auto* readout = form_->GetWidget()->findChild<QLabel*>(QStringLiteral("Readout"));
+  ASSERT_NE(readout, nullptr);
+  // Too long for the room: cut short with the whole text in the tool tip, the window as wide as it was.
+  ASSERT_GT(readout->fontMetrics().horizontalAdvance(text), width);
+  EXPECT_TRUE(readout->text().endsWith(QStringLiteral("…"))) << readout->text().toStdString();
+  EXPECT_EQ(readout->toolTip(), text);
+  EXPECT_EQ(form_->GetWidget()->width(), width);
+  EXPECT_LE(form_->GetWidget()->minimumSizeHint().width(), width);
+  Save("window_long_readout.png");
+}
+
+TEST_F(LogWindowTest, TheHairLineStopsAtTheEndOfTheLog) {
+  const auto hairAt = [](const QImage& picture, int y) {
+    const QColor colour = picture.pixelColor(10, y);
+    return colour.red() > 150 && colour.green() < 100;
+  };
+  // The mouse low in the view, then zoomed out under it: the log ends above the mouse.
+  const int low = view_->viewport()->height() - 20;
+  ASSERT_FALSE(ReadoutUnderMouse(low).isEmpty());
+  view_->SetZoom(0.2);
+  QApplication::processEvents();
+  const int end = YOf(30);
+  ASSERT_LT(end + 30, low);
+  EXPECT_EQ(view_->HairDepth(), -1);
+  EXPECT_FALSE(form_->StatusText().startsWith(QStringLiteral("深度"))) << form_->StatusText().toStdString();
+  EXPECT_FALSE(hairAt(view_->viewport()->grab().toImage(), low));
+  EXPECT_FALSE(ReadoutUnderMouse(end - 2).isEmpty());
+  EXPECT_TRUE(hairAt(view_->viewport()->grab().toImage(), end - 2));
+  EXPECT_TRUE(ReadoutUnderMouse(end + 20).isEmpty());
+  EXPECT_EQ(view_->HairDepth(), -1);
+  const QImage below = view_->viewport()->grab().toImage();
+  for (int y = end + 2; y < view_->viewport()->height(); ++y) ASSERT_FALSE(hairAt(below, y)) << "a hair line at " << y;
+}
+
+TEST_F(LogWindowTest, TheFrozenAxisNamesTheBoreholeBesideIt) {
+  form_->GetWidget()->findChild<QListWidget*>(QStringLiteral("BoringList"))->selectAll();
+  QApplication::processEvents();
+  QWidget* viewport = view_->viewport();
+  view_->SetZoom(view_->FitWidthZoom(viewport->width() * 2));
+  QApplication::processEvents();
+  const double scale = view_->Zoom() * view_->DotsPerInch() / 2540.0;
+  const int second = static_cast<int>(view_->Sheet().panels[1].left * scale);  // B's left edge, in pixels
+  const int axis = view_->FrozenAxisWidth();
+  ASSERT_LT(second, view_->horizontalScrollBar()->maximum());
+  // The corner above the axis, where the name stands.
+  const auto corner = [&](int scroll) {
+    view_->horizontalScrollBar()->setValue(scroll);
+    QApplication::processEvents();
+    return viewport->grab().toImage().copy(0, 0, axis - 1, YOf(0) - 3);
+  };
+  const QImage a = corner(0);
+  EXPECT_EQ(view_->FrozenAxisName(), u"A");
+  EXPECT_EQ(corner(second - axis - 20), a) << "A's columns are still beside the axis";
+  EXPECT_EQ(view_->FrozenAxisName(), u"A");
+  EXPECT_NE(corner(second - axis + 20), a) << "B's columns are";
+  EXPECT_EQ(view_->FrozenAxisName(), u"B");
+  Save("window_frozen_axis_b.png");
+}
+
+// Each row of the dump's readings of one borehole: depth, potential, each log ("—": none).
+std::vector<QStringList> DumpedRows(Project& project, const String& name) {
+  std::ostringstream out;
+  DumpBoreholes(SelectBoreholes(project, {name}), out);
+  const QJsonObject borehole =
+      QJsonDocument::fromJson(QByteArray::fromStdString(out.str())).object()["boreholes"].toArray()[0].toObject();
+  std::vector<std::vector<std::pair<QString, QString>>> curves(1);  // the potential first
+  for (const QJsonValue data : borehole["data"].toArray()) {
+    for (const QJsonValue entry : data["entries"].toArray()) {
+      curves[0].emplace_back(entry[0].toString(), entry[1].toString());
+    }
+    for (const QJsonValue log : data["logs"].toArray()) {
+      curves.emplace_back();
+      for (const QJsonValue reading : log["readings"].toArray()) {
+        curves.back().emplace_back(reading[0].toString(), reading[1].toString());
+      }
+    }
+  }
+  std::map<double, QStringList> rows;
+  for (size_t c = 0; c < curves.size(); ++c) {
+    for (const auto& [depth, value] : curves[c]) {
+      QStringList& row = rows[depth.toDouble()];
+      if (row.isEmpty()) row << depth << QStringList(static_cast<qsizetype>(curves.size()), QStringLiteral("—"));
+      row[static_cast<qsizetype>(c) + 1] = value.isEmpty() ? QStringLiteral("—") : value;
+    }
+  }
+  std::vector<QStringList> list;
+  for (const auto& [depth, row] : rows) list.push_back(row);
+  return list;
+}
+
+std::vector<QStringList> TableRows(const ReadingsModel& model) {
+  std::vector<QStringList> rows;
+  for (int row = 0; row < model.rowCount(); ++row) {
+    QStringList cells;
+    for (int column = 0; column < model.columnCount(); ++column) cells << model.index(row, column).data().toString();
+    rows.push_back(cells);
+  }
+  return rows;
+}
+
+TEST_F(LogWindowTest, TheReadingsTableShowsWhatWasReadAndFollowsTheLog) {
+  Path(*form_, {u"mView", u"mvTable"})->Click();
+  QApplication::processEvents();
+  EXPECT_TRUE(form_->TableDock()->isVisible());
+  EXPECT_TRUE(Path(*form_, {u"mView", u"mvTable"})->GetChecked());
+  ReadingsTable* table = form_->Table();
+  const ReadingsModel& model = table->Readings();
+  ASSERT_EQ(model.columnCount(), 4);
+  EXPECT_EQ(model.headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("ロング (Ω-m)"));
+  EXPECT_EQ(TableRows(model), DumpedRows(session_->CurrentProject(), u"A"));
+  EXPECT_EQ(model.rowCount(), 301);
+
+  // A row chosen puts the hair line at its depth, scrolling the log to it.
+  table->selectRow(model.RowAt(2500000));
+  QApplication::processEvents();
+  EXPECT_EQ(view_->HairDepth(), 2500000);
+  EXPECT_LE(view_->ViewTopDepth(), 2500000);
+  EXPECT_GE(view_->ViewBottomDepth(), 2500000);
+  EXPECT_EQ(ReadoutDepth(*form_), QStringLiteral("25.00 m"));
+  EXPECT_GT(view_->viewport()->grab().toImage().pixelColor(10, view_->HairY()).red(), 150);
+  Save("window_readings_table.png");
+  // The log scrolled scrolls the table: its top row is the log's top depth.
+  view_->verticalScrollBar()->setValue(0);
+  QApplication::processEvents();
+  EXPECT_EQ(table->rowAt(0), 0);
+  view_->verticalScrollBar()->setValue(view_->verticalScrollBar()->maximum() / 2);
+  QApplication::processEvents();
+  EXPECT_EQ(table->rowAt(0), model.RowAt(view_->ViewTopDepth()));
+  EXPECT_GT(table->rowAt(0), 0);
+
+  // Ctrl+C: the chosen rows with the columns' names; a reading that is not there is an empty field.
+  table->clearSelection();
+  table->selectionModel()->select(QItemSelection(model.index(1, 0), model.index(2, 3)), QItemSelectionModel::Select);
+  QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(),
+            QStringLiteral("深度 (m)\t自然電位 (mV)\tショート (Ω-m)\tロング (Ω-m)\n"
+                           "0.10\t-12\t20.0\t35.5\n"
+                           "0.20\t-12\t20.0\t35.5\n"));
+  form_->SelectBorehole(1);
+  QApplication::processEvents();
+  EXPECT_EQ(TableRows(model), DumpedRows(session_->CurrentProject(), u"B"));
+  table->selectionModel()->select(QItemSelection(model.index(0, 0), model.index(0, 2)), QItemSelectionModel::ClearAndSelect);
+  EXPECT_EQ(table->SelectionText(), QStringLiteral("深度 (m)\t自然電位 (mV)\tショート (Ω-m)\n0.00\t\t7.0\n"));
+}
+
+TEST_F(HostWindowTest, TheReadingsTableSortsByDepthAndKeepsEveryReading) {
+  const fs::path path = dir_ / "unsorted.xml";
+  {
+    std::ofstream out(path);
+    out << "<project><boring name=\"C\"><NATURAL_EV_DATA>"
+           "<data><depth>2.0</depth><ev>5</ev></data><data><depth>1.0</depth><ev>-3</ev></data>"
+           "</NATURAL_EV_DATA><RS_LOGGING_DATA><log><name>L</name><datas>"
+           "<data><depth>1.5</depth><resistivity>9.0</resistivity></data>"
+           "<data><depth>1.0</depth><resistivity>8.0</resistivity></data>"
+           "<data><depth>1.5</depth><resistivity>9.5</resistivity></data>"
+           "</datas></log></RS_LOGGING_DATA></boring></project>";
+  }
+  Session session(ADDON_DIR, true, (dir_ / "addons.json").string());
+  MainForm form(session);
+  ASSERT_TRUE(form.OpenProject(QString::fromStdString(path.string())));
+  form.Show();
+  EXPECT_EQ(form.Table()->Readings().rowCount(), 0) << "not read while hidden";
+  Path(form, {u"mView", u"mvTable"})->Click();
+  // Two readings of L at 1.5 m take two rows; the potential has none there.
+  EXPECT_EQ(TableRows(form.Table()->Readings()),
+            (std::vector<QStringList>{{"1.00", "-3", "8.0"}, {"1.50", "—", "9.0"}, {"1.50", "—", "9.5"}, {"2.00", "5", "—"}}));
+  EXPECT_EQ(form.Table()->Readings().RowAt(150000), 1);
+  EXPECT_EQ(form.Table()->Readings().RowAt(160000), 3);
+  EXPECT_EQ(form.Table()->Readings().RowAt(900000), 3);
+}
+
+TEST_F(HostWindowTest, ZoomsToTrueSizeAndThroughItButRemembersNoFittedZoom) {
+  Session session(ADDON_DIR, true, (dir_ / "addons.json").string());
+  {
+    MainForm form(session);
+    ASSERT_TRUE(form.OpenProject(TinyProject()));
+    form.Show();
+    form.GetWidget()->resize(1100, 760);
+    QApplication::processEvents();
+    LogView* view = form.View();
+    view->SetZoom(0.75);
+    Path(form, {u"mView", u"mvFitWidth"})->Click();
+    const double fitted = view->Zoom();
+    ASSERT_GT(std::abs(fitted - 1.0), 0.05);
+    QTest::keySequence(form.GetWidget(), QKeySequence(Qt::CTRL | Qt::Key_0));
+    EXPECT_DOUBLE_EQ(view->Zoom(), 1.0);
+    // 拡大 or 縮小 from a fitted zoom comes back to 100 % exactly.
+    Path(form, {u"mView", u"mvFitWidth"})->Click();
+    const bool larger = fitted > 1.0;
+    for (int i = 0; i < 20 && (larger ? view->Zoom() > 1.0 : view->Zoom() < 1.0); ++i) {
+      Path(form, {u"mView", larger ? u"mvZoomOut" : u"mvZoomIn"})->Click();
+    }
+    EXPECT_DOUBLE_EQ(view->Zoom(), 1.0);
+    // The zoom box: a zoom from the list, one typed in, and 幅に合わせる.
+    ZoomBox* box = form.ZoomControl();
+    box->setCurrentIndex(box->findText(QStringLiteral("75 %")));
+    emit box->activated(box->currentIndex());
+    EXPECT_DOUBLE_EQ(view->Zoom(), 0.75);
+    EXPECT_EQ(box->currentText(), QStringLiteral("75 %"));
+    box->lineEdit()->setText(QStringLiteral("120"));
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(view->Zoom(), 1.2);
+    box->lineEdit()->setText(QStringLiteral("abc"));
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(view->Zoom(), 1.2);
+    EXPECT_EQ(box->currentText(), QStringLiteral("120 %"));
+    emit box->activated(box->findText(QStringLiteral("幅に合わせる")));
+    EXPECT_DOUBLE_EQ(view->Zoom(), fitted);
+    EXPECT_EQ(box->currentText(), QStringLiteral("%1 %").arg(std::lround(fitted * 100)));
+    EXPECT_TRUE(form.GetWidget()->close());
+  }
+  MainForm again(session);
+  EXPECT_DOUBLE_EQ(again.View()->Zoom(), 1.2) << "the zoom last chosen, not the fitted one";
+}
+
+TEST_F(HostWindowTest, EnablesCommandsWhenTheyCanActAndSaysWhyNot) {
+  Session session(ADDON_DIR, true, (dir_ / "addons.json").string());
+  MainForm form(session);
+  const auto states = [&] {
+    std::vector<std::pair<bool, QString>> list;
+    for (const char16_t* name : {u"mfSave", u"mfSaveAs", u"mfExport", u"mfPrint"}) {
+      TMenuItem* item = Path(form, {u"mFile", name});
+      EXPECT_EQ(item->GetEnabled(), item->GetAction()->isEnabled());
+      list.emplace_back(item->GetEnabled(), item->GetAction()->statusTip());
+    }
+    return list;
+  };
+  const QString noProject = QStringLiteral("プロジェクトが開かれていません");
+  const QString noBorehole = QStringLiteral("柱状図を表示しているボーリングがありません");
+  using States = std::vector<std::pair<bool, QString>>;
+  EXPECT_EQ(states(), (States{{false, noProject}, {false, noProject}, {false, noProject}, {false, noProject}}));
+  ASSERT_TRUE(form.OpenProject(TinyProject()));
+  EXPECT_EQ(states(), (States{{true, {}}, {true, {}}, {true, {}}, {true, {}}}));
+  form.GetWidget()->findChild<QListWidget*>(QStringLiteral("BoringList"))->clearSelection();
+  EXPECT_EQ(states(), (States{{true, {}}, {true, {}}, {false, noBorehole}, {false, noBorehole}}));
 }
 
 // Answers the next modal window that answer takes (it returns false for any other) once

@@ -316,3 +316,33 @@ TEST(RealWindows, OpenDialogTakesTheUsersFilesInListingOrder) {
                                                     dir.filePath(QStringLiteral("c.csv")).toStdU16String()}));
   EXPECT_EQ(dialog.GetFilterIndex(), 1);
 }
+
+TEST(RealWindows, OpenDialogOffersTheFilterLastChosenInTheSession) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  for (const char* name : {"a.csv", "b.las"}) {
+    QFile file(dir.filePath(QString::fromLatin1(name)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  const String filter = u"電気検層データ(*.csv)|*.csv|LAS検層データ(*.las)|*.las|すべてのファイル(*.*)|*.*";
+  // Each time a new dialog, as a form that is made anew each time makes it.
+  const auto choose = [&](const QString& pick) {
+    TOpenDialog dialog(nullptr);
+    dialog.SetFilter(filter);
+    dialog.SetInitialDir(dir.path().toStdU16String());
+    QString offered;
+    QTimer::singleShot(0, [&offered, pick] {
+      auto* shown = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(shown, nullptr);
+      offered = shown->selectedNameFilter();
+      if (!pick.isEmpty()) shown->selectNameFilter(pick);
+      shown->selectFile(QStringLiteral("b.las"));
+      static_cast<QDialog*>(shown)->accept();
+    });
+    EXPECT_TRUE(dialog.Execute());
+    return offered;
+  };
+  const QString las = QString::fromUtf16(u"LAS検層データ(*.las)");
+  EXPECT_EQ(choose(las), QString::fromUtf16(u"電気検層データ(*.csv)"));
+  EXPECT_EQ(choose(QString()), las);
+}

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "host/drawing/LogReadout.h"
+#include "host/gui/ZoomSteps.h"
 
 namespace {
 constexpr double kUnitsPerInch = 2540.0;  // drawing units are 0.01 mm
@@ -50,10 +51,11 @@ void LogView::Relayout() {
                                                        : LayoutSheet(session_.Viewer(), boreholes_, unitsPerMetre_);
   UpdateScrollBars();
   Invalidate();
+  UpdateHair();
 }
 
 void LogView::SetZoom(double zoom) {
-  zoom = std::clamp(zoom, 0.1, 8.0);
+  zoom = std::clamp(zoom, ZoomSteps::kMinimum, ZoomSteps::kMaximum);
   if (zoom == zoom_) return;
   // The depth at the top of the view stays there.
   const double top = verticalScrollBar()->value() / PixelsPerUnit();
@@ -61,7 +63,9 @@ void LogView::SetZoom(double zoom) {
   UpdateScrollBars();
   verticalScrollBar()->setValue(static_cast<int>(std::lround(top * PixelsPerUnit())));
   Invalidate();
+  UpdateHair();
   emit ZoomChanged(zoom_);
+  emit DepthsScrolled(ViewTopDepth());
 }
 
 void LogView::SetUnitsPerMetre(int unitsPerMetre) {
@@ -111,9 +115,15 @@ int64_t LogView::DepthAt(int y) const {
   return depth > sheet_.BottomDepth() ? -1 : depth;
 }
 
-QString LogView::ReadoutAt(int y) const {
-  const int64_t depth = DepthAt(y);
-  if (depth < 0) return {};
+int LogView::YOfDepth(int64_t depth) const {
+  const double units = static_cast<double>(depth - ViewTopDepth()) * sheet_.UnitsPerMetre() / kMetre;
+  return static_cast<int>(std::lround((units + sheet_.HeaderHeight()) * PixelsPerUnit()));
+}
+
+QString LogView::ReadoutAt(int y) const { return ReadoutAtDepth(DepthAt(y)); }
+
+QString LogView::ReadoutAtDepth(int64_t depth) const {
+  if (sheet_.Empty() || depth < sheet_.TopDepth() || depth > sheet_.BottomDepth()) return {};
   QString text = QStringLiteral("深度 ") + DepthText(depth);
   for (TBoringLogData* borehole : boreholes_) text += QStringLiteral("    ") + ReadOut(borehole, depth);
   return text;
@@ -157,9 +167,10 @@ void LogView::PaintLogs() {
       painter.resetTransform();
       painter.setClipRect(QRect(0, 0, axis, all.height()));
       painter.scale(scale, scale);
-      const LogSheet::Panel& first = view.panels.front();
+      // It is the axis of the log beside it, with that borehole's name.
+      const LogSheet::Panel& beside = view.panels[static_cast<size_t>(FrozenAxisPanel() - sheet_.panels.data())];
       PainterSurface surface(painter);
-      DrawLogFrame(first.layout, first.borehole != nullptr ? first.borehole->BoringName : String(), surface);
+      DrawLogFrame(beside.layout, beside.borehole != nullptr ? beside.borehole->BoringName : String(), surface);
     }
   } catch (...) {
     // An add-on that fails while drawing must not take the program down with it.
@@ -175,27 +186,71 @@ void LogView::paintEvent(QPaintEvent*) {
   if (!pictureValid_ || picture_.size() != viewport()->size() * viewport()->devicePixelRatioF()) PaintLogs();
   QPainter painter(viewport());
   painter.drawPixmap(0, 0, picture_);
-  if (hairY_ >= 0 && !sheet_.Empty()) {
+  const int hair = HairY();
+  if (hair >= 0) {
     painter.setPen(QPen(kHairColour, 0));
     const int right = static_cast<int>(std::ceil(sheet_.Width() * PixelsPerUnit())) - horizontalScrollBar()->value();
-    painter.drawLine(0, hairY_, std::min(right, viewport()->width()), hairY_);
+    painter.drawLine(0, hair, std::min(right, viewport()->width()), hair);
   }
 }
 
-void LogView::SetHair(int y) {
-  const QString text = y >= 0 ? ReadoutAt(y) : QString();
-  const int hair = text.isEmpty() ? -1 : y;
-  if (hair == hairY_) return;
-  hairY_ = hair;
+const LogSheet::Panel* LogView::FrozenAxisPanel() const {
+  if (sheet_.Empty()) return nullptr;
+  // The log whose columns start right of the axis' edge.
+  const double x = (horizontalScrollBar()->value() + FrozenAxisWidth()) / PixelsPerUnit();
+  const LogSheet::Panel* beside = &sheet_.panels.front();
+  for (const LogSheet::Panel& panel : sheet_.panels) {
+    if (panel.left <= x) beside = &panel;
+  }
+  return beside;
+}
+
+String LogView::FrozenAxisName() const {
+  const LogSheet::Panel* panel = FrozenAxisPanel();
+  return panel != nullptr && panel->borehole != nullptr ? panel->borehole->BoringName : String();
+}
+
+int LogView::HairY() const {
+  if (hairDepth_ < 0 || sheet_.Empty()) return -1;
+  const int y = pointerY_ >= 0 ? pointerY_ : YOfDepth(hairDepth_);
+  // Never over the header, nor below the end of the log.
+  const int header = static_cast<int>(std::ceil(sheet_.HeaderHeight() * PixelsPerUnit()));
+  const int end = std::min(viewport()->height() - 1, YOfDepth(sheet_.BottomDepth()));
+  return y >= header && y <= end ? y : -1;
+}
+
+void LogView::ShowDepth(int64_t depth) {
+  if (sheet_.Empty() || depth < sheet_.TopDepth() || depth > sheet_.BottomDepth()) return;
+  pointerY_ = -1;
+  hairDepth_ = depth;
+  if (depth < ViewTopDepth() || depth > ViewBottomDepth()) {
+    // Brought to the middle of the body in view.
+    const double scale = PixelsPerUnit();
+    const double units = static_cast<double>(depth - sheet_.TopDepth()) * sheet_.UnitsPerMetre() / kMetre;
+    const double body = viewport()->height() - sheet_.HeaderHeight() * scale;
+    verticalScrollBar()->setValue(static_cast<int>(std::lround(units * scale - body / 2)));
+  }
+  UpdateHair();
+}
+
+void LogView::UpdateHair() {
+  if (pointerY_ >= 0) hairDepth_ = DepthAt(pointerY_);
+  const QString text = ReadoutAtDepth(hairDepth_);
+  if (text.isEmpty()) hairDepth_ = -1;
   viewport()->update();
+  if (text == readout_) return;
+  readout_ = text;
   emit ReadoutChanged(text);
 }
 
 bool LogView::viewportEvent(QEvent* event) {
   if (event->type() == QEvent::MouseMove) {
-    SetHair(static_cast<QMouseEvent*>(event)->position().toPoint().y());
+    pointerY_ = static_cast<QMouseEvent*>(event)->position().toPoint().y();
+    UpdateHair();
   } else if (event->type() == QEvent::Leave) {
-    SetHair(-1);
+    pointerY_ = -1;
+    hairDepth_ = -1;
+    UpdateHair();
   }
   return QAbstractScrollArea::viewportEvent(event);
 }
@@ -204,16 +259,19 @@ void LogView::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
   UpdateScrollBars();
   Invalidate();
+  UpdateHair();
 }
 
-void LogView::scrollContentsBy(int, int) {
+void LogView::scrollContentsBy(int, int dy) {
   // The header stays: the whole view is drawn again rather than shifted.
   Invalidate();
+  UpdateHair();
+  if (dy != 0) emit DepthsScrolled(ViewTopDepth());
 }
 
 void LogView::wheelEvent(QWheelEvent* event) {
   if (event->modifiers() & Qt::ControlModifier) {
-    SetZoom(zoom_ * (event->angleDelta().y() > 0 ? 1.25 : 0.8));
+    SetZoom(event->angleDelta().y() > 0 ? ZoomSteps::In(zoom_) : ZoomSteps::Out(zoom_));
     event->accept();
     return;
   }

@@ -14,7 +14,8 @@
 // left edge while the columns scroll sideways beside it (the corner above it stays both
 // ways), and only the depths in view are drawn.
 // Under the mouse a hair line crosses the logs, and ReadoutChanged tells what every
-// curve reads there.
+// curve reads there; the read-out follows the hair line through every scroll, zoom and
+// resize. ShowDepth puts the hair line at a depth without the mouse.
 class LogView : public QAbstractScrollArea {
   Q_OBJECT
 
@@ -53,11 +54,28 @@ class LogView : public QAbstractScrollArea {
   // The read-out of a y of the viewport: the depth and every borehole's curves; empty
   // in the header or beyond the logs.
   QString ReadoutAt(int y) const;
+  // The read-out at a depth (TDepth value); empty beyond the logs.
+  QString ReadoutAtDepth(int64_t depth) const;
+  // The y in the viewport of a depth (TDepth value).
+  int YOfDepth(int64_t depth) const;
+
+  // The depth the hair line crosses, or -1 without one.
+  int64_t HairDepth() const { return hairDepth_; }
+  // The y of the hair line in the viewport, or -1 without one.
+  int HairY() const;
+  // Scrolls the depth (TDepth value) into view where it is not, and puts the hair line
+  // there until the mouse moves over the logs.
+  void ShowDepth(int64_t depth);
+  // The name of the borehole whose depth axis stays at the left edge: the one whose
+  // columns are beside it. Empty without logs.
+  String FrozenAxisName() const;
 
  signals:
   void ZoomChanged(double zoom);
   // The read-out under the mouse; empty when the mouse left the logs.
   void ReadoutChanged(const QString& text);
+  // The body scrolled or zoomed: the depth at the top of the view changed.
+  void DepthsScrolled(int32_t topDepth);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -71,7 +89,10 @@ class LogView : public QAbstractScrollArea {
   void UpdateScrollBars();
   void Invalidate();
   void PaintLogs();
-  void SetHair(int y);
+  const LogSheet::Panel* FrozenAxisPanel() const;
+  // Puts the hair line under the mouse (pointerY >= 0) or at the depth, then tells the
+  // read-out when it changed.
+  void UpdateHair();
 
   Session& session_;
   std::vector<TBoringLogData*> boreholes_;
@@ -80,5 +101,7 @@ class LogView : public QAbstractScrollArea {
   int unitsPerMetre_ = 1000;
   QPixmap picture_;  // the logs as drawn last; the hair line goes on top
   bool pictureValid_ = false;
-  int hairY_ = -1;
+  int pointerY_ = -1;        // the mouse's y over the viewport, -1 when elsewhere
+  int64_t hairDepth_ = -1;   // where the hair line crosses, -1 nowhere
+  QString readout_;          // as told last
 };

@@ -6,16 +6,20 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSplitter>
+#include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -27,7 +31,11 @@
 #include "host/gui/ExportDialog.h"
 #include "host/gui/LogView.h"
 #include "host/gui/PrintDialog.h"
+#include "host/gui/ReadingsTable.h"
+#include "host/gui/ReadoutLabel.h"
 #include "host/gui/TaskProgress.h"
+#include "host/gui/ZoomBox.h"
+#include "host/gui/ZoomSteps.h"
 
 namespace {
 
@@ -68,6 +76,25 @@ class CloseGuard : public QObject {
   MainForm& form_;
 };
 
+// Shows the status tip of the menu item under the mouse in the status bar (the menu
+// bar is the window's, outside the frame whose status bar it is).
+class StatusTips : public QObject {
+ public:
+  StatusTips(QStatusBar& bar, QObject* parent) : QObject(parent), bar_(bar) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::StatusTip) {
+      bar_.showMessage(static_cast<QStatusTipEvent*>(event)->tip());
+      return true;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QStatusBar& bar_;
+};
+
 }  // namespace
 
 // The factory the viewer calls to place its entry: a new item of the main form under
@@ -90,7 +117,6 @@ MainForm::MainForm(Session& session) : TForm(nullptr), session_(session) {
 
   menu_ = new TMainMenu(this);
   menu_->SetName(u"MainMenu");
-  BuildMenu();
 
   QWidget* window = GetWidget();
   auto* layout = new QVBoxLayout(window);
@@ -98,7 +124,12 @@ MainForm::MainForm(Session& session) : TForm(nullptr), session_(session) {
   layout->setSpacing(0);
   layout->setMenuBar(menu_->GetMenuBar());
 
-  auto* splitter = new QSplitter(Qt::Horizontal, window);
+  // A frame inside the window holds the panes, the docks and the status bar.
+  auto* frame = new QMainWindow(window);
+  frame->setWindowFlags(Qt::Widget);  // a QMainWindow is made a window of its own
+  frame->setObjectName(QStringLiteral("Frame"));
+  auto* splitter = new QSplitter(Qt::Horizontal, frame);
+  frame->setCentralWidget(splitter);
   list_ = new QListWidget(splitter);
   list_->setObjectName(QStringLiteral("BoringList"));
   list_->setSelectionMode(QAbstractItemView::ExtendedSelection);  // several boreholes side by side
@@ -106,22 +137,41 @@ MainForm::MainForm(Session& session) : TForm(nullptr), session_(session) {
   splitter->setStretchFactor(0, 0);
   splitter->setStretchFactor(1, 1);
   splitter->setSizes({200, 900});
-  layout->addWidget(splitter, 1);
+  layout->addWidget(frame, 1);
 
-  status_ = new QLabel(window);
+  // Digits and kana in one face: the default face has no kana, and its digits beside a
+  // fallback face's kana look like two fonts on one line.
+  QFont face = frame->statusBar()->font();
+  face.setFamilies({QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP"),
+                    face.family()});
+  frame->statusBar()->setFont(face);
+  status_ = new ReadoutLabel(frame->statusBar());
   status_->setContentsMargins(6, 2, 6, 2);
-  layout->addWidget(status_);
+  frame->statusBar()->addWidget(status_, 1);
+  zoomBox_ = new ZoomBox(frame->statusBar());
+  frame->statusBar()->addPermanentWidget(zoomBox_);
+  table_ = new ReadingsTable(frame);
+  tableDock_ = new QDockWidget(QStringLiteral("データ表"), frame);
+  tableDock_->setObjectName(QStringLiteral("ReadingsDock"));
+  tableDock_->setWidget(table_);
+  frame->addDockWidget(Qt::RightDockWidgetArea, tableDock_);
+  tableDock_->hide();
+  BuildMenu();
 
   QObject::connect(list_, &QListWidget::itemSelectionChanged, window, [this] { ShowSelected(); });
   QObject::connect(view_, &LogView::ReadoutChanged, window, [this](const QString& text) {
     if (text.isEmpty()) UpdateTitle();
-    else status_->setText(text);
+    else status_->SetFullText(text);
   });
   QObject::connect(view_, &LogView::ZoomChanged, window, [this](double zoom) {
-    WindowSettings().setValue(QStringLiteral("view/zoom"), zoom);
+    if (!fitting_) WindowSettings().setValue(QStringLiteral("view/zoom"), zoom);
+    zoomBox_->ShowZoom(zoom);
     UpdateTitle();
   });
+  QObject::connect(zoomBox_, &ZoomBox::ZoomChosen, window, [this](double zoom) { view_->SetZoom(zoom); });
+  QObject::connect(zoomBox_, &ZoomBox::FitWidthChosen, window, [this] { FitWidth(); });
   window->installEventFilter(new CloseGuard(*this, window));
+  window->installEventFilter(new StatusTips(*frame->statusBar(), window));
 
   if (session_.HasViewer()) {
     menuOwner = this;
@@ -157,12 +207,14 @@ void MainForm::BuildMenu() {
                                                       QStringLiteral("プロジェクト (*.xml);;すべてのファイル (*)"));
     if (!path.isEmpty()) OpenProject(path);
   })->GetAction()->setShortcut(QKeySequence::Open);
-  AddItem(file, "mfSave", QStringLiteral("上書き保存(&S)"), [this](TObject*) { SaveProject(); })
+  NeedsToAct(AddItem(file, "mfSave", QStringLiteral("上書き保存(&S)"), [this](TObject*) { SaveProject(); }), Needs::kProject)
       ->GetAction()->setShortcut(QKeySequence::Save);
-  AddItem(file, "mfSaveAs", QStringLiteral("名前を付けて保存(&A)..."), [this](TObject*) { SaveProjectAs(); });
+  NeedsToAct(AddItem(file, "mfSaveAs", QStringLiteral("名前を付けて保存(&A)..."), [this](TObject*) { SaveProjectAs(); }),
+             Needs::kProject);
   AddItem(file, "mfLine1", QStringLiteral("-"));
-  AddItem(file, "mfExport", QStringLiteral("柱状図を書き出す(&E)..."), [this](TObject*) { ExportPicture(); });
-  AddItem(file, "mfPrint", QStringLiteral("印刷(&P)..."), [this](TObject*) { Print(); })
+  NeedsToAct(AddItem(file, "mfExport", QStringLiteral("柱状図を書き出す(&E)..."), [this](TObject*) { ExportPicture(); }),
+             Needs::kBorehole);
+  NeedsToAct(AddItem(file, "mfPrint", QStringLiteral("印刷(&P)..."), [this](TObject*) { Print(); }), Needs::kBorehole)
       ->GetAction()->setShortcut(QKeySequence::Print);
   AddItem(file, "mfLine2", QStringLiteral("-"));
   recentItem_ = AddItem(file, "mfRecent", QStringLiteral("最近使ったファイル(&R)"));
@@ -177,15 +229,7 @@ void MainForm::BuildMenu() {
   undoItem_->SetEnabled(false);
 
   TMenuItem* view = AddItem(root, "mView", QStringLiteral("表示(&V)"));
-  AddItem(view, "mvZoomIn", QStringLiteral("拡大(&I)"), [this](TObject*) { view_->SetZoom(view_->Zoom() * 1.25); })
-      ->GetAction()->setShortcut(QKeySequence::ZoomIn);
-  AddItem(view, "mvZoomOut", QStringLiteral("縮小(&O)"), [this](TObject*) { view_->SetZoom(view_->Zoom() * 0.8); })
-      ->GetAction()->setShortcut(QKeySequence::ZoomOut);
-  AddItem(view, "mvFitWidth", QStringLiteral("幅に合わせる(&W)"), [this](TObject*) {
-    // Leaves room for the vertical scroll bar a long log shows.
-    const int width = view_->viewport()->width() - view_->verticalScrollBar()->sizeHint().width();
-    view_->SetZoom(view_->FitWidthZoom(width));
-  });
+  BuildZoom(view);
   AddItem(view, "mvLine1", QStringLiteral("-"));
   for (const int scale : kScales) {
     const std::string name = "mvScale" + std::to_string(scale);
@@ -195,6 +239,7 @@ void MainForm::BuildMenu() {
     item->SetGroupIndex(1);
     scaleItems_.emplace_back(scale, item);
   }
+  BuildReadingsTable(view);
 
   TMenuItem* setting = AddItem(root, "mSetting", QStringLiteral("設定(&S)"));
   AddItem(setting, "msAddon", QStringLiteral("アドオン(&A)"))->SetVisible(false);
@@ -230,6 +275,7 @@ bool MainForm::OpenProject(const QString& path) {
   undoItem_->SetEnabled(false);
   AddRecentFile(path);
   view_->ShowBorehole(nullptr);
+  table_->ShowBorehole(nullptr);
   list_->clear();
   QStringList unread;
   for (const Project::Borehole& borehole : session_.CurrentProject().Boreholes()) {
@@ -309,6 +355,75 @@ bool MainForm::SaveProjectAs() {
 
 void MainForm::SelectBorehole(int row) { list_->setCurrentRow(row); }
 
+// ---------------------------------------------------------------- zoom
+
+void MainForm::BuildZoom(TMenuItem* view) {
+  AddItem(view, "mvZoomIn", QStringLiteral("拡大(&I)"), [this](TObject*) { view_->SetZoom(ZoomSteps::In(view_->Zoom())); })
+      ->GetAction()->setShortcut(QKeySequence::ZoomIn);
+  AddItem(view, "mvZoomOut", QStringLiteral("縮小(&O)"), [this](TObject*) { view_->SetZoom(ZoomSteps::Out(view_->Zoom())); })
+      ->GetAction()->setShortcut(QKeySequence::ZoomOut);
+  AddItem(view, "mvActualSize", QStringLiteral("実寸 (100 %)(&A)"), [this](TObject*) { view_->SetZoom(1.0); })
+      ->GetAction()->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+  AddItem(view, "mvFitWidth", QStringLiteral("幅に合わせる(&W)"), [this](TObject*) { FitWidth(); });
+}
+
+void MainForm::FitWidth() {
+  // Leaves room for the vertical scroll bar a long log shows.
+  const int width = view_->viewport()->width() - view_->verticalScrollBar()->sizeHint().width();
+  fitting_ = true;
+  view_->SetZoom(view_->FitWidthZoom(width));
+  fitting_ = false;
+}
+
+// ---------------------------------------------------------------- readings table
+
+void MainForm::BuildReadingsTable(TMenuItem* view) {
+  AddItem(view, "mvLine2", QStringLiteral("-"));
+  TMenuItem* item = AddItem(view, "mvTable", QStringLiteral("データ表(&T)"),
+                            [this](TObject*) { tableDock_->setVisible(!tableDock_->isVisible()); });
+  QObject::connect(tableDock_->toggleViewAction(), &QAction::toggled, item->GetAction(), [this, item](bool shown) {
+    item->SetChecked(shown);
+    if (!shown) return;
+    // Once the table has read the borehole it knows its columns: the dock opens as wide.
+    QTimer::singleShot(0, table_, [this] {
+      if (auto* frame = qobject_cast<QMainWindow*>(tableDock_->parentWidget())) {
+        frame->resizeDocks({tableDock_}, {table_->sizeHint().width()}, Qt::Horizontal);
+      }
+      table_->ScrollToDepth(view_->ViewTopDepth());
+    });
+  });
+  // A row chosen puts the hair line at its depth; the log scrolled scrolls the table.
+  QObject::connect(table_, &ReadingsTable::DepthChosen, GetWidget(), [this](int64_t depth) {
+    tableLeads_ = true;
+    view_->ShowDepth(depth);
+    tableLeads_ = false;
+  });
+  QObject::connect(view_, &LogView::DepthsScrolled, GetWidget(), [this](int32_t top) {
+    if (!tableLeads_ && tableDock_->isVisible()) table_->ScrollToDepth(top);
+  });
+}
+
+// ---------------------------------------------------------------- commands' states
+
+TMenuItem* MainForm::NeedsToAct(TMenuItem* item, Needs needs) {
+  needs_.emplace_back(item, needs);
+  return item;
+}
+
+void MainForm::UpdateCommands() {
+  const bool project = session_.HasProject();
+  const bool borehole = !view_->Sheet().Empty() && session_.HasViewer();
+  for (const auto& [item, needs] : needs_) {
+    const bool can = needs == Needs::kProject ? project : borehole;
+    item->SetEnabled(can);
+    item->GetAction()->setStatusTip(can              ? QString()
+                                    : !project        ? QStringLiteral("プロジェクトが開かれていません")
+                                                      : QStringLiteral("柱状図を表示しているボーリングがありません"));
+  }
+}
+
+// ----------------------------------------------------------------
+
 void MainForm::ShowSelected() {
   std::vector<TBoringLogData*> boreholes;
   if (session_.HasProject()) {
@@ -319,6 +434,7 @@ void MainForm::ShowSelected() {
   }
   if (session_.HasViewer()) session_.Viewer().set_current_data(boreholes.empty() ? nullptr : boreholes.front());
   view_->ShowBoreholes(boreholes);
+  table_->ShowBorehole(boreholes.empty() ? nullptr : boreholes.front());
   UpdateTitle();
 }
 
@@ -428,6 +544,7 @@ void MainForm::RefreshAfterDialog() {
   modified_ = session_.HasProject() && session_.CurrentProject().IsModified();
   undoItem_->SetEnabled(undo_.CanUndo());
   view_->Relayout();
+  table_->ShowBorehole(view_->Borehole());
   UpdateTitle();
 }
 
@@ -442,8 +559,12 @@ void MainForm::UpdateTitle() {
   QStringList names;
   for (TBoringLogData* borehole : view_->Boreholes()) names << QString::fromStdU16String(borehole->BoringName);
   if (!names.isEmpty()) status = names.join(QStringLiteral(", ")) + QStringLiteral("    ") + status;
-  status_->setText(status);
+  const QString readout = view_->ReadoutAtDepth(view_->HairDepth());
+  status_->SetFullText(readout.isEmpty() ? status : readout);
+  UpdateCommands();
 }
+
+QString MainForm::StatusText() const { return status_->FullText(); }
 
 void MainForm::ExportPicture() {
   TBoringLogData* borehole = view_->Borehole();

@@ -12,10 +12,13 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 
-class QLabel;
 class TaskProgress;
+class QDockWidget;
 class QListWidget;
 class LogView;
+class ReadingsTable;
+class ReadoutLabel;
+class ZoomBox;
 
 // The main window: the project's boreholes on the left, the log of the chosen one on the
 // right, and the main menu in which the viewer places its entry ("mSetting" holds
@@ -28,6 +31,12 @@ class MainForm : public TForm {
 
   TMainMenu* MainMenu() const { return menu_; }
   LogView* View() const { return view_; }
+  // The readings of the borehole shown first (表示 → データ表), and its dock.
+  ReadingsTable* Table() const { return table_; }
+  QDockWidget* TableDock() const { return tableDock_; }
+  ZoomBox* ZoomControl() const { return zoomBox_; }
+  // The status bar's text: the read-out under the hair line, else what is shown.
+  QString StatusText() const;
 
   // Opens a project for change; when someone else edits it, offers to open it read-only.
   // On failure tells the user and keeps the current one.
@@ -80,6 +89,16 @@ class MainForm : public TForm {
   void BuildRecentMenu();
   void SetScale(int scale);
   void RestoreViewState();
+  // The view's zoom and the status bar's zoom box.
+  void BuildZoom(TMenuItem* view);
+  void FitWidth();
+  // The readings table's dock and its menu item, following the log view both ways.
+  void BuildReadingsTable(TMenuItem* view);
+  // Enables the commands that can act now; the others say why in their status tip.
+  void UpdateCommands();
+  // What a command needs before it can act.
+  enum class Needs { kProject, kBorehole };
+  TMenuItem* NeedsToAct(TMenuItem* item, Needs needs);
 
   friend bool CreateAddonMenuItem(TMenuItem* parent, TMenuItem** out);
 
@@ -87,7 +106,13 @@ class MainForm : public TForm {
   TMainMenu* menu_ = nullptr;
   QListWidget* list_ = nullptr;
   LogView* view_ = nullptr;
-  QLabel* status_ = nullptr;
+  ReadoutLabel* status_ = nullptr;
+  ZoomBox* zoomBox_ = nullptr;
+  ReadingsTable* table_ = nullptr;
+  QDockWidget* tableDock_ = nullptr;
+  bool tableLeads_ = false;  // the log view follows a row the user chose, not the other way
+  bool fitting_ = false;     // a fitted zoom is not remembered for the next start
+  std::vector<std::pair<TMenuItem*, Needs>> needs_;
   TMenuItem* undoItem_ = nullptr;
   TMenuItem* recentItem_ = nullptr;
   std::vector<std::pair<int, TMenuItem*>> scaleItems_;

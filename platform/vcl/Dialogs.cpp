@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 
 #include <QApplication>
 #include <QCollator>
@@ -21,6 +22,13 @@ namespace {
 QWidget* ActiveWindow() {
   if (QWidget* modal = QApplication::activeModalWidget()) return modal;
   return QApplication::activeWindow();
+}
+
+// The filter pair last chosen, by filter, for the session: a user who picked LAS files
+// once finds LAS files offered the next time.
+std::map<String, int32_t>& ChosenFilters() {
+  static std::map<String, int32_t> chosen;
+  return chosen;
 }
 
 QString ApplicationTitle() { return QGuiApplication::applicationDisplayName(); }
@@ -128,6 +136,10 @@ std::vector<std::pair<String, String>> TOpenDialog::ParseFilter(const String& fi
 
 bool TOpenDialog::Execute() {
   const bool multi = (options_ & ofAllowMultiSelect) != 0;
+  if (!filter_index_set_) {
+    const auto chosen = ChosenFilters().find(filter_);
+    if (chosen != ChosenFilters().end()) filter_index_ = chosen->second;
+  }
   if (TInteractionHandler* handler = GetInteractionHandler()) {
     std::vector<String> chosen;
     const TModalResult answer = handler->OpenDialog(*this, chosen);
@@ -169,7 +181,10 @@ bool TOpenDialog::Execute() {
   for (const QString& path : dialog.selectedFiles()) chosen.push_back(FromQ(path));
   if (chosen.empty()) return false;
   const qsizetype selected = filters.indexOf(dialog.selectedNameFilter());
-  if (selected >= 0) filter_index_ = static_cast<int32_t>(selected) + 1;
+  if (selected >= 0) {
+    filter_index_ = static_cast<int32_t>(selected) + 1;
+    ChosenFilters()[filter_] = filter_index_;
+  }
   Accept(std::move(chosen));
   return true;
 }

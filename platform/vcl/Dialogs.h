@@ -52,9 +52,13 @@ class VCL_API TOpenDialog : public TComponent {
   // "Text (*.txt)|*.txt|All (*.*)|*.*". A pattern may list several, separated by ';'.
   const String& GetFilter() const { return filter_; }
   void SetFilter(const String& filter) { filter_ = filter; }
-  // 1-based index of the pair selected first.
+  // 1-based index of the pair selected first. Unless set, the pair last chosen in this
+  // session in a dialog with the same filter, else 1.
   int32_t GetFilterIndex() const { return filter_index_; }
-  void SetFilterIndex(int32_t index) { filter_index_ = index; }
+  void SetFilterIndex(int32_t index) {
+    filter_index_ = index;
+    filter_index_set_ = true;
+  }
   // Extension (without the dot) added to a typed name that has none.
   const String& GetDefaultExt() const { return default_ext_; }
   void SetDefaultExt(const String& ext) { default_ext_ = ext; }
@@ -82,6 +86,7 @@ class VCL_API TOpenDialog : public TComponent {
   String title_;
   String filter_;
   int32_t filter_index_ = 1;
+  bool filter_index_set_ = false;
   String default_ext_;
   TOpenOptions options_ = ofHideReadOnly | ofEnableSizing;
   String initial_dir_;
