@@ -173,7 +173,7 @@ TEST_F(HostDrawingTest, PrintsOnePagePerSheetWithTheHeaderOnEach) {
     printer.setOutputFileName(path);
     printer.setPageSize(PaperByName(QString::fromUtf8(c.paper)));
     printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
-    PrintSheet(sheet, session_->Viewer(), printer);
+    PrintSheet(sheet, session_->Viewer(), printer, TitleBlock{});
     EXPECT_EQ(MediaBoxes(path), c.boxes);
   }
   const PagePlan plan = PlanPages(sheet, 19000, 27700);
@@ -209,7 +209,7 @@ TEST_F(HostDrawingTest, PrintsOnePagePerSheetWithTheHeaderOnEach) {
   broken.setOutputFormat(QPrinter::PdfFormat);
   broken.setOutputFileName(Path("missing-folder/out.pdf"));
   try {
-    PrintSheet(sheet, session_->Viewer(), broken);
+    PrintSheet(sheet, session_->Viewer(), broken, TitleBlock{});
     ADD_FAILURE() << "printed";
   } catch (const PageError& error) {
     EXPECT_NE(std::string(error.what()).find("印刷を始められません"), std::string::npos) << error.what();
