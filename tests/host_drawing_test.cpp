@@ -278,6 +278,18 @@ TEST_F(HostDrawingTest, AnExportStoppedMidwayWritesNothing) {
     std::ifstream in(path.toStdString());
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "before");
   }
+  // Every borehole into one PDF, stopped on its second page.
+  const QString path = Path("all.pdf");
+  WriteUserFile(path.toStdString(), "before");
+  const LogSheet sheet = LayoutSheet(session_->Viewer(), {borehole_}, 1000);
+  EXPECT_THROW(ExportPages({sheet, sheet}, session_->Viewer(), path, PaperByName(QStringLiteral("A4")), TitleBlock{},
+                           [](size_t done, size_t total) {
+                             EXPECT_EQ(total, 2u);
+                             if (done == 1) throw Stopped();
+                           }),
+               Stopped);
+  std::ifstream in(path.toStdString());
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "before");
 }
 
 // Two boreholes whose curves swing across their columns every half metre: A down to
