@@ -143,6 +143,7 @@ TEST_F(HostPrintingTest, PrintsTheTickedBoreholesIntoOnePdf) {
   EXPECT_EQ(chosen.Ticked(), (std::vector<TBoringLogData*>{boreholes_[0], boreholes_[2]}));
   PrintAllDialog dialog(boreholes_, {boreholes_[0]}, session_->Viewer(), 1000, choices, nullptr);
   EXPECT_EQ(dialog.Ticked(), boreholes_);
+  ASSERT_TRUE(dialog.grab().save(QString::fromStdString(std::string(PICTURE_DIR) + "/print_all_dialog.png")));
 
   // From 4 to 10 m: No.3 shows 4 to 10 m, No.4 4 to 6 m, B/1 (2 m deep) is left out.
   dialog.SetDepths(4, 10);

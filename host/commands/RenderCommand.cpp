@@ -1,5 +1,6 @@
 #include "host/commands/RenderCommand.h"
 
+#include <QFileInfo>
 #include <cmath>
 #include <filesystem>
 #include <optional>
@@ -124,6 +125,7 @@ int RenderCommand::Run() {
       exported.fromMetres = options_.from;
       exported.toMetres = options_.to;
       if (options_.paper) exported.paper = PaperByName(*options_.paper);
+      exported.title.projectName = QFileInfo(PathText(project_)).fileName();
       ExportLog(session->Viewer(), {borehole.log.get()}, PathText(path), exported);
       line.Clear();
       std::cout << path << "\n" << std::flush;  // the bytes, for scripts
