@@ -363,7 +363,7 @@ TEST_F(HostDrawingTest, SvgIsClippedLikePng) {
     QFile svg(Path("log.svg"));
     ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
     const QByteArray text = svg.readAll();
-    EXPECT_FALSE(text.contains("bh-clip:"));  // no mark is left behind
+    EXPECT_FALSE(text.contains("bh-clip-"));  // no mark is left behind
     EXPECT_TRUE(text.contains("clip-path="));
     ASSERT_EQ(QProcess::execute(QStringLiteral("rsvg-convert"),
                                 {QStringLiteral("-d"), QStringLiteral("96"), QStringLiteral("-p"), QStringLiteral("96"),

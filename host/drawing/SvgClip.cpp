@@ -1,23 +1,29 @@
 #include "host/drawing/SvgClip.h"
 
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
 namespace {
 
-constexpr char kMark[] = "bh-clip:";
+// What a mark starts with: random for the process, so that no text drawn on the log (a
+// borehole's name, a legend) is ever taken for one.
+const QString& Mark() {
+  static const QString mark = QStringLiteral("bh-clip-%1:").arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
+  return mark;
+}
 
 }  // namespace
 
 void MarkSvgClip(QPainter& painter, const std::optional<QRectF>& rect) {
   const QString text = rect ? QStringLiteral("%1%2 %3 %4 %5")
-                                  .arg(QLatin1String(kMark))
+                                  .arg(Mark())
                                   .arg(rect->x(), 0, 'g', 12)
                                   .arg(rect->y(), 0, 'g', 12)
                                   .arg(rect->width(), 0, 'g', 12)
                                   .arg(rect->height(), 0, 'g', 12)
-                            : QLatin1String(kMark) + QStringLiteral("none");
+                            : Mark() + QStringLiteral("none");
   painter.drawText(QPointF(0, 0), text);
 }
 
@@ -25,7 +31,7 @@ QByteArray ApplySvgClips(const QByteArray& svg) {
   QString text = QString::fromUtf8(svg);
   const qsizetype defsEnd = text.indexOf(QStringLiteral("</defs>"));
   if (defsEnd < 0) return svg;
-  static const QRegularExpression mark(QStringLiteral("<text\\b[^>]*>%1([^<]*)</text>\\n?").arg(QLatin1String(kMark)));
+  static const QRegularExpression mark(QStringLiteral("<text\\b[^>]*>%1([^<]*)</text>\\n?").arg(Mark()));
   static const QRegularExpression element(QStringLiteral("<(path|polyline|polygon|line|rect|circle|ellipse|text|image)\\b"));
   QString body;
   QString defs;
