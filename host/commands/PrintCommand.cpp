@@ -13,14 +13,6 @@
 
 namespace {
 
-std::optional<double> ReadMetres(const QCommandLineParser& parser, const QString& name) {
-  if (!parser.isSet(name)) return std::nullopt;
-  bool ok = false;
-  const double metres = parser.value(name).toDouble(&ok);
-  if (!ok || !std::isfinite(metres)) throw UsageError("--" + name.toStdString() + " には深度 (m) を数で指定してください");
-  return metres;
-}
-
 class PrintCommand : public Command {
  public:
   const char* Help() const override {

@@ -27,14 +27,6 @@ struct RenderOptions {
   std::optional<QString> paper;  // A4 or A3: a PDF of one page per sheet
 };
 
-std::optional<double> ReadMetres(const QCommandLineParser& parser, const QString& name) {
-  if (!parser.isSet(name)) return std::nullopt;
-  bool ok = false;
-  const double metres = parser.value(name).toDouble(&ok);
-  if (!ok || !std::isfinite(metres)) throw UsageError("--" + name.toStdString() + " には深度 (m) を数で指定してください");
-  return metres;
-}
-
 void AddRenderOptions(QCommandLineParser& parser) {
   parser.addOption({{QStringLiteral("o"), QStringLiteral("out")}, QString(), QStringLiteral("DIR")});
   parser.addOption({QStringLiteral("boring"), QString(), QStringLiteral("NAME")});

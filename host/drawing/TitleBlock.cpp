@@ -1,7 +1,9 @@
 #include "host/drawing/TitleBlock.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <array>
+#include <utility>
 
 #include "host/drawing/LogPages.h"
 
