@@ -16,6 +16,7 @@
 #include "host/commands/Command.h"
 #include "host/commands/DumpCommand.h"
 #include "host/commands/ImportCommand.h"
+#include "host/commands/PrintCommand.h"
 #include "host/commands/RenderCommand.h"
 #include "host/commands/TraceCommand.h"
 #include "host/files/NativePath.h"
@@ -36,6 +37,8 @@ constexpr const char* kUsage =
     "      表示されたメッセージは標準エラーに出す (終了コード: 0 メッセージなし, 1 メッセージあり)\n"
     "  render PROJECT --out DIR [--boring NAME ...] [--format png|svg|pdf] [--scale N] [--dpi N]\n"
     "      ボーリングごとに柱状図を 1 枚ずつ描く (既定: png, 縮尺 1/100, 150 dpi)\n"
+    "  print PROJECT -o FILE.pdf [--boring NAME ...] [--paper A4|A3] [--from M] [--to M] [--title TEXT]\n"
+    "      ボーリングごとに表題欄付きのページに分けて 1 つの PDF に印刷する\n"
     "  trace PROJECT --boring NAME [--scale N]\n"
     "      そのボーリングの 2 列を描く描画命令を 1 行ずつ表示する\n"
     "\n"
@@ -51,6 +54,7 @@ const struct {
 } kCommands[] = {
     {"gui", MakeGuiCommand},       {"dump", MakeDumpCommand},   {"import", MakeImportCommand},
     {"render", MakeRenderCommand}, {"trace", MakeTraceCommand},
+    {"print", MakePrintCommand},
 };
 
 // The command a command line names, read with that command's own parser (so that an

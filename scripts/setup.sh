@@ -20,6 +20,9 @@ packages=(
   # (libclang_rt.fuzzer) and the sanitizer runtimes.
   clang libclang-rt-14-dev
   libxml2-dev  # the reference the XML scanner's differential fuzz target compares with
+  # The drawing tests: SVG rendered by another program (rsvg-convert) to compare with
+  # the PNG, and printed PDFs read back (pdfinfo, pdftotext, pdftoppm).
+  librsvg2-bin poppler-utils
 )
 if [ "${1:-}" = --bench ]; then
   # pandas' read_csv is the benchmarks' reference for reading CSV (Debian's python3);

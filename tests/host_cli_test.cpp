@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -50,6 +51,21 @@ class HostCliTest : public ::testing::Test {
     result.out = ReadText(dir_ / "out.txt");
     result.err = ReadText(dir_ / "err.txt");
     return result;
+  }
+
+  // The example project, as 現場.xml, with every borehole's file imported.
+  fs::path ImportedExample() {
+    const fs::path examples = fs::path(TEST_DATA_DIR) / ".." / ".." / "examples";
+    const fs::path project = dir_ / "現場.xml";
+    fs::copy_file(examples / "project.xml", project);
+    std::vector<std::string> args = {"import", project.string()};
+    for (const char* name : {"No.1", "No.2", "No.3", "No.4"}) {
+      args.push_back(std::string(name) + "=" + (examples / (std::string(name) + ".csv")).string());
+    }
+    args.push_back("No.5=" + (examples / "No.5.las").string());
+    const Result imported = Host(args);
+    EXPECT_EQ(imported.status, 0) << imported.err;
+    return project;
   }
 
   fs::path dir_;
@@ -431,6 +447,107 @@ TEST_F(HostCliTest, RefusesBadInputWithAMessageAndTheRightStatus) {
   EXPECT_EQ(Host({"--help"}).status, 0);
 }
 
+// What a program outside (pdfinfo, pdftotext from poppler-utils) prints for a PDF.
+std::string Poppler(const std::string& command) {
+  std::string text;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+    pclose(pipe);
+  }
+  return text;
+}
+
+TEST_F(HostCliTest, PrintsEveryBoreholeIntoOnePdfWithATitleBlockOnEachPage) {
+  const fs::path project = ImportedExample();
+  const std::string pdf = (dir_ / "all.pdf").string();
+  const Result printed = Host({"print", project.string(), "-o", pdf, "--title", "第2工区"});
+  ASSERT_EQ(printed.status, 0) << printed.err;
+  EXPECT_EQ(printed.out, pdf + "\n");
+  // At 1:100 an A4 page holds 23 m below the header and above the title block: No.1 (45
+  // m) takes 2 pages, No.2 (63 m) 3, No.3 (80 m) 4, No.4 (33 m) 2, No.5 (43 m) 2.
+  const std::string info = Poppler("pdfinfo '" + pdf + "'");
+  EXPECT_NE(info.find("Pages:           13\n"), std::string::npos) << info;
+  EXPECT_NE(info.find("Page size:       595 x 842 pts (A4)"), std::string::npos) << info;
+  const struct {
+    const char* name;
+    int pages;
+  } boreholes[] = {{"No.1", 2}, {"No.2", 3}, {"No.3", 4}, {"No.4", 2}, {"No.5", 2}};
+  int page = 0;
+  for (const auto& b : boreholes) {
+    for (int i = 1; i <= b.pages; ++i) {
+      ++page;
+      SCOPED_TRACE(std::string(b.name) + " page " + std::to_string(page));
+      const std::string text = Poppler("pdftotext -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf + "' -");
+      EXPECT_NE(text.find(std::string("ボーリング: ") + b.name), std::string::npos) << text;
+      EXPECT_NE(text.find("ページ " + std::to_string(i) + " / " + std::to_string(b.pages)), std::string::npos) << text;
+      EXPECT_NE(text.find("現場: 第2工区"), std::string::npos);
+      EXPECT_NE(text.find("ファイル: 現場.xml"), std::string::npos);
+      EXPECT_NE(text.find("縮尺 1/100"), std::string::npos);
+    }
+  }
+
+  // The boreholes named, in their order, on A3 from 35 to 50 m: No.3 shows 35 to 50 m,
+  // No.1 (45 m deep) 35 to 45 m, one page each; No.4 (33 m) lies above the range and is
+  // left out. A site name of 200 characters is taken.
+  std::string site;
+  for (int i = 0; i < 200; ++i) site += "名";
+  const std::string a3 = (dir_ / "a3.pdf").string();
+  const Result chosen = Host({"print", project.string(), "-o", a3, "--paper", "A3", "--from", "35", "--to", "50",
+                              "--boring", "No.3", "--boring", "No.1", "--boring", "No.4", "--title", site});
+  ASSERT_EQ(chosen.status, 0) << chosen.err;
+  const std::string a3info = Poppler("pdfinfo '" + a3 + "'");
+  EXPECT_NE(a3info.find("Pages:           2\n"), std::string::npos) << a3info;
+  EXPECT_NE(a3info.find("(A3)"), std::string::npos) << a3info;
+  const std::string first = Poppler("pdftotext -f 1 -l 1 '" + a3 + "' -");
+  const std::string second = Poppler("pdftotext -f 2 -l 2 '" + a3 + "' -");
+  EXPECT_NE(first.find("ボーリング: No.3"), std::string::npos) << first;
+  EXPECT_NE(first.find("深度 35.00〜50.00 m"), std::string::npos) << first;
+  EXPECT_NE(second.find("ボーリング: No.1"), std::string::npos) << second;
+  EXPECT_NE(second.find("深度 35.00〜45.00 m"), std::string::npos) << second;
+  EXPECT_NE(chosen.err.find("No.4 は深度の範囲にかからない"), std::string::npos) << chosen.err;
+
+  // Bad input: a message, the right status, and the file as it was.
+  std::string longTitle = site + "名";
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    const char* message;
+  } bad[] = {
+      {{"--from", "90", "--to", "100"}, 1, "どのボーリングの柱状図"},
+      {{"--from", "30", "--to", "10"}, 1, "逆か空"},
+      {{"--from", "10", "--to", "10"}, 1, "逆か空"},
+      {{"--paper", "B5"}, 1, "A4 か A3"},
+      {{"--title", longTitle}, 1, "200 文字まで"},
+      {{"--from", "ten"}, 2, "--from には深度 (m) を数で"},
+      {{"--boring", "No.9"}, 2, "ボーリング No.9 がプロジェクトにありません"},
+  };
+  const fs::path kept = dir_ / "kept.pdf";
+  for (const auto& c : bad) {
+    SCOPED_TRACE(c.message);
+    { std::ofstream(kept) << "before"; }
+    std::vector<std::string> args = {"print", project.string(), "-o", kept.string()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Result result = Host(args);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    EXPECT_EQ(ReadText(kept), "before");
+  }
+  const Result noOutput = Host({"print", project.string()});
+  EXPECT_EQ(noOutput.status, 2);
+  EXPECT_NE(noOutput.err.find("-o FILE.pdf が必要です"), std::string::npos) << noOutput.err;
+  // A folder that cannot be written: a file stands where the folder should be.
+  { std::ofstream(dir_ / "plain") << "x"; }
+  const Result unwritable = Host({"print", project.string(), "-o", (dir_ / "plain" / "out.pdf").string()});
+  EXPECT_EQ(unwritable.status, 1);
+  EXPECT_NE(unwritable.err.find("を書き込めません"), std::string::npos) << unwritable.err;
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(dir_)) left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"a3.pdf", "all.pdf", "err.txt", "kept.pdf", "out.txt", "plain",
+                                            "status.txt", "現場.xml"}));
+}
+
 TEST_F(HostCliTest, EveryCommandHasItsOwnHelp) {
   const std::string tiny = (kData / "tiny-project.xml").string();
   const struct {
@@ -444,6 +561,7 @@ TEST_F(HostCliTest, EveryCommandHasItsOwnHelp) {
       {{"import", tiny, "-h"}, "使い方: borehole-host import PROJECT", "-o, --out OUT"},
       {{"render", "--help"}, "使い方: borehole-host render PROJECT", "--dpi N"},
       {{"trace", "--help", "--scale", "x"}, "使い方: borehole-host trace PROJECT", "--scale N"},
+      {{"print", "--help"}, "使い方: borehole-host print PROJECT", "--title TEXT"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + (c.args.size() > 1 ? c.args[1] : ""));

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSvgGenerator>
 #include <filesystem>
@@ -173,7 +174,7 @@ TEST_F(HostDrawingTest, PrintsOnePagePerSheetWithTheHeaderOnEach) {
     printer.setOutputFileName(path);
     printer.setPageSize(PaperByName(QString::fromUtf8(c.paper)));
     printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
-    PrintSheet(sheet, session_->Viewer(), printer);
+    PrintSheet(sheet, session_->Viewer(), printer, TitleBlock{});
     EXPECT_EQ(MediaBoxes(path), c.boxes);
   }
   const PagePlan plan = PlanPages(sheet, 19000, 27700);
@@ -209,7 +210,7 @@ TEST_F(HostDrawingTest, PrintsOnePagePerSheetWithTheHeaderOnEach) {
   broken.setOutputFormat(QPrinter::PdfFormat);
   broken.setOutputFileName(Path("missing-folder/out.pdf"));
   try {
-    PrintSheet(sheet, session_->Viewer(), broken);
+    PrintSheet(sheet, session_->Viewer(), broken, TitleBlock{});
     ADD_FAILURE() << "printed";
   } catch (const PageError& error) {
     EXPECT_NE(std::string(error.what()).find("印刷を始められません"), std::string::npos) << error.what();
@@ -276,6 +277,110 @@ TEST_F(HostDrawingTest, AnExportStoppedMidwayWritesNothing) {
     EXPECT_EQ(calls, 1u);
     std::ifstream in(path.toStdString());
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "before");
+  }
+  // Every borehole into one PDF, stopped on its second page.
+  const QString path = Path("all.pdf");
+  WriteUserFile(path.toStdString(), "before");
+  const LogSheet sheet = LayoutSheet(session_->Viewer(), {borehole_}, 1000);
+  EXPECT_THROW(ExportPages({sheet, sheet}, session_->Viewer(), path, PaperByName(QStringLiteral("A4")), TitleBlock{},
+                           [](size_t done, size_t total) {
+                             EXPECT_EQ(total, 2u);
+                             if (done == 1) throw Stopped();
+                           }),
+               Stopped);
+  std::ifstream in(path.toStdString());
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "before");
+}
+
+// Two boreholes whose curves swing across their columns every half metre: A down to
+// 20 m, B down to 12 m.
+std::string SwingingProject() {
+  std::string xml = "<project>";
+  for (const auto& [name, metres] : {std::pair{"A", 20}, std::pair{"B", 12}}) {
+    xml += std::string("<boring name=\"") + name + "\"><NATURAL_EV_DATA>";
+    std::string logs = "<RS_LOGGING_DATA><log><name>ショート</name><datas>";
+    for (int step = 0; step <= metres * 2; ++step) {
+      const std::string depth = std::to_string(step / 2) + (step % 2 == 0 ? ".00" : ".50");
+      xml += "<data><depth>" + depth + "</depth><ev>" + (step % 2 == 0 ? "-90" : "90") + "</ev></data>";
+      logs += "<data><depth>" + depth + "</depth><resistivity>" + (step % 2 == 0 ? "1.5" : "900") +
+              "</resistivity></data>";
+    }
+    xml += "</NATURAL_EV_DATA>" + logs + "</datas></log></RS_LOGGING_DATA></boring>";
+  }
+  return xml + "</project>";
+}
+
+// Dark pixels of one picture with no pixel at least half as dark within one pixel in the other.
+int DarkOnlyIn(const QImage& one, const QImage& other) {
+  int count = 0;
+  for (int y = 0; y < one.height(); ++y) {
+    for (int x = 0; x < one.width(); ++x) {
+      if (Grey(one, x, y) >= 128) continue;
+      bool near = false;
+      for (int dy = -1; dy <= 1 && !near; ++dy) {
+        for (int dx = -1; dx <= 1 && !near; ++dx) {
+          const int nx = x + dx, ny = y + dy;
+          near = nx >= 0 && ny >= 0 && nx < other.width() && ny < other.height() && Grey(other, nx, ny) < 192;
+        }
+      }
+      count += near ? 0 : 1;
+    }
+  }
+  return count;
+}
+
+// The SVG, drawn by another program (librsvg), shows what the PNG shows: every column
+// clipped to its rectangle, so that curves above the depths asked for stay out of the
+// header and the neighbours.
+TEST_F(HostDrawingTest, SvgIsClippedLikePng) {
+  WriteUserFile((dir_ / "swinging.xml").string(), SwingingProject());
+  session_->OpenProject((dir_ / "swinging.xml").string());
+  std::vector<TBoringLogData*> both;
+  for (const auto& borehole : session_->CurrentProject().Boreholes()) both.push_back(borehole.log.get());
+  const struct {
+    const char* what;
+    std::optional<double> from, to;
+    size_t boreholes;
+  } cases[] = {
+      {"the whole log", std::nullopt, std::nullopt, 1},
+      {"from the top", 0.0, 5.0, 1},
+      {"in the middle", 5.0, 15.0, 1},
+      {"between readings", 7.25, 12.75, 1},
+      {"to the bottom", 12.0, 20.0, 1},
+      {"side by side", 4.0, 10.0, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<TBoringLogData*> boreholes(both.begin(), both.begin() + static_cast<std::ptrdiff_t>(c.boreholes));
+    ExportOptions options;
+    options.fromMetres = c.from;
+    options.toMetres = c.to;
+    options.dpi = 96;  // the SVG's own resolution
+    options.format = ExportFormat::Png;
+    ExportLog(session_->Viewer(), boreholes, Path("log.png"), options);
+    options.format = ExportFormat::Svg;
+    ExportLog(session_->Viewer(), boreholes, Path("log.svg"), options);
+    QFile svg(Path("log.svg"));
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    const QByteArray text = svg.readAll();
+    EXPECT_FALSE(text.contains("bh-clip-"));  // no mark is left behind
+    EXPECT_TRUE(text.contains("clip-path="));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("rsvg-convert"),
+                                {QStringLiteral("-d"), QStringLiteral("96"), QStringLiteral("-p"), QStringLiteral("96"),
+                                 QStringLiteral("-b"), QStringLiteral("white"), QStringLiteral("-o"),
+                                 Path("from-svg.png"), Path("log.svg")}),
+              0)
+        << "rsvg-convert (Debian's librsvg2-bin) is needed";
+    const QImage png(Path("log.png")), drawn(Path("from-svg.png"));
+    ASSERT_FALSE(png.isNull());
+    ASSERT_FALSE(drawn.isNull());
+    EXPECT_LE(std::abs(png.width() - drawn.width()), 1);
+    EXPECT_LE(std::abs(png.height() - drawn.height()), 1);
+    drawn.save(kPictures + QStringLiteral("/svg_clipped_%1.png").arg(QString::fromUtf8(c.what).replace(u' ', u'_')));
+    // A few pixels of anti-aliasing apart, the two agree both ways; an unclipped curve
+    // crossing the header alone makes hundreds.
+    EXPECT_LE(DarkOnlyIn(drawn, png), 5);
+    EXPECT_LE(DarkOnlyIn(png, drawn), 5);
   }
 }
 

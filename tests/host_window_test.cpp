@@ -48,6 +48,7 @@
 #include "host/drawing/LogReadout.h"
 #include "host/gui/LogView.h"
 #include "host/gui/MainForm.h"
+#include "host/gui/PrintChoices.h"
 #include "host/gui/PrintDialog.h"
 #include "host/gui/QtTranslations.h"
 #include "host/gui/ReadingsTable.h"
@@ -1034,7 +1035,8 @@ TEST_F(LogWindowTest, ShowsSelectedBoreholesSideBySideAndPrintsThem) {
   Save("window_side_by_side.png");
 
   // ファイル → 印刷 with A3 and 2 to 28 m: at 1/100 one page holds the 26 m.
-  PrintDialog dialog(sheet, session_->Viewer(), form_->GetWidget());
+  PrintChoices choices;
+  PrintDialog dialog(sheet, session_->Viewer(), choices, form_->GetWidget());
   dialog.SetPaper(QStringLiteral("A3"));
   dialog.SetDepths(2, 28);
   ASSERT_TRUE(dialog.grab().save(QString::fromStdString(std::string(PICTURE_DIR) + "/window_print_dialog.png")));

@@ -1,5 +1,6 @@
 #include "host/commands/Command.h"
 
+#include <cmath>
 #include <filesystem>
 #include <iostream>
 
@@ -70,6 +71,14 @@ int ReadNumber(const QCommandLineParser& parser, const QString& option, int fall
   if (ok && value >= low && value <= high) return value;
   throw UsageError("--" + option.toStdString() + " には " + std::to_string(low) + " から " + std::to_string(high) +
                    " の整数を指定してください");
+}
+
+std::optional<double> ReadMetres(const QCommandLineParser& parser, const QString& name) {
+  if (!parser.isSet(name)) return std::nullopt;
+  bool ok = false;
+  const double metres = parser.value(name).toDouble(&ok);
+  if (!ok || !std::isfinite(metres)) throw UsageError("--" + name.toStdString() + " には深度 (m) を数で指定してください");
+  return metres;
 }
 
 std::vector<String> ReadBorings(const QCommandLineParser& parser) {

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -67,6 +68,9 @@ void ParseArguments(QCommandLineParser& parser, const QStringList& arguments);
 
 // An option's whole number, low to high. Raises UsageError naming the option.
 int ReadNumber(const QCommandLineParser& parser, const QString& option, int fallback, int low, int high);
+// A depth in metres, if the option is given. Raises UsageError naming the option when it
+// is no finite number.
+std::optional<double> ReadMetres(const QCommandLineParser& parser, const QString& option);
 // The values of --boring, in order.
 std::vector<String> ReadBorings(const QCommandLineParser& parser);
 // REQUIRES (else UsageError "余分な引数"): no more than count arguments.

@@ -12,6 +12,8 @@ std::string Amount(double value, ProgressLine::Unit unit) {
   char text[32];
   if (unit == ProgressLine::Unit::kBoreholes) {
     std::snprintf(text, sizeof text, "%.0f 本", value);
+  } else if (unit == ProgressLine::Unit::kPages) {
+    std::snprintf(text, sizeof text, "%.0f ページ", value);
   } else {
     std::snprintf(text, sizeof text, "%.1f MB", value / 1e6);
   }

@@ -12,7 +12,7 @@
 // same output as ever.
 class ProgressLine {
  public:
-  enum class Unit { kBytes, kBoreholes };
+  enum class Unit { kBytes, kBoreholes, kPages };
 
   ProgressLine(std::string what, Unit unit);
   // Clears the line.

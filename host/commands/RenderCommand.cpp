@@ -1,5 +1,6 @@
 #include "host/commands/RenderCommand.h"
 
+#include <QFileInfo>
 #include <cmath>
 #include <filesystem>
 #include <optional>
@@ -25,14 +26,6 @@ struct RenderOptions {
   std::optional<double> to;
   std::optional<QString> paper;  // A4 or A3: a PDF of one page per sheet
 };
-
-std::optional<double> ReadMetres(const QCommandLineParser& parser, const QString& name) {
-  if (!parser.isSet(name)) return std::nullopt;
-  bool ok = false;
-  const double metres = parser.value(name).toDouble(&ok);
-  if (!ok || !std::isfinite(metres)) throw UsageError("--" + name.toStdString() + " には深度 (m) を数で指定してください");
-  return metres;
-}
 
 void AddRenderOptions(QCommandLineParser& parser) {
   parser.addOption({{QStringLiteral("o"), QStringLiteral("out")}, QString(), QStringLiteral("DIR")});
@@ -124,6 +117,7 @@ int RenderCommand::Run() {
       exported.fromMetres = options_.from;
       exported.toMetres = options_.to;
       if (options_.paper) exported.paper = PaperByName(*options_.paper);
+      exported.title.projectName = QFileInfo(PathText(project_)).fileName();
       ExportLog(session->Viewer(), {borehole.log.get()}, PathText(path), exported);
       line.Clear();
       std::cout << path << "\n" << std::flush;  // the bytes, for scripts

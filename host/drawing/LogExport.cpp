@@ -9,6 +9,7 @@
 
 #include "host/drawing/LogPages.h"
 #include "host/drawing/PainterSurface.h"
+#include "host/drawing/SvgClip.h"
 #include "host/files/NativePath.h"
 #include "host/files/UserFile.h"
 
@@ -27,6 +28,18 @@ void CheckPictureSize(double width, double height) {
   throw PageError("画像が大きすぎます (" + std::to_string(static_cast<long long>(width)) + " × " +
                   std::to_string(static_cast<long long>(height)) + " ピクセル。上限は 268,435,456 ピクセル、一辺 8,388,607 ピクセル)。解像度か縮尺を下げるか、"
                   "深度の範囲を区切ってください");
+}
+
+constexpr int kPagesDpi = 300;
+
+// A PDF writer into buffer that lays the paper out as the window's printer does.
+void SetPaper(QPdfWriter& writer, const QPageSize& paper) {
+  writer.setResolution(kPagesDpi);
+  writer.setPageLayout(QPageLayout(paper, QPageLayout::Portrait, QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+}
+
+void Write(const QString& path, const QByteArray& bytes) {
+  WriteUserFile(NativePath(path), std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
 }
 
 void Paint(QPainter& painter, double devicePerUnit, const LogSheet& sheet, ViewerAddon& viewer,
@@ -92,15 +105,15 @@ void ExportSheet(const LogSheet& sheet, ViewerAddon& viewer, const QString& path
       if (!painter.begin(&generator)) throw FileError("SVG を作れません");
       Paint(painter, scale, sheet, viewer, progress);
       if (!painter.end()) throw FileError("SVG を作れません");
+      bytes = ApplySvgClips(bytes);
       break;
     }
     case ExportFormat::Pdf: {
       QPdfWriter writer(&buffer);
       if (options.paper) {
+        SetPaper(writer, *options.paper);
         writer.setResolution(dpi);
-        writer.setPageLayout(QPageLayout(*options.paper, QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
-                                         QPageLayout::Millimeter));
-        PrintSheet(sheet, viewer, writer, progress);
+        PrintSheet(sheet, viewer, writer, options.title, progress);
         break;
       }
       writer.setResolution(dpi);
@@ -113,7 +126,20 @@ void ExportSheet(const LogSheet& sheet, ViewerAddon& viewer, const QString& path
       break;
     }
   }
-  WriteUserFile(NativePath(path), std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+  Write(path, bytes);
+}
+
+void ExportPages(const std::vector<LogSheet>& sheets, ViewerAddon& viewer, const QString& path,
+                 const QPageSize& paper, const TitleBlock& title, const DrawProgress& progress) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  {
+    QPdfWriter writer(&buffer);
+    SetPaper(writer, paper);
+    PrintSheets(sheets, viewer, writer, title, progress);
+  }
+  Write(path, bytes);
 }
 
 QString SafeFileName(const String& name) {

@@ -8,6 +8,7 @@
 #include "host/drawing/LogLayout.h"
 #include "host/drawing/LogSheet.h"
 #include "host/drawing/Room.h"
+#include "host/drawing/TitleBlock.h"
 
 enum class ExportFormat { Png, Svg, Pdf };
 
@@ -25,6 +26,7 @@ struct ExportOptions {
   std::optional<double> fromMetres;  // the depth range; the whole log without
   std::optional<double> toMetres;
   std::optional<QPageSize> paper;  // a PDF of one page per sheet of paper, the header on each
+  TitleBlock title;                // at the foot of each page on paper
 };
 
 // One picture of boreholes side by side (one borehole: its log), as the options say.
@@ -40,6 +42,12 @@ void ExportLog(ViewerAddon& viewer, const std::vector<TBoringLogData*>& borehole
 // raises leaves path as it was.
 void ExportSheet(const LogSheet& sheet, ViewerAddon& viewer, const QString& path, const ExportOptions& options,
                  const DrawProgress& progress = {});
+
+// The sheets on paper in one PDF, each from a new page with its own title block (see
+// PrintSheets); progress hears of the pages. Raises PageError, FileError, and passes what
+// the viewer or progress raises; in every case path is left as it was.
+void ExportPages(const std::vector<LogSheet>& sheets, ViewerAddon& viewer, const QString& path,
+                 const QPageSize& paper, const TitleBlock& title, const DrawProgress& progress = {});
 
 // A file name made from a borehole's name: characters that a path gives a meaning
 // to, and control characters, become "_", so the name never leaves its folder.

@@ -4,13 +4,23 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/drawing/TitleBlock.h"
+
 namespace {
 
 constexpr int32_t kMetre = 100000;        // TDepth value of one metre
 constexpr double kUnitsPerInch = 2540.0;  // drawing units are 0.01 mm
-constexpr int32_t kFooter = 500;          // below the bottom margin: the page number
+constexpr int32_t kFooter = kTitleBlockHeight + kTitleBlockGap;  // at the foot of the page, never shrunk
 
 QString Metres(double depthValue) { return QString::number(depthValue / kMetre, 'f', 2); }
+
+// Refuses a range that is not a number, reversed or empty.
+void CheckRange(double from, double to) {
+  if (!std::isfinite(from) || !std::isfinite(to)) throw PageError("深度の範囲が数ではありません");
+  if (from >= to) {
+    throw PageError(QStringLiteral("深度の範囲 %1〜%2 m は逆か空です").arg(Metres(from), Metres(to)).toStdString());
+  }
+}
 
 }  // namespace
 
@@ -27,10 +37,7 @@ void LimitDepths(LogSheet& sheet, std::optional<double> fromMetres, std::optiona
   const double bottom = sheet.BottomDepth();
   const double from = fromMetres ? *fromMetres * kMetre : top;
   const double to = toMetres ? *toMetres * kMetre : bottom;
-  if (!std::isfinite(from) || !std::isfinite(to)) throw PageError("深度の範囲が数ではありません");
-  if (from >= to) {
-    throw PageError(QStringLiteral("深度の範囲 %1〜%2 m は逆か空です").arg(Metres(from), Metres(to)).toStdString());
-  }
+  CheckRange(from, to);
   if (from < top || to > bottom) {
     throw PageError(QStringLiteral("深度の範囲 %1〜%2 m は柱状図 (%3〜%4 m) の外にはみ出しています")
                         .arg(Metres(from), Metres(to), Metres(top), Metres(bottom))
@@ -43,8 +50,8 @@ PagePlan PlanPages(const LogSheet& sheet, double width, double height) {
   PagePlan plan;
   if (sheet.Empty()) return plan;
   plan.shrink = std::min(1.0, width / std::max(1, sheet.Width()));
-  const double fixed = sheet.HeaderHeight() + (sheet.PageHeight() - sheet.Height()) + kFooter;
-  const double body = height / plan.shrink - fixed;
+  const double fixed = sheet.HeaderHeight() + (sheet.PageHeight() - sheet.Height());
+  const double body = (height - kFooter) / plan.shrink - fixed;
   const double step = body * kMetre / sheet.UnitsPerMetre();
   if (body <= 0 || step < 1) throw PageError("用紙が小さすぎて柱状図が収まりません");
   const bool wholeMetres = step >= kMetre;
@@ -59,29 +66,83 @@ PagePlan PlanPages(const LogSheet& sheet, double width, double height) {
   return plan;
 }
 
-void PrintSheet(const LogSheet& sheet, ViewerAddon& viewer, QPagedPaintDevice& device, const DrawProgress& progress) {
+std::vector<LogSheet> SheetsToPrint(ViewerAddon& viewer, const std::vector<TBoringLogData*>& boreholes,
+                                    int32_t unitsPerMetre, std::optional<double> fromMetres,
+                                    std::optional<double> toMetres, std::vector<String>* missed) {
+  const double from = fromMetres ? *fromMetres * kMetre : -HUGE_VAL;
+  const double to = toMetres ? *toMetres * kMetre : HUGE_VAL;
+  if (!std::isfinite(fromMetres.value_or(0)) || !std::isfinite(toMetres.value_or(0))) {
+    throw PageError("深度の範囲が数ではありません");
+  }
+  if (fromMetres && toMetres) CheckRange(from, to);
+  std::vector<LogSheet> sheets;
+  double shallowest = HUGE_VAL, deepest = -HUGE_VAL;
+  for (TBoringLogData* borehole : boreholes) {
+    LogSheet sheet = LayoutSheet(viewer, {borehole}, unitsPerMetre);
+    shallowest = std::min<double>(shallowest, sheet.TopDepth());
+    deepest = std::max<double>(deepest, sheet.BottomDepth());
+    const double top = std::max<double>(from, sheet.TopDepth());
+    const double bottom = std::min<double>(to, sheet.BottomDepth());
+    if (top >= bottom) {
+      if (missed != nullptr) missed->push_back(borehole != nullptr ? borehole->BoringName : String());
+      continue;
+    }
+    sheet.ShowDepths(static_cast<int32_t>(std::lround(top)), static_cast<int32_t>(std::lround(bottom)));
+    sheets.push_back(std::move(sheet));
+  }
+  if (sheets.empty() && !boreholes.empty()) {
+    throw PageError(QStringLiteral("深度の範囲 %1〜%2 m は、選んだどのボーリングの柱状図 (%3〜%4 m) にもかかりません")
+                        .arg(fromMetres ? Metres(from) : QStringLiteral("上端"), toMetres ? Metres(to) : QStringLiteral("下端"),
+                             Metres(shallowest), Metres(deepest))
+                        .toStdString());
+  }
+  return sheets;
+}
+
+void PrintSheet(const LogSheet& sheet, ViewerAddon& viewer, QPagedPaintDevice& device, const TitleBlock& title,
+                const DrawProgress& progress) {
+  PrintSheets({sheet}, viewer, device, title, progress);
+}
+
+void PrintSheets(const std::vector<LogSheet>& sheets, ViewerAddon& viewer, QPagedPaintDevice& device,
+                 const TitleBlock& title, const DrawProgress& progress) {
+  CheckTitleBlock(title);
   const double dpi = device.logicalDpiY();
   const QRectF area = device.pageLayout().paintRectPixels(static_cast<int>(dpi));
   const double unitsPerPixel = kUnitsPerInch / dpi;
-  const PagePlan plan = PlanPages(sheet, area.width() * unitsPerPixel, area.height() * unitsPerPixel);
+  const double width = area.width() * unitsPerPixel, height = area.height() * unitsPerPixel;
+  std::vector<PagePlan> plans;
+  size_t total = 0;
+  for (const LogSheet& sheet : sheets) {
+    plans.push_back(PlanPages(sheet, width, height));
+    total += plans.back().pages.size();
+  }
+  if (total == 0) throw PageError("印刷するページがありません");
   QPainter painter;
   if (!painter.begin(&device)) throw PageError("印刷を始められません");
-  const int count = static_cast<int>(plan.pages.size());
-  for (int i = 0; i < count; ++i) {
-    if (progress) progress(static_cast<size_t>(i), static_cast<size_t>(count));
-    if (i > 0 && !device.newPage()) throw PageError("次のページを始められません");
-    LogSheet page = sheet;
-    page.ShowDepths(plan.pages[static_cast<size_t>(i)].topDepth, plan.pages[static_cast<size_t>(i)].bottomDepth);
-    painter.save();
-    painter.scale(plan.shrink / unitsPerPixel, plan.shrink / unitsPerPixel);
-    painter.setClipRect(QRectF(0, 0, page.Width(), page.PageHeight() + kFooter));
-    DrawSheet(page, viewer, painter);
-    {
-      PainterSurface surface(painter);
-      surface.TextOut(page.Width() / 2, page.PageHeight() + kFooter, 0x22,
-                      QStringLiteral("%1 / %2").arg(i + 1).arg(count).toStdU16String());
+  size_t done = 0;
+  for (size_t s = 0; s < sheets.size(); ++s) {
+    const PagePlan& plan = plans[s];
+    const int count = static_cast<int>(plan.pages.size());
+    for (int i = 0; i < count; ++i, ++done) {
+      if (progress) progress(done, total);
+      if (done > 0 && !device.newPage()) throw PageError("次のページを始められません");
+      LogSheet page = sheets[s];
+      page.ShowDepths(plan.pages[static_cast<size_t>(i)].topDepth, plan.pages[static_cast<size_t>(i)].bottomDepth);
+      painter.save();
+      painter.scale(1 / unitsPerPixel, 1 / unitsPerPixel);
+      painter.save();
+      painter.scale(plan.shrink, plan.shrink);
+      painter.setClipRect(QRectF(0, 0, page.Width(), page.PageHeight()));
+      DrawSheet(page, viewer, painter);
+      painter.restore();
+      {
+        PainterSurface surface(painter);
+        DrawTitleBlock(surface, title, page, i + 1, count, 0, static_cast<int32_t>(height) - kTitleBlockHeight,
+                       static_cast<int32_t>(width));
+      }
+      painter.restore();
     }
-    painter.restore();
   }
   if (!painter.end()) throw PageError("印刷を終えられません");
 }

@@ -10,6 +10,8 @@
 #include "host/drawing/LogSheet.h"
 #include "host/drawing/Room.h"
 
+struct TitleBlock;
+
 // What cannot be printed or exported as asked: an unknown paper, a depth range that
 // is reversed, empty or outside the log. The message is for the user.
 class PageError : public std::runtime_error {
@@ -37,12 +39,24 @@ struct PagePlan {
   double shrink = 1.0;
 };
 
-// The plan for a printable area of width × height drawing units.
+// The plan for a printable area of width × height drawing units, the title block at its
+// foot included.
 PagePlan PlanPages(const LogSheet& sheet, double width, double height);
 
-// Prints the sheet on a paged device (a printer or a PDF writer) whose page layout is
-// set: on every page the header again, the body of the page's depths, and the page
-// number. Raises PageError when the device cannot be painted on, and what the viewer
-// raises.
-void PrintSheet(const LogSheet& sheet, ViewerAddon& viewer, QPagedPaintDevice& device,
+// One sheet per borehole, each limited to where the depths from..to in metres (either
+// may be missing) overlap its log; a borehole the range misses is left out and its name
+// added to missed. Raises PageError when the range is reversed, empty or not a number,
+// or misses every borehole.
+std::vector<LogSheet> SheetsToPrint(ViewerAddon& viewer, const std::vector<TBoringLogData*>& boreholes,
+                                    int32_t unitsPerMetre, std::optional<double> fromMetres,
+                                    std::optional<double> toMetres, std::vector<String>* missed = nullptr);
+
+// Prints the sheets on a paged device (a printer or a PDF writer) whose page layout is
+// set, each from a new page: on every page the header again, the body of the page's
+// depths, and the title block with the page's number among its sheet's pages. Raises
+// PageError when the device cannot be painted on or the title block's texts are too
+// long, and what the viewer raises.
+void PrintSheets(const std::vector<LogSheet>& sheets, ViewerAddon& viewer, QPagedPaintDevice& device,
+                 const TitleBlock& title, const DrawProgress& progress = {});
+void PrintSheet(const LogSheet& sheet, ViewerAddon& viewer, QPagedPaintDevice& device, const TitleBlock& title,
                 const DrawProgress& progress = {});

@@ -1,5 +1,7 @@
 #include "host/drawing/PainterSurface.h"
 
+#include "host/drawing/SvgClip.h"
+
 #include <QPaintEngine>
 #include <algorithm>
 #include <climits>
@@ -15,7 +17,10 @@ constexpr int kChunk = 4096;          // points per polyline: long paths cost th
 }  // namespace
 
 PainterSurface::PainterSurface(QPainter& painter, Lines lines)
-    : painter_(painter), lines_(lines), outerClip_(painter.hasClipping()) {
+    : painter_(painter),
+      lines_(lines),
+      outerClip_(painter.hasClipping()),
+      svg_(painter.paintEngine() != nullptr && painter.paintEngine()->type() == QPaintEngine::SVG) {
   font_.setFamilies({QStringLiteral("IPAGothic"), QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
   font_.setPixelSize(kDefaultFontSize);
   font_.setHintingPreference(QFont::PreferNoHinting);  // metrics must not depend on the device's pixel grid
@@ -27,7 +32,9 @@ PainterSurface::PainterSurface(QPainter& painter, Lines lines)
 
 PainterSurface::~PainterSurface() {
   Flush();
-  if (clipSaved_) painter_.restore();
+  if (!clipSaved_) return;
+  painter_.restore();
+  if (svg_) MarkSvgClip(painter_, std::nullopt);
 }
 
 QColor PainterSurface::ToQColor(int32_t colour) {
@@ -49,8 +56,9 @@ void PainterSurface::SetClipRect(int32_t left, int32_t top, int32_t right, int32
   // Saved, so that ResetClipRect gives back the clip of the page or the window.
   painter_.save();
   clipSaved_ = true;
-  painter_.setClipRect(QRectF(left, top, static_cast<double>(right) - left, static_cast<double>(bottom) - top),
-                       outerClip_ ? Qt::IntersectClip : Qt::ReplaceClip);
+  const QRectF rect(left, top, static_cast<double>(right) - left, static_cast<double>(bottom) - top);
+  painter_.setClipRect(rect, outerClip_ ? Qt::IntersectClip : Qt::ReplaceClip);
+  if (svg_) MarkSvgClip(painter_, rect);
 }
 
 void PainterSurface::ResetClipRect() {
@@ -58,6 +66,7 @@ void PainterSurface::ResetClipRect() {
   if (!clipSaved_) return;
   painter_.restore();
   clipSaved_ = false;
+  if (svg_) MarkSvgClip(painter_, std::nullopt);
   painter_.setFont(font_);
   ApplyPen();
 }

@@ -24,7 +24,7 @@
 // more is filled as one band from its leftmost to its rightmost point, pen width
 // included, reaching to the next point when that lies in the next row; stroking the
 // same few lines costs Qt many times more. The surface clips inside whatever clip the painter had when it was
-// made.
+// made; on Qt's SVG generator it marks its clips for ApplySvgClips.
 class PainterSurface : public TLxDrawSurface {
  public:
   enum class Lines { EachSegment, Joined, Thinned };
@@ -97,6 +97,7 @@ class PainterSurface : public TLxDrawSurface {
   Lines lines_;
   bool outerClip_ = false;  // the painter clipped before this surface was made
   bool clipSaved_ = false;  // a painter state saved by SetClipRect
+  bool svg_ = false;        // Qt's SVG generator, which drops clips: they are marked (SvgClip.h)
   Point pen_;
   int32_t weight_ = 1;
   QColor colour_ = Qt::black;

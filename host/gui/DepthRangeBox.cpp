@@ -33,6 +33,10 @@ void DepthRangeBox::SetDepths(double fromMetres, double toMetres) {
   to_->setValue(toMetres);
 }
 
+double DepthRangeBox::FromMetres() const { return from_->value(); }
+
+double DepthRangeBox::ToMetres() const { return to_->value(); }
+
 LogSheet DepthRangeBox::ChosenSheet() const {
   LogSheet sheet = sheet_;
   LimitDepths(sheet, from_->value(), to_->value());

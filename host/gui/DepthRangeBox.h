@@ -16,6 +16,8 @@ class DepthRangeBox : public QGroupBox {
   DepthRangeBox(const LogSheet& sheet, QWidget* parent);
 
   void SetDepths(double fromMetres, double toMetres);
+  double FromMetres() const;
+  double ToMetres() const;
   // The sheet limited to the chosen depths. Raises PageError for a range that is
   // reversed or empty.
   LogSheet ChosenSheet() const;

@@ -7,12 +7,15 @@
 
 #include "host/drawing/LogPages.h"
 #include "host/gui/DepthRangeBox.h"
+#include "host/gui/PrintChoices.h"
 
-ExportDialog::ExportDialog(const LogSheet& sheet, QWidget* parent) : QDialog(parent) {
+ExportDialog::ExportDialog(const LogSheet& sheet, PrintChoices& choices, QWidget* parent)
+    : QDialog(parent), choices_(choices) {
   setObjectName(QStringLiteral("ExportDialog"));
   setWindowTitle(QStringLiteral("柱状図を書き出す"));
   auto* layout = new QVBoxLayout(this);
   depths_ = new DepthRangeBox(sheet, this);
+  if (const auto depths = choices.Depths()) depths_->SetDepths(depths->first, depths->second);
   layout->addWidget(depths_);
   auto* buttons = new QDialogButtonBox(this);
   // The file chooser comes next, hence the dots.
@@ -35,5 +38,6 @@ void ExportDialog::accept() {
     QMessageBox::warning(this, windowTitle(), QString::fromUtf8(error.what()));
     return;
   }
+  choices_.SetDepths(depths_->FromMetres(), depths_->ToMetres());
   QDialog::accept();
 }

@@ -30,6 +30,7 @@
 #include "host/files/UserFile.h"
 #include "host/gui/ExportDialog.h"
 #include "host/gui/LogView.h"
+#include "host/gui/PrintAllDialog.h"
 #include "host/gui/PrintDialog.h"
 #include "host/gui/ReadingsTable.h"
 #include "host/gui/ReadoutLabel.h"
@@ -216,6 +217,8 @@ void MainForm::BuildMenu() {
              Needs::kBorehole);
   NeedsToAct(AddItem(file, "mfPrint", QStringLiteral("印刷(&P)..."), [this](TObject*) { Print(); }), Needs::kBorehole)
       ->GetAction()->setShortcut(QKeySequence::Print);
+  NeedsToAct(AddItem(file, "mfPrintAll", QStringLiteral("すべて印刷(&L)..."), [this](TObject*) { PrintAll(); }),
+             Needs::kProject);
   AddItem(file, "mfLine2", QStringLiteral("-"));
   recentItem_ = AddItem(file, "mfRecent", QStringLiteral("最近使ったファイル(&R)"));
   BuildRecentMenu();
@@ -570,14 +573,15 @@ void MainForm::ExportPicture() {
   TBoringLogData* borehole = view_->Borehole();
   if (borehole == nullptr || view_->Sheet().Empty() || !session_.HasViewer()) return;
   // The depths first, as for printing; the dialog refuses a range it cannot use.
-  ExportDialog depths(view_->Sheet(), GetWidget());
+  printChoices_.SetProject(path_);
+  ExportDialog depths(view_->Sheet(), printChoices_, GetWidget());
   if (depths.exec() != QDialog::Accepted) return;
   QString filter;
   const QString path = QFileDialog::getSaveFileName(
-      GetWidget(), QStringLiteral("柱状図を書き出す"),
-      QDir(StartFolder()).filePath(SafeFileName(borehole->BoringName) + QStringLiteral(".png")),
+      GetWidget(), QStringLiteral("柱状図を書き出す"), printChoices_.DefaultPath(view_->Boreholes(), QStringLiteral(".png")),
       QStringLiteral("PNG 画像 (*.png);;SVG 画像 (*.svg);;PDF (*.pdf)"), &filter);
   if (path.isEmpty()) return;
+  printChoices_.SetFileWritten(path);
   const ExportFormat format = path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)   ? ExportFormat::Svg
                               : path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) ? ExportFormat::Pdf
                                                                                            : ExportFormat::Png;
@@ -599,7 +603,19 @@ void MainForm::ExportPicture() {
 
 void MainForm::Print() {
   if (view_->Sheet().Empty() || !session_.HasViewer()) return;
-  PrintDialog dialog(view_->Sheet(), session_.Viewer(), GetWidget());
+  printChoices_.SetProject(path_);
+  PrintDialog dialog(view_->Sheet(), session_.Viewer(), printChoices_, GetWidget());
+  dialog.exec();
+}
+
+void MainForm::PrintAll() {
+  if (!session_.HasProject() || !session_.HasViewer()) return;
+  std::vector<TBoringLogData*> boreholes;
+  for (Project::Borehole& borehole : session_.CurrentProject().Boreholes()) boreholes.push_back(borehole.log.get());
+  if (boreholes.empty()) return;
+  printChoices_.SetProject(path_);
+  PrintAllDialog dialog(boreholes, view_->Boreholes(), session_.Viewer(), view_->UnitsPerMetre(), printChoices_,
+                        GetWidget());
   dialog.exec();
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/commands/Session.h"
+#include "host/gui/PrintChoices.h"
 #include "host/gui/Room.h"
 #include "host/projectfile/DataUndo.h"
 #include "platform/vcl/Forms.h"
@@ -54,6 +55,8 @@ class MainForm : public TForm {
   void ShowSelected();
   // Asks for paper and depths, then prints or previews what the log view shows.
   void Print();
+  // Asks which boreholes, paper and depths, then prints them or saves them as one PDF.
+  void PrintAll();
   // Asks about unsaved changes before what the user did (the question's title, such as
   // "開く"); true when the project may be closed.
   bool MayClose(const QString& action);
@@ -123,4 +126,5 @@ class MainForm : public TForm {
   bool modified_ = false;
   TaskProgress* task_ = nullptr;  // the long task that runs, if any
   bool closeAfterTask_ = false;
+  PrintChoices printChoices_;  // what the print and export dialogs remember
 };

@@ -12,19 +12,35 @@
 #include "host/addons/ExceptionText.h"
 #include "host/drawing/LogPages.h"
 #include "host/gui/DepthRangeBox.h"
+#include "host/gui/PrintChoices.h"
 #include "host/gui/TaskProgress.h"
+#include "host/gui/TitleBox.h"
 
-PrintDialog::PrintDialog(const LogSheet& sheet, ViewerAddon& viewer, QWidget* parent)
-    : QDialog(parent), viewer_(viewer) {
+namespace {
+
+std::vector<TBoringLogData*> BoreholesOf(const LogSheet& sheet) {
+  std::vector<TBoringLogData*> boreholes;
+  for (const LogSheet::Panel& panel : sheet.panels) boreholes.push_back(panel.borehole);
+  return boreholes;
+}
+
+}  // namespace
+
+PrintDialog::PrintDialog(const LogSheet& sheet, ViewerAddon& viewer, PrintChoices& choices, QWidget* parent)
+    : QDialog(parent), sheet_(sheet), viewer_(viewer), choices_(choices) {
   setObjectName(QStringLiteral("PrintDialog"));
   setWindowTitle(QStringLiteral("印刷"));
   auto* form = new QFormLayout(this);
   paper_ = new QComboBox(this);
   paper_->setObjectName(QStringLiteral("PaperBox"));
   paper_->addItems({QStringLiteral("A4"), QStringLiteral("A3")});
+  paper_->setCurrentText(choices.Paper());
   form->addRow(QStringLiteral("用紙(&S)"), paper_);
   depths_ = new DepthRangeBox(sheet, this);
+  if (const auto depths = choices.Depths()) depths_->SetDepths(depths->first, depths->second);
   form->addRow(depths_);
+  title_ = new TitleBox(choices, this);
+  form->addRow(title_);
   auto* buttons = new QDialogButtonBox(this);
   QPushButton* preview = buttons->addButton(QStringLiteral("プレビュー(&V)..."), QDialogButtonBox::ActionRole);
   QPushButton* print = buttons->addButton(QStringLiteral("印刷(&P)..."), QDialogButtonBox::AcceptRole);
@@ -43,16 +59,16 @@ void PrintDialog::SetDepths(double fromMetres, double toMetres) { depths_->SetDe
 LogSheet PrintDialog::ChosenSheet() const { return depths_->ChosenSheet(); }
 
 void PrintDialog::SetUp(QPrinter& printer) const {
-  printer.setPageSize(PaperByName(paper_->currentText()));
-  printer.setPageOrientation(QPageLayout::Portrait);
-  printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
-  printer.setDocName(windowTitle());
+  choices_.SetUpPrinter(printer, paper_->currentText(), BoreholesOf(sheet_));
 }
 
 bool PrintDialog::PrintOn(QPrinter& printer) {
   try {
     TaskProgress progress(this, QStringLiteral("印刷しています..."));
-    progress.RunHere([&](const TaskProgress::Progress& step) { PrintSheet(ChosenSheet(), viewer_, printer, step); });
+    const TitleBlock title = title_->Title();
+    progress.RunHere(
+        [&](const TaskProgress::Progress& step) { PrintSheet(ChosenSheet(), viewer_, printer, title, step); });
+    if (printer.outputFormat() == QPrinter::PdfFormat) choices_.SetFileWritten(printer.outputFileName());
     return true;
   } catch (const TaskCancelled&) {
     printer.abort();
@@ -67,6 +83,7 @@ bool PrintDialog::PrintOn(QPrinter& printer) {
 bool PrintDialog::Prepare(QPrinter& printer, const QString& title) {
   try {
     ChosenSheet();
+    CheckTitleBlock(title_->Title());
     SetUp(printer);
     return true;
   } catch (const PageError& error) {
@@ -89,4 +106,12 @@ void PrintDialog::PrintWithDialog() {
   QPrintDialog dialog(&printer, this);
   if (dialog.exec() != QDialog::Accepted) return;
   if (PrintOn(printer)) accept();
+}
+
+void PrintDialog::done(int result) {
+  // Remembered however the dialog closes: the next print starts from here.
+  choices_.SetPaper(paper_->currentText());
+  choices_.SetDepths(depths_->FromMetres(), depths_->ToMetres());
+  title_->Remember(choices_);
+  QDialog::done(result);
 }

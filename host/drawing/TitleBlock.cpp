@@ -1,0 +1,73 @@
+#include "host/drawing/TitleBlock.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "host/drawing/LogPages.h"
+
+namespace {
+
+constexpr int32_t kRow = kTitleBlockHeight / 2;
+constexpr int32_t kPadding = 120;
+constexpr int32_t kInk = 0x000000;  // black
+// The share of the width of each of the four cells in a row.
+constexpr std::array<double, 4> kCells = {0.38, 0.27, 0.15, 0.20};
+
+QString Metres(int32_t depthValue) { return QString::number(depthValue / 100000.0, 'f', 2); }
+
+}  // namespace
+
+void CheckTitleBlock(const TitleBlock& title) {
+  for (const auto& [what, text] : {std::pair{"現場名", &title.site}, std::pair{"備考", &title.note}}) {
+    if (text->size() > kTitleTextLimit) {
+      throw PageError(QStringLiteral("%1は %2 文字までにしてください (%3 文字あります)")
+                          .arg(QString::fromUtf8(what))
+                          .arg(kTitleTextLimit)
+                          .arg(text->size())
+                          .toStdString());
+    }
+  }
+}
+
+void DrawTitleBlock(TLxDrawSurface& surface, const TitleBlock& title, const LogSheet& page, int number, int count,
+                    int32_t left, int32_t top, int32_t width) {
+  QStringList names;
+  for (const LogSheet::Panel& panel : page.panels) {
+    if (panel.borehole != nullptr) names << QString::fromStdU16String(panel.borehole->BoringName);
+  }
+  const std::array<QString, 8> texts = {
+      QStringLiteral("現場: ") + title.site,
+      QStringLiteral("ボーリング: ") + names.join(QStringLiteral(", ")),
+      QStringLiteral("縮尺 1/%1").arg(100000 / std::max(1, page.UnitsPerMetre())),
+      QStringLiteral("深度 %1〜%2 m").arg(Metres(page.TopDepth()), Metres(page.BottomDepth())),
+      QStringLiteral("ファイル: ") + title.projectName,
+      QStringLiteral("備考: ") + title.note,
+      QStringLiteral("日付 ") + title.date.toString(Qt::ISODate),
+      QStringLiteral("ページ %1 / %2").arg(number).arg(count),
+  };
+  surface.SetColor(kInk);
+  surface.SetLineWeight(1);
+  surface.Rectangle(left, top, left + width, top + kTitleBlockHeight);
+  surface.MoveTo(left, top + kRow);
+  surface.LineTo(left + width, top + kRow);
+  double x = left;
+  for (size_t cell = 0; cell < kCells.size(); ++cell) {
+    const auto cellLeft = static_cast<int32_t>(x);
+    const auto cellRight = static_cast<int32_t>(x + width * kCells[cell]);
+    if (cell > 0) {
+      surface.MoveTo(cellLeft, top);
+      surface.LineTo(cellLeft, top + kTitleBlockHeight);
+    }
+    for (int row = 0; row < 2; ++row) {
+      const int32_t rowTop = top + row * kRow;
+      // A long name is drawn smaller, and what still does not fit stays inside its cell.
+      surface.SetClipRect(cellLeft, rowTop, cellRight, rowTop + kRow);
+      surface.TextOutWidth(cellLeft + kPadding, rowTop + kRow / 2, cellRight - cellLeft - 2 * kPadding, 0x11,
+                           texts[static_cast<size_t>(row) * kCells.size() + cell].toStdU16String());
+      surface.ResetClipRect();
+    }
+    x += width * kCells[cell];
+  }
+}

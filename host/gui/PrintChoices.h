@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "host/drawing/TitleBlock.h"
+#include "host/gui/Room.h"
+#include "hostapi/Boringlogdata.h"
+
+// What the print and export dialogs remember: the paper (also for the next start), the
+// depths and the folder a file went to (for this session), and per project the site
+// name and note of the title block (in the window's settings, never in the project).
+class QPrinter;
+
+class PrintChoices {
+ public:
+  PrintChoices();
+
+  // The project's file; empty when none is open.
+  void SetProject(const QString& path) { project_ = path; }
+  const QString& Project() const { return project_; }
+
+  const QString& Paper() const { return paper_; }
+  void SetPaper(const QString& paper);
+
+  // The depths from–to in metres chosen last in this session.
+  std::optional<std::pair<double, double>> Depths() const { return depths_; }
+  void SetDepths(double fromMetres, double toMetres) { depths_ = {fromMetres, toMetres}; }
+
+  // The folder of the file written last in this session, else the project's.
+  QString Folder() const;
+  void SetFileWritten(const QString& path);
+
+  // The title block's texts for the project (its file name, the site and note typed
+  // for it before), and keeping the typed ones.
+  TitleBlock Title() const;
+  void SetTitle(const QString& site, const QString& note);
+
+  // A file name in Folder() from the project's name and every borehole's, as
+  // "現場_No.3-No.4.pdf" (extension with its dot), safe for a file name.
+  QString DefaultPath(const std::vector<TBoringLogData*>& boreholes, const QString& extension) const;
+
+ // Sets the printer to paper (A4 or A3) in portrait inside 10 mm margins, its document
+  // named as DefaultPath names it; when it prints to a PDF (as it does without a printer
+  // on the system), to that file. Raises PageError for an unknown paper.
+  void SetUpPrinter(QPrinter& printer, const QString& paper, const std::vector<TBoringLogData*>& boreholes) const;
+
+ private:
+  QString TitleKey(const char* what) const;
+
+  QString project_;
+  QString paper_;
+  std::optional<std::pair<double, double>> depths_;
+  QString folder_;
+};

@@ -1,0 +1,189 @@
+// The window's printing: what the print and export dialogs remember, the names they
+// suggest, and every borehole printed into one PDF.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QSettings>
+#include <filesystem>
+
+#include <unistd.h>
+
+#include "host/commands/Session.h"
+#include "host/drawing/LogPages.h"
+#include "host/drawing/LogSheet.h"
+#include "host/files/UserFile.h"
+#include "host/gui/ExportDialog.h"
+#include "host/gui/MainForm.h"
+#include "host/gui/PrintAllDialog.h"
+#include "host/gui/PrintChoices.h"
+#include "host/gui/PrintDialog.h"
+#include "host/gui/TitleBox.h"
+#include "tests/FileText.h"
+#include "tests/VclTestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Three boreholes: "No.3" down to 12 m, "No.4" to 6 m, and one whose name holds a slash.
+constexpr char kProject[] =
+    "<project>"
+    "<boring name=\"No.3\"><NATURAL_EV_DATA><data><depth>1.00</depth><ev>-30</ev></data>"
+    "<data><depth>11.50</depth><ev>20</ev></data></NATURAL_EV_DATA></boring>"
+    "<boring name=\"No.4\"><NATURAL_EV_DATA><data><depth>5.20</depth><ev>10</ev></data></NATURAL_EV_DATA></boring>"
+    "<boring name=\"B/1\"><NATURAL_EV_DATA><data><depth>2.00</depth><ev>10</ev></data></NATURAL_EV_DATA></boring>"
+    "</project>";
+
+class HostPrintingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("host_printing_test_" + std::to_string(getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "site");
+    // The window's remembered state goes to the test's folder, never the user's.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(dir_.string()));
+    project_ = QString::fromStdString((dir_ / "site" / "現場.xml").string());
+    WriteUserFile(project_.toStdString(), kProject);
+    session_ = std::make_unique<Session>(ADDON_DIR, true, (dir_ / "addons.json").string());
+    session_->OpenProject(project_.toStdString());
+    for (auto& borehole : session_->CurrentProject().Boreholes()) boreholes_.push_back(borehole.log.get());
+  }
+  void TearDown() override {
+    session_.reset();
+    fs::remove_all(dir_);
+  }
+  QString Site(const char* name) const { return QString::fromStdString((dir_ / "site" / name).string()); }
+
+  fs::path dir_;
+  QString project_;
+  std::unique_ptr<Session> session_;
+  std::vector<TBoringLogData*> boreholes_;
+};
+
+TEST_F(HostPrintingTest, SuggestsNamesFromTheProjectAndEveryChosenBorehole) {
+  PrintChoices choices;
+  choices.SetProject(project_);
+  const auto [no3, no4, slashed] = std::tuple(boreholes_[0], boreholes_[1], boreholes_[2]);
+  const struct {
+    std::vector<TBoringLogData*> boreholes;
+    const char* extension;
+    const char* name;
+  } cases[] = {
+      {{no3, no4}, ".pdf", "現場_No.3-No.4.pdf"},
+      {{no3}, ".png", "現場_No.3.png"},
+      {{slashed}, ".svg", "現場_B_1.svg"},  // never a folder of its own
+      {{}, ".pdf", "現場.pdf"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(choices.DefaultPath(c.boreholes, QString::fromUtf8(c.extension)), Site(c.name));
+  }
+  // A file written elsewhere moves the suggestions there for the session.
+  choices.SetFileWritten(QString::fromStdString((dir_ / "out.pdf").string()));
+  EXPECT_EQ(choices.DefaultPath({no3}, QStringLiteral(".pdf")), QString::fromStdString((dir_ / "現場_No.3.pdf").string()));
+  // Without a project: the boreholes alone.
+  PrintChoices none;
+  EXPECT_EQ(none.DefaultPath({no3, no4}, QStringLiteral(".pdf")), QStringLiteral("No.3-No.4.pdf"));
+}
+
+TEST_F(HostPrintingTest, DialogsRememberPaperDepthsAndTitlePerProject) {
+  const LogSheet sheet = LayoutSheet(session_->Viewer(), {boreholes_[0], boreholes_[1]}, 1000);
+  PrintChoices choices;
+  choices.SetProject(project_);
+  {
+    PrintDialog dialog(sheet, session_->Viewer(), choices, nullptr);
+    dialog.SetPaper(QStringLiteral("A3"));
+    dialog.SetDepths(2, 8);
+    dialog.Title()->SetTexts(QStringLiteral("第2工区"), QStringLiteral("雨天"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);  // as on a system without a printer
+    dialog.SetUp(printer);
+    EXPECT_EQ(printer.docName(), QStringLiteral("現場_No.3-No.4"));
+    EXPECT_EQ(printer.outputFileName(), Site("現場_No.3-No.4.pdf"));
+    EXPECT_EQ(printer.pageLayout().pageSize().id(), QPageSize::A3);
+    ASSERT_TRUE(dialog.PrintOn(printer));
+    dialog.reject();
+  }
+  EXPECT_TRUE(fs::exists(Site("現場_No.3-No.4.pdf").toStdString()));
+  EXPECT_EQ(ReadText(project_.toStdString()), kProject);  // the title stays out of the project
+
+  // The next dialog of the session, print or export, starts from there.
+  const auto expectRemembered = [](QWidget& dialog) {
+    EXPECT_EQ(dialog.findChild<QDoubleSpinBox*>(QStringLiteral("FromBox"))->value(), 2);
+    EXPECT_EQ(dialog.findChild<QDoubleSpinBox*>(QStringLiteral("ToBox"))->value(), 8);
+  };
+  PrintDialog again(sheet, session_->Viewer(), choices, nullptr);
+  expectRemembered(again);
+  EXPECT_EQ(again.findChild<QComboBox*>(QStringLiteral("PaperBox"))->currentText(), QStringLiteral("A3"));
+  EXPECT_EQ(again.findChild<QLineEdit*>(QStringLiteral("SiteEdit"))->text(), QStringLiteral("第2工区"));
+  EXPECT_EQ(again.findChild<QLineEdit*>(QStringLiteral("NoteEdit"))->text(), QStringLiteral("雨天"));
+  ExportDialog exported(sheet, choices, nullptr);
+  expectRemembered(exported);
+
+  // The next start keeps the paper and the project's title block, not the depths.
+  PrintChoices next;
+  EXPECT_EQ(next.Paper(), QStringLiteral("A3"));
+  EXPECT_FALSE(next.Depths().has_value());
+  next.SetProject(project_);
+  EXPECT_EQ(next.Title().site, QStringLiteral("第2工区"));
+  EXPECT_EQ(next.Title().projectName, QStringLiteral("現場.xml"));
+  next.SetProject(QString::fromStdString((dir_ / "other.xml").string()));
+  EXPECT_EQ(next.Title().site, QString());
+}
+
+TEST_F(HostPrintingTest, PrintsTheTickedBoreholesIntoOnePdf) {
+  PrintChoices choices;
+  choices.SetProject(project_);
+  // Several chosen in the window: those are ticked; one: all of them.
+  PrintAllDialog chosen(boreholes_, {boreholes_[0], boreholes_[2]}, session_->Viewer(), 1000, choices, nullptr);
+  EXPECT_EQ(chosen.Ticked(), (std::vector<TBoringLogData*>{boreholes_[0], boreholes_[2]}));
+  PrintAllDialog dialog(boreholes_, {boreholes_[0]}, session_->Viewer(), 1000, choices, nullptr);
+  EXPECT_EQ(dialog.Ticked(), boreholes_);
+  ASSERT_TRUE(dialog.grab().save(QString::fromStdString(std::string(PICTURE_DIR) + "/print_all_dialog.png")));
+
+  // From 4 to 10 m: No.3 shows 4 to 10 m, No.4 4 to 6 m, B/1 (2 m deep) is left out.
+  dialog.SetDepths(4, 10);
+  const std::vector<LogSheet> sheets = dialog.Sheets();
+  ASSERT_EQ(sheets.size(), 2u);
+  EXPECT_EQ(sheets[0].panels.front().borehole, boreholes_[0]);
+  EXPECT_EQ(sheets[0].BottomDepth(), 1000000);
+  EXPECT_EQ(sheets[1].TopDepth(), 400000);
+  EXPECT_EQ(sheets[1].BottomDepth(), 600000);
+  const QString pdf = QString::fromStdString((dir_ / "all.pdf").string());
+  ASSERT_TRUE(dialog.SaveAs(pdf));
+  QFile file(pdf);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll().count("/Type /Page\n"), 2);  // one page each
+  EXPECT_EQ(choices.DefaultPath({boreholes_[0]}, QStringLiteral(".pdf")),
+            QString::fromStdString((dir_ / "現場_No.3.pdf").string()));
+
+  // Nothing ticked, or depths that miss every ticked borehole: refused, nothing written.
+  dialog.Tick({boreholes_[1], boreholes_[2]});
+  dialog.SetDepths(8, 10);
+  EXPECT_THROW(dialog.Sheets(), PageError);
+  dialog.Tick({});
+  EXPECT_THROW(dialog.Sheets(), PageError);
+}
+
+TEST_F(HostPrintingTest, TheFileMenuOffersToPrintEverything) {
+  MainForm form(*session_);
+  bool found = false;
+  TMenuItem* root = form.MainMenu()->GetItems();
+  for (int32_t i = 0; i < root->GetCount(); ++i) {
+    TMenuItem* menu = root->GetItem(i);
+    for (int32_t j = 0; j < menu->GetCount(); ++j) {
+      if (menu->GetItem(j)->GetName() == u"mfPrintAll") {
+        found = true;
+        EXPECT_EQ(menu->GetName(), u"mFile");
+        EXPECT_EQ(menu->GetItem(j)->GetCaption(), u"すべて印刷(&L)...");
+      }
+    }
+  }
+  EXPECT_TRUE(found);
+}
+
+}  // namespace
