@@ -14,6 +14,7 @@
 
 #include "host/commands/Command.h"
 #include "host/commands/DumpCommand.h"
+#include "host/commands/ExportCommand.h"
 #include "host/commands/ImportCommand.h"
 #include "host/commands/RenderCommand.h"
 #include "host/commands/TraceCommand.h"
@@ -35,6 +36,8 @@ constexpr const char* kUsage =
     "      表示されたメッセージは標準エラーに出す (終了コード: 0 メッセージなし, 1 メッセージあり)\n"
     "  render PROJECT --out DIR [--boring NAME ...] [--format png|svg|pdf] [--scale N] [--dpi N]\n"
     "      ボーリングごとに柱状図を 1 枚ずつ描く (既定: png, 縮尺 1/100, 150 dpi)\n"
+    "  export PROJECT --format las|csv -o FILE_OR_FOLDER [--boring NAME ...] [--encoding shift_jis|utf-8] [--ascii]\n"
+    "      ボーリングごとに検層データを LAS 2.0 か CSV のファイルに書き出す\n"
     "  trace PROJECT --boring NAME [--scale N]\n"
     "      そのボーリングの 2 列を描く描画命令を 1 行ずつ表示する\n"
     "\n"
@@ -50,6 +53,7 @@ const struct {
 } kCommands[] = {
     {"gui", MakeGuiCommand},       {"dump", MakeDumpCommand},   {"import", MakeImportCommand},
     {"render", MakeRenderCommand}, {"trace", MakeTraceCommand},
+    {"export", MakeExportCommand},
 };
 
 // The command a command line names, read with that command's own parser (so that an

@@ -115,12 +115,3 @@ void ExportSheet(const LogSheet& sheet, ViewerAddon& viewer, const QString& path
   }
   WriteUserFile(NativePath(path), std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
 }
-
-QString SafeFileName(const String& name) {
-  QString safe = QString::fromStdU16String(name);
-  for (QChar& c : safe) {
-    if (c.unicode() < 0x20 || QStringLiteral("/\\:*?\"<>|").contains(c)) c = u'_';
-  }
-  if (safe.isEmpty() || safe.startsWith(u'.')) safe.prepend(u'_');  // no hidden files, no "." or ".."
-  return safe;
-}

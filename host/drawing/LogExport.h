@@ -40,7 +40,3 @@ void ExportLog(ViewerAddon& viewer, const std::vector<TBoringLogData*>& borehole
 // raises leaves path as it was.
 void ExportSheet(const LogSheet& sheet, ViewerAddon& viewer, const QString& path, const ExportOptions& options,
                  const DrawProgress& progress = {});
-
-// A file name made from a borehole's name: characters that a path gives a meaning
-// to, and control characters, become "_", so the name never leaves its folder.
-QString SafeFileName(const String& name);
