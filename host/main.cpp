@@ -161,8 +161,8 @@ int Run(int argc, char** argv) {
   }
   try {
     return command->Run();
-  } catch (const UsageError& error) {
-    std::cerr << "borehole-host: " << Shown(error.what()) << "\n";
+  } catch (const UsageError& error) {  // a borehole the project does not have
+    std::cerr << "borehole-host: " << Shown(error.what()) << "\n\n" << command->FullHelp();
     return 2;
   } catch (const std::exception& error) {
     std::cerr << "borehole-host: " << Shown(error.what()) << "\n";

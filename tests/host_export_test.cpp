@@ -329,6 +329,9 @@ TEST_F(HostExportTest, RefusesBadInputWithAMessageAndTheRightStatus) {
     const Result result = Host(args);
     EXPECT_EQ(result.status, c.status);
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    if (c.status == 2) {
+      EXPECT_NE(result.err.find("使い方: borehole-host export"), std::string::npos) << result.err;
+    }
   }
   EXPECT_EQ(ReadText(protectedFile), "old");
 }

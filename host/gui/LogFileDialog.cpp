@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -33,6 +34,9 @@ LogFileDialog::LogFileDialog(const std::vector<TBoringLogData*>& boreholes,
   layout->addLayout(form);
   list_ = new QListWidget(this);
   list_->setObjectName(QStringLiteral("boreholes"));
+  auto* listLabel = new QLabel(QStringLiteral("ボーリング(&B):"), this);
+  listLabel->setBuddy(list_);
+  layout->addWidget(listLabel);
   for (TBoringLogData* borehole : boreholes_) {
     auto* item = new QListWidgetItem(QString::fromStdU16String(borehole->BoringName), list_);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
