@@ -15,6 +15,7 @@
 #include "host/HugePageHeap.h"
 #include "host/commands/Command.h"
 #include "host/commands/DumpCommand.h"
+#include "host/commands/ExportCommand.h"
 #include "host/commands/ImportCommand.h"
 #include "host/commands/PrintCommand.h"
 #include "host/commands/RenderCommand.h"
@@ -39,6 +40,8 @@ constexpr const char* kUsage =
     "      ボーリングごとに柱状図を 1 枚ずつ描く (既定: png, 縮尺 1/100, 150 dpi)\n"
     "  print PROJECT -o FILE.pdf [--boring NAME ...] [--paper A4|A3] [--from M] [--to M] [--title TEXT]\n"
     "      ボーリングごとに表題欄付きのページに分けて 1 つの PDF に印刷する\n"
+    "  export PROJECT --format las|csv -o FILE_OR_FOLDER [--boring NAME ...] [--encoding shift_jis|utf-8] [--ascii]\n"
+    "      ボーリングごとに検層データを LAS 2.0 か CSV のファイルに書き出す\n"
     "  trace PROJECT --boring NAME [--scale N]\n"
     "      そのボーリングの 2 列を描く描画命令を 1 行ずつ表示する\n"
     "\n"
@@ -55,6 +58,7 @@ const struct {
     {"gui", MakeGuiCommand},       {"dump", MakeDumpCommand},   {"import", MakeImportCommand},
     {"render", MakeRenderCommand}, {"trace", MakeTraceCommand},
     {"print", MakePrintCommand},
+    {"export", MakeExportCommand},
 };
 
 // The command a command line names, read with that command's own parser (so that an
@@ -162,8 +166,8 @@ int Run(int argc, char** argv) {
   }
   try {
     return command->Run();
-  } catch (const UsageError& error) {
-    std::cerr << "borehole-host: " << Shown(error.what()) << "\n";
+  } catch (const UsageError& error) {  // a borehole the project does not have
+    std::cerr << "borehole-host: " << Shown(error.what()) << "\n\n" << command->FullHelp();
     return 2;
   } catch (const std::exception& error) {
     std::cerr << "borehole-host: " << Shown(error.what()) << "\n";

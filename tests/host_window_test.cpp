@@ -11,6 +11,8 @@
 #include <QDockWidget>
 #include <QDoubleSpinBox>
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QActionGroup>
 #include <QFile>
 #include <QFileDialog>
@@ -977,6 +979,43 @@ TEST_F(LogWindowTest, ExportsTheDepthsAskedForAndNothingForAReversedRange) {
   const QString warning = exportPicture(std::pair{20.0, 10.0}, dir_ / "reversed.png");
   EXPECT_TRUE(warning.contains(QStringLiteral("逆か空"))) << warning.toStdString();
   EXPECT_FALSE(fs::exists(dir_ / "reversed.png"));
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(LogWindowTest, ExportsTheReadingsOfTheChosenBoreholesIntoAFolder) {
+  // ファイル → 検層データを書き出す: CSV in UTF-8, the borehole shown and the other, then the folder.
+  const fs::path folder = dir_ / "logs";
+  fs::create_directories(folder);
+  QWidget* window = form_->GetWidget();
+  WhenShown(window, [window, &folder](QWidget* modal) {
+    if (modal->objectName() != QStringLiteral("LogFileDialog")) return false;
+    auto* dialog = static_cast<QDialog*>(modal);
+    auto* list = dialog->findChild<QListWidget*>(QStringLiteral("boreholes"));
+    EXPECT_EQ(list->item(0)->checkState(), Qt::Checked) << "the borehole shown";
+    EXPECT_EQ(list->item(1)->checkState(), Qt::Unchecked);
+    list->item(1)->setCheckState(Qt::Checked);
+    dialog->findChild<QComboBox*>(QStringLiteral("format"))->setCurrentIndex(1);
+    dialog->findChild<QComboBox*>(QStringLiteral("encoding"))->setCurrentIndex(1);
+    EXPECT_FALSE(dialog->findChild<QCheckBox*>(QStringLiteral("ascii"))->isEnabled()) << "LAS only";
+    EXPECT_TRUE(dialog->grab().save(QString::fromStdString(std::string(PICTURE_DIR) + "/window_export_logs.png")));
+    WhenShown(window, [&folder](QWidget* next) {
+      auto* chooser = qobject_cast<QFileDialog*>(next);
+      if (chooser == nullptr) return false;
+      chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromStdString(folder.string()));
+      static_cast<QDialog*>(chooser)->accept();
+      return true;
+    });
+    auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    for (QAbstractButton* button : buttons->buttons()) {
+      if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole) button->click();  // 書き出す...
+    }
+    return true;
+  });
+  Path(*form_, {u"mFile", u"mfExportLogs"})->Click();
+  const std::string a = ReadText(folder / "A.csv");
+  const std::string b = ReadText(folder / "B.csv");
+  EXPECT_EQ(a.rfind("\xEF\xBB\xBFショート,,ロング,,自然電位\r\n0.00,20.0,0.00,35.5,0.00,-12\r\n0.10,20.0,", 0), 0u) << a;
+  EXPECT_EQ(b.rfind("\xEF\xBB\xBFショート\r\n0.00,7.0\r\n0.10,7.0\r\n", 0), 0u) << b;
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 

@@ -11,6 +11,7 @@
 #include "host/drawing/LogExport.h"
 #include "host/drawing/LogPages.h"
 #include "host/files/NativePath.h"
+#include "host/files/SafeFileName.h"
 #include "host/files/UserFile.h"
 
 namespace {
@@ -97,16 +98,15 @@ int RenderCommand::Run() {
                                                                  : ".pdf";
   const int unitsPerMetre = 100000 / options_.scale;  // 1:scale in units of 0.01 mm
   int status = 0;
+  std::vector<String> names;
+  for (const Project::Borehole* borehole : boreholes) names.push_back(borehole->name);
+  const std::vector<QString> fileNames = SafeFileNames(names);
   ProgressLine line("描画中", ProgressLine::Unit::kBoreholes);
   for (size_t i = 0; i < boreholes.size(); ++i) {
     line.Update(i, boreholes.size());
     Project::Borehole& borehole = *boreholes[i];
-    QString name = SafeFileName(borehole.name);
-    // Two boreholes whose names map to one file name keep apart.
-    for (size_t j = 0; j < i; ++j) {
-      if (SafeFileName(boreholes[j]->name) == name) name += QStringLiteral("_%1").arg(i + 1);
-    }
-    const std::string path = (std::filesystem::path(options_.output) / NativePath(name + extension)).string();
+    const std::string path =
+        (std::filesystem::path(options_.output) / NativePath(fileNames[i] + extension)).string();
     // One borehole that cannot be drawn or written does not stop the others; nothing
     // reaches the file before the whole picture is made.
     try {

@@ -141,12 +141,3 @@ void ExportPages(const std::vector<LogSheet>& sheets, ViewerAddon& viewer, const
   }
   Write(path, bytes);
 }
-
-QString SafeFileName(const String& name) {
-  QString safe = QString::fromStdU16String(name);
-  for (QChar& c : safe) {
-    if (c.unicode() < 0x20 || QStringLiteral("/\\:*?\"<>|").contains(c)) c = u'_';
-  }
-  if (safe.isEmpty() || safe.startsWith(u'.')) safe.prepend(u'_');  // no hidden files, no "." or ".."
-  return safe;
-}

@@ -48,7 +48,3 @@ void ExportSheet(const LogSheet& sheet, ViewerAddon& viewer, const QString& path
 // the viewer or progress raises; in every case path is left as it was.
 void ExportPages(const std::vector<LogSheet>& sheets, ViewerAddon& viewer, const QString& path,
                  const QPageSize& paper, const TitleBlock& title, const DrawProgress& progress = {});
-
-// A file name made from a borehole's name: characters that a path gives a meaning
-// to, and control characters, become "_", so the name never leaves its folder.
-QString SafeFileName(const String& name);

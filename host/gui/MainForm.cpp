@@ -27,8 +27,10 @@
 #include "host/drawing/LogExport.h"
 #include "host/drawing/LogPages.h"
 #include "host/files/NativePath.h"
+#include "host/files/SafeFileName.h"
 #include "host/files/UserFile.h"
 #include "host/gui/ExportDialog.h"
+#include "host/gui/LogFileDialog.h"
 #include "host/gui/LogView.h"
 #include "host/gui/PrintAllDialog.h"
 #include "host/gui/PrintDialog.h"
@@ -215,6 +217,8 @@ void MainForm::BuildMenu() {
   AddItem(file, "mfLine1", QStringLiteral("-"));
   NeedsToAct(AddItem(file, "mfExport", QStringLiteral("柱状図を書き出す(&E)..."), [this](TObject*) { ExportPicture(); }),
              Needs::kBorehole);
+  NeedsToAct(AddItem(file, "mfExportLogs", QStringLiteral("検層データを書き出す(&D)..."), [this](TObject*) { ExportLogFiles(); }),
+             Needs::kProject);
   NeedsToAct(AddItem(file, "mfPrint", QStringLiteral("印刷(&P)..."), [this](TObject*) { Print(); }), Needs::kBorehole)
       ->GetAction()->setShortcut(QKeySequence::Print);
   NeedsToAct(AddItem(file, "mfPrintAll", QStringLiteral("すべて印刷(&L)..."), [this](TObject*) { PrintAll(); }),
@@ -599,6 +603,46 @@ void MainForm::ExportPicture() {
   } catch (...) {
     ShowError(QStringLiteral("柱状図を描けません: ") + QString::fromStdString(ExceptionText(std::current_exception())));
   }
+}
+
+void MainForm::ExportLogFiles() {
+  if (!session_.HasProject() || session_.CurrentProject().Boreholes().empty()) return;
+  LogFileDialog dialog(session_.CurrentProject().Logs(), view_->Boreholes(), GetWidget());
+  if (dialog.exec() != QDialog::Accepted) return;
+  const LogFileOptions options = dialog.Options();
+  const std::vector<TBoringLogData*> chosen = dialog.Chosen();
+  const QString title = QStringLiteral("検層データを書き出す");
+  const QString extension = LogFileExtension(options.format);
+  std::vector<std::string> paths;
+  if (chosen.size() == 1) {
+    const QString path = QFileDialog::getSaveFileName(
+        GetWidget(), title, QDir(StartFolder()).filePath(SafeFileName(chosen.front()->BoringName) + extension),
+        options.format == LogFileFormat::Las ? QStringLiteral("LAS (*.las)") : QStringLiteral("CSV (*.csv)"));
+    if (path.isEmpty()) return;
+    paths.push_back(NativePath(path));
+  } else {
+    const QString folder = QFileDialog::getExistingDirectory(GetWidget(), title, StartFolder());
+    if (folder.isEmpty()) return;
+    paths = LogFilePaths(chosen, NativePath(folder), options.format);
+    const auto existing = std::count_if(paths.begin(), paths.end(), [](const std::string& p) { return QFileInfo::exists(PathText(p)); });
+    if (existing > 0 &&
+        QMessageBox::question(GetWidget(), title,
+                              QStringLiteral("%1 にはもう %2 個のファイルがあります。上書きしますか?").arg(folder).arg(existing)) !=
+            QMessageBox::Yes) {
+      return;
+    }
+  }
+  QStringList failures;
+  RunTask(QStringLiteral("検層データを書き出しています..."), Where::kAside, [&](const Project::Progress& progress) {
+    for (size_t i = 0; i < chosen.size(); ++i) {
+      progress(i, chosen.size());
+      const LogFileOutcome outcome = TryExportLogFile(chosen[i], paths[i], options);
+      if (outcome.error.empty()) continue;
+      failures << QString::fromStdString(Shown(outcome.error)) +
+                      (outcome.unencodable ? QStringLiteral(" (文字コードを UTF-8 にすれば書き出せます)") : QString());
+    }
+  });
+  if (!failures.isEmpty()) ShowError(failures.join(u'\n'));
 }
 
 void MainForm::Print() {

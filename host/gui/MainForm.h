@@ -78,6 +78,8 @@ class MainForm : public TForm {
   void RefreshAfterDialog();
   void UpdateTitle();
   void ExportPicture();
+  // Asks for the format, the encoding and the boreholes, then writes their readings.
+  void ExportLogFiles();
   void ShowError(const QString& text);
   // Runs task with a progress dialog that the user can cancel; false when cancelled.
   // Aside: on a thread of its own (it may call the data add-on, not the viewer); here:

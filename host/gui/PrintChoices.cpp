@@ -9,6 +9,7 @@
 
 #include "host/drawing/LogExport.h"
 #include "host/drawing/LogPages.h"
+#include "host/files/SafeFileName.h"
 
 namespace {
 
