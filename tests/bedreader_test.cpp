@@ -184,7 +184,7 @@ std::vector<ReadCase> ReadCases() {
   b400.penetrationTests = {{3.0, 12, 30.0, 12.0}, {6.0, 50, 10.0, 150.0}};
   b400.waterLevels = {{0.85, std::nullopt}};
   b400.problems = {"the layer ending at 2.00 m"};
-  cases.push_back({"4.00 UTF-8", kBed400, b400, "2 番目"});
+  cases.push_back({"4.00 UTF-8", kBed400, b400, "2 番目 (礫混じり砂)"});
   return cases;
 }
 
@@ -193,7 +193,8 @@ TEST(BedReader, ReadsEachVersionValueByValue) {
     SCOPED_TRACE(c.label);
     const BedBorehole got = ParseBed(c.bytes, "BED.XML");
     ExpectSame(got, c.want);
-    for (const std::string& problem : got.problems) EXPECT_NE(problem.find(c.problemMentions), std::string::npos) << problem;
+    for (const std::string& problem : got.problems)
+      EXPECT_NE(problem.find(c.problemMentions), std::string::npos) << problem;
   }
 }
 
@@ -234,7 +235,8 @@ struct RefusedCase {
 TEST(BedReader, RefusesWhatIsNoBoringExchangeDataNamingTheFile) {
   std::string noLayers = kBed400;
   for (size_t at; (at = noLayers.find("<工学的地質区分名現場土質名>")) != std::string::npos;) {
-    noLayers.erase(at, noLayers.find("</工学的地質区分名現場土質名>", at) + std::string("</工学的地質区分名現場土質名>").size() - at);
+    noLayers.erase(at, noLayers.find("</工学的地質区分名現場土質名>", at) +
+                           std::string("</工学的地質区分名現場土質名>").size() - at);
   }
   std::string layersOfAnotherVersion = kBed210;
   layersOfAnotherVersion.replace(layersOfAnotherVersion.find("\"2.10\""), 6, "\"3.00\"");

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "host/files/UserFile.h"
@@ -73,8 +74,7 @@ struct Record {
 // under 標題情報 and the records of コア情報 that the model takes.
 class BedHandler : public XmlHandler {
  public:
-  void StartElement(std::string_view name, const std::vector<XmlAttribute>& attributes, size_t, size_t,
-                    bool) override {
+  void StartElement(std::string_view name, const std::vector<XmlAttribute>& attributes, size_t, size_t, bool) override {
     if (root_.empty() && path_.empty()) {
       root_ = name;
       for (const XmlAttribute& attribute : attributes) {
@@ -156,14 +156,14 @@ class ModelBuilder {
     size_t layers = 0, colours = 0, tests = 0, waters = 0;
     for (const Record& record : handler_.Records()) {
       if (record.name == version_.layer) {
-        AddInterval(record, ++layers, version_.layerBottom, layerBottom, [&](double top, double bottom) {
-          borehole_.layers.push_back(
-              {top, bottom, Text(record.fields, version_.layerName), Text(record.fields, version_.layerSymbol)});
-        });
+        if (const auto span = Interval(record, ++layers, version_.layerBottom, version_.layerName, layerBottom)) {
+          borehole_.layers.push_back({span->first, span->second, Text(record.fields, version_.layerName),
+                                      Text(record.fields, version_.layerSymbol)});
+        }
       } else if (record.name == kColour) {
-        AddInterval(record, ++colours, "色調_下端深度", colourBottom, [&](double top, double bottom) {
-          borehole_.colours.push_back({top, bottom, Text(record.fields, "色調_色調名")});
-        });
+        if (const auto span = Interval(record, ++colours, "色調_下端深度", "色調_色調名", colourBottom)) {
+          borehole_.colours.push_back({span->first, span->second, Text(record.fields, "色調_色調名")});
+        }
       } else if (record.name == kTest) {
         AddTest(record, ++tests);
       } else if (record.name == kWater) {
@@ -216,19 +216,25 @@ class ModelBuilder {
     return record.name + " の " + std::to_string(index) + " 番目";
   }
 
-  // A record given by its bottom depth: it starts where the one before it ended.
-  template <typename Add>
-  void AddInterval(const Record& record, size_t index, const std::string& bottomField, double& lastBottom, Add add) {
+  // The top and bottom of a record given by its bottom depth: it starts where the one
+  // before it ended. One left out is also called by its name, which the user finds it by.
+  std::optional<std::pair<double, double>> Interval(const Record& record, size_t index, const std::string& bottomField,
+                                                    const std::string& nameField, double& lastBottom) {
     const std::optional<double> bottom = FieldNumber(record, index, bottomField);
-    if (!bottom) {
-      Note(Where(record, index) + "は下端深度がないため読み飛ばしました");
-    } else if (*bottom <= lastBottom) {
-      Note(Where(record, index) + "は下端深度 " + Shown(*bottom) + " m が上の下端 " + Shown(lastBottom) +
-           " m より深くないため読み飛ばしました");
-    } else {
-      add(lastBottom, *bottom);
+    if (bottom && *bottom > lastBottom) {
+      const double top = lastBottom;
       lastBottom = *bottom;
+      return std::pair{top, *bottom};
     }
+    const std::optional<std::string> name = Text(record.fields, nameField);
+    const std::string which = Where(record, index) + (name ? " (" + *name + ")" : std::string());
+    if (!bottom) {
+      Note(which + "は下端深度がないため読み飛ばしました");
+    } else {
+      Note(which + "は下端深度 " + Shown(*bottom) + " m が上の下端 " + Shown(lastBottom) +
+           " m より深くないため読み飛ばしました");
+    }
+    return std::nullopt;
   }
 
   void AddTest(const Record& record, size_t index) {

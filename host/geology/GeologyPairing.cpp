@@ -22,8 +22,8 @@ GeologyPairing Parse(const std::string& text, const QString& folder, std::string
   const QJsonDocument document =
       QJsonDocument::fromJson(QByteArray(text.data(), static_cast<qsizetype>(text.size())), &error);
   if (error.error != QJsonParseError::NoError) {
-    problem = "JSON として読めません (" + std::to_string(error.offset) + " バイト目: " +
-              error.errorString().toStdString() + ")";
+    problem = "JSON として読めません (" + std::to_string(error.offset) +
+              " バイト目: " + error.errorString().toStdString() + ")";
     return {};
   }
   if (!document.isObject() || !document.object().value(kBoreholes).isObject()) {
