@@ -28,11 +28,12 @@ class PairingFolder : public ::testing::Test {
     project_ = folder_.Write("site.xml", "<project/>");
     bed1_ = folder_.Write("bed/BED0001.XML", "x");
     bed2_ = folder_.Write("現場 2.XML", "x");
+    bed3_ = folder_.Write("bed/\xE9t\xE9.XML", "x");  // Latin-1, as copied from another machine
   }
   std::string Pairing() const { return GeologyPairingPath(project_); }
 
   TempFolder folder_;
-  std::string project_, bed1_, bed2_;
+  std::string project_, bed1_, bed2_, bed3_;
 };
 
 TEST_F(PairingFolder, IsWrittenOnlyWhenAskedWithRelativePathsAndReadBack) {
@@ -41,7 +42,7 @@ TEST_F(PairingFolder, IsWrittenOnlyWhenAskedWithRelativePathsAndReadBack) {
   EXPECT_EQ(warning, "");
   EXPECT_FALSE(std::filesystem::exists(Pairing())) << "reading wrote the file";
 
-  const GeologyPairing pairing = {{"No.1", bed1_}, {"ボーリング2", bed2_}};
+  const GeologyPairing pairing = {{"No.1", bed1_}, {"ボーリング2", bed2_}, {"No.3", bed3_}};
   WriteGeologyPairing(project_, pairing);
   const std::string json = ReadText(Pairing());
   EXPECT_NE(json.find("\"bed/BED0001.XML\""), std::string::npos) << json;
@@ -54,7 +55,8 @@ TEST_F(PairingFolder, IsWrittenOnlyWhenAskedWithRelativePathsAndReadBack) {
   std::filesystem::rename(moved, folder_.Path());
   EXPECT_EQ(warning, "");
   EXPECT_EQ(read, (GeologyPairing{{"No.1", (moved / "bed/BED0001.XML").string()},
-                                  {"ボーリング2", (moved / "現場 2.XML").string()}}));
+                                  {"ボーリング2", (moved / "現場 2.XML").string()},
+                                  {"No.3", (moved / "bed/\xE9t\xE9.XML").string()}}));
 }
 
 TEST_F(PairingFolder, ABadOneWarnsOnceAndPairsNothing) {

@@ -1,5 +1,8 @@
 #include "host/geology/GeologyPairing.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -38,7 +41,8 @@ GeologyPairing Parse(const std::string& text, const QString& folder, std::string
       return {};
     }
     const QString path = QDir::cleanPath(QDir(folder).filePath(it.value().toString()));
-    if (!QFileInfo(path).isFile()) {
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(NativePath(path), ignored)) {
       problem = "ボーリング " + it.key().toStdString() + " の柱状図データ " + Shown(NativePath(path)) + " がありません";
       return {};
     }
@@ -61,7 +65,9 @@ std::string GeologyPairingPath(const std::string& projectPath) {
 GeologyPairing ReadGeologyPairing(const std::string& projectPath, std::string& warning) {
   warning.clear();
   const std::string path = GeologyPairingPath(projectPath);
-  if (!QFileInfo::exists(PathText(path)) && !QFileInfo(PathText(path)).isSymLink()) return {};
+  // Asked of the system by the name's bytes: Qt's file functions lose those that are not UTF-8.
+  std::error_code ignored;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(path, ignored))) return {};
   std::string problem;
   GeologyPairing pairing;
   try {
