@@ -13,7 +13,7 @@ shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   targets=(Resistivitycsv_fuzz Lasfile_fuzz Logdataxml_fuzz Resistrasettingdata_fuzz Boriohelper_fuzz Lxdrawif_fuzz Project_fuzz
-    Xmlscanner_libxml2_fuzz)
+    Bedfile_fuzz Xmlscanner_libxml2_fuzz)
 fi
 
 bash scripts/setup.sh

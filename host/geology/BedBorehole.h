@@ -1,0 +1,67 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/geology/Room.h"
+
+// One borehole of boring exchange data as read from a BED file. Texts are UTF-8; depths
+// are metres below the collar. What the file does not give is std::nullopt, never zero.
+
+// An angle as the file writes it: degrees, minutes and seconds, each given or not.
+struct BedAngle {
+  std::optional<double> degrees;
+  std::optional<double> minutes;
+  std::optional<double> seconds;
+};
+
+struct BedPosition {
+  BedAngle longitude;
+  BedAngle latitude;
+  std::optional<std::string> geodeticSystem;  // the file's code, as written
+};
+
+// A stretch of the hole: its top is the bottom of the one above it (0 for the first).
+struct BedLayer {
+  double top = 0;
+  double bottom = 0;
+  std::optional<std::string> name;
+  std::optional<std::string> symbol;
+};
+
+struct BedColour {
+  double top = 0;
+  double bottom = 0;
+  std::optional<std::string> name;
+};
+
+struct BedPenetrationTest {
+  double depth = 0;                     // where the test starts
+  std::optional<int> blows;             // total blow count
+  std::optional<double> penetrationCm;  // total penetration of those blows
+  // The blow count for 30 cm: blows × 30 / penetration when the sampler went in less
+  // than 30 cm, otherwise the blow count. None when either is missing or the
+  // penetration is not above zero.
+  std::optional<double> nValue;
+};
+
+struct BedWaterLevel {
+  double depth = 0;
+  std::optional<std::string> date;  // as the file writes it
+};
+
+struct BedBorehole {
+  std::string version;  // the file's DTD_version, as written
+  std::optional<std::string> boreholeName;
+  std::optional<std::string> surveyName;
+  BedPosition position;
+  std::optional<double> collarElevation;  // metres above the datum
+  std::optional<double> totalLength;      // metres drilled
+  std::vector<BedLayer> layers;           // top to bottom, never empty
+  std::vector<BedColour> colours;
+  std::vector<BedPenetrationTest> penetrationTests;
+  std::vector<BedWaterLevel> waterLevels;
+  // What was left out or could not be read, one line each, for the user.
+  std::vector<std::string> problems;
+};

@@ -1,0 +1,339 @@
+#include "host/geology/BedReader.h"
+
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "host/files/UserFile.h"
+#include "host/projectfile/TextEncoding.h"
+#include "host/projectfile/XmlScanner.h"
+
+namespace {
+
+const std::string kRoot = "ボーリング情報";
+const std::string kTitle = "標題情報";
+const std::string kCore = "コア情報";
+const std::string kColour = "色調";
+const std::string kTest = "標準貫入試験";
+const std::string kWater = "孔内水位";
+
+// What differs between the versions the reader knows.
+struct Version {
+  double number;
+  const char* totalLength;  // in ボーリング基本情報
+  const char* layer;        // the record of one layer in コア情報, and its fields
+  const char* layerBottom;
+  const char* layerName;
+  const char* layerSymbol;
+  double penetrationPerCm;  // 4.00 gives penetrations in millimetres, the others in centimetres
+};
+
+const Version kVersions[] = {
+    {2.10, "総掘進長", "土質岩種区分", "土質岩種区分_下端深度", "土質岩種区分_土質岩種区分1",
+     "土質岩種区分_土質岩種記号1", 1},
+    {3.00, "総掘進長", "岩石土区分", "岩石土区分_下端深度", "岩石土区分_岩石土名", "岩石土区分_岩石土記号", 1},
+    {4.00, "総削孔長", "工学的地質区分名現場土質名", "工学的地質区分名現場土質名_下端深度",
+     "工学的地質区分名現場土質名_工学的地質区分名現場土質名",
+     "工学的地質区分名現場土質名_工学的地質区分名現場土質名記号", 10},
+};
+
+std::string_view Trimmed(std::string_view text) {
+  const size_t begin = text.find_first_not_of(" \t\r\n");
+  if (begin == std::string_view::npos) return {};
+  return text.substr(begin, text.find_last_not_of(" \t\r\n") + 1 - begin);
+}
+
+std::optional<double> ParseNumber(std::string_view text) {
+  double value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || stop != end || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+const Version* FindVersion(std::string_view text) {
+  const std::optional<double> number = ParseNumber(Trimmed(text));
+  if (!number) return nullptr;
+  for (const Version& version : kVersions) {
+    if (std::fabs(*number - version.number) < 1e-9) return &version;
+  }
+  return nullptr;
+}
+
+// The direct children of one record of コア情報, by name; the first of a name counts.
+using Fields = std::map<std::string, std::string, std::less<>>;
+struct Record {
+  std::string name;
+  Fields fields;
+};
+
+// Collects, in one pass and without recursion, the texts of the elements two levels
+// under 標題情報 and the records of コア情報 that the model takes.
+class BedHandler : public XmlHandler {
+ public:
+  void StartElement(std::string_view name, const std::vector<XmlAttribute>& attributes, size_t, size_t, bool) override {
+    if (root_.empty() && path_.empty()) {
+      root_ = name;
+      for (const XmlAttribute& attribute : attributes) {
+        if (attribute.name == "DTD_version") versionText_ = std::string(attribute.value);
+      }
+      if (root_ == kRoot) version_ = FindVersion(versionText_);
+      path_.emplace_back(name);
+      return;
+    }
+    path_.emplace_back(name);
+    if (version_ == nullptr) return;
+    if (path_.size() == 3 && path_[1] == kCore && Wanted(path_[2])) record_ = Record{std::string(name), {}};
+    if (path_.size() == 4) text_.clear();
+  }
+
+  void EndElement(std::string_view, size_t, size_t) override {
+    if (version_ != nullptr) {
+      if (path_.size() == 4 && path_[1] == kTitle) {
+        header_.emplace(path_[2] + "/" + path_[3], text_);
+      } else if (path_.size() == 4 && record_ && path_[1] == kCore) {
+        record_->fields.emplace(path_[3], text_);
+      } else if (path_.size() == 3 && record_) {
+        records_.push_back(std::move(*record_));
+        record_.reset();
+      }
+    }
+    path_.pop_back();
+  }
+
+  void Text(std::string_view text) override {
+    if (version_ != nullptr && path_.size() == 4) text_.append(text);
+  }
+
+  const std::string& Root() const { return root_; }
+  const std::string& VersionText() const { return versionText_; }
+  const Version* FoundVersion() const { return version_; }
+  // The text of 標題情報's grandchild group/name, when the file gives it.
+  std::optional<std::string_view> Header(const std::string& group, const std::string& name) const {
+    const auto found = header_.find(group + "/" + name);
+    if (found == header_.end()) return std::nullopt;
+    return found->second;
+  }
+  const std::vector<Record>& Records() const { return records_; }
+
+ private:
+  bool Wanted(const std::string& name) const {
+    return name == version_->layer || name == kColour || name == kTest || name == kWater;
+  }
+
+  std::string root_;
+  std::string versionText_;
+  const Version* version_ = nullptr;
+  std::vector<std::string> path_;  // the open elements, root first
+  std::string text_;               // of the open element four levels down
+  std::map<std::string, std::string, std::less<>> header_;
+  std::optional<Record> record_;
+  std::vector<Record> records_;
+};
+
+// Turns the collected texts into the model, noting what it leaves out.
+class ModelBuilder {
+ public:
+  ModelBuilder(const BedHandler& handler, BedBorehole& borehole)
+      : handler_(handler), version_(*handler.FoundVersion()), borehole_(borehole) {}
+
+  void Build() {
+    borehole_.version = Trimmed(handler_.VersionText());
+    borehole_.boreholeName = HeaderText("調査基本情報", "ボーリング名");
+    borehole_.surveyName = HeaderText("調査基本情報", "調査名");
+    BedPosition& position = borehole_.position;
+    position.longitude = Angle("経度");
+    position.latitude = Angle("緯度");
+    position.geodeticSystem = HeaderText("経度緯度情報", "測地系");
+    borehole_.collarElevation = HeaderNumber("ボーリング基本情報", "孔口標高");
+    borehole_.totalLength = HeaderNumber("ボーリング基本情報", version_.totalLength);
+
+    double layerBottom = 0;
+    double colourBottom = 0;
+    size_t layers = 0, colours = 0, tests = 0, waters = 0;
+    for (const Record& record : handler_.Records()) {
+      if (record.name == version_.layer) {
+        if (const auto span = Interval(record, ++layers, version_.layerBottom, version_.layerName, layerBottom)) {
+          borehole_.layers.push_back({span->first, span->second, Text(record.fields, version_.layerName),
+                                      Text(record.fields, version_.layerSymbol)});
+        }
+      } else if (record.name == kColour) {
+        if (const auto span = Interval(record, ++colours, "色調_下端深度", "色調_色調名", colourBottom)) {
+          borehole_.colours.push_back({span->first, span->second, Text(record.fields, "色調_色調名")});
+        }
+      } else if (record.name == kTest) {
+        AddTest(record, ++tests);
+      } else if (record.name == kWater) {
+        AddWaterLevel(record, ++waters);
+      }
+    }
+  }
+
+ private:
+  static std::optional<std::string> Text(const Fields& fields, std::string_view name) {
+    const auto found = fields.find(name);
+    if (found == fields.end()) return std::nullopt;
+    const std::string_view text = Trimmed(found->second);
+    if (text.empty()) return std::nullopt;
+    return std::string(text);
+  }
+
+  // A number the file may give; what it gives and is no number is noted and left out.
+  std::optional<double> Number(std::optional<std::string_view> text, const std::string& what) {
+    if (!text) return std::nullopt;
+    const std::string_view trimmed = Trimmed(*text);
+    if (trimmed.empty()) return std::nullopt;
+    std::optional<double> number = ParseNumber(trimmed);
+    if (!number) Note(what + " の「" + std::string(trimmed) + "」は数値ではありません");
+    return number;
+  }
+
+  std::optional<std::string> HeaderText(const std::string& group, const std::string& name) const {
+    const std::optional<std::string_view> text = handler_.Header(group, name);
+    if (!text || Trimmed(*text).empty()) return std::nullopt;
+    return std::string(Trimmed(*text));
+  }
+
+  std::optional<double> HeaderNumber(const std::string& group, const std::string& name) {
+    return Number(handler_.Header(group, name), name);
+  }
+
+  BedAngle Angle(const std::string& prefix) {
+    return {HeaderNumber("経度緯度情報", prefix + "_度"), HeaderNumber("経度緯度情報", prefix + "_分"),
+            HeaderNumber("経度緯度情報", prefix + "_秒")};
+  }
+
+  std::optional<double> FieldNumber(const Record& record, size_t index, const std::string& field) {
+    const auto found = record.fields.find(field);
+    if (found == record.fields.end()) return std::nullopt;
+    return Number(std::string_view(found->second), Where(record, index) + " の " + field);
+  }
+
+  static std::string Where(const Record& record, size_t index) {
+    return record.name + " の " + std::to_string(index) + " 番目";
+  }
+
+  // The top and bottom of a record given by its bottom depth: it starts where the one
+  // before it ended. One left out is also called by its name, which the user finds it by.
+  std::optional<std::pair<double, double>> Interval(const Record& record, size_t index, const std::string& bottomField,
+                                                    const std::string& nameField, double& lastBottom) {
+    const std::optional<double> bottom = FieldNumber(record, index, bottomField);
+    if (bottom && *bottom > lastBottom) {
+      const double top = lastBottom;
+      lastBottom = *bottom;
+      return std::pair{top, *bottom};
+    }
+    const std::optional<std::string> name = Text(record.fields, nameField);
+    const std::string which = Where(record, index) + (name ? " (" + *name + ")" : std::string());
+    if (!bottom) {
+      Note(which + "は下端深度がないため読み飛ばしました");
+    } else {
+      Note(which + "は下端深度 " + Shown(*bottom) + " m が上の下端 " + Shown(lastBottom) +
+           " m より深くないため読み飛ばしました");
+    }
+    return std::nullopt;
+  }
+
+  void AddTest(const Record& record, size_t index) {
+    const std::optional<double> depth = FieldNumber(record, index, "標準貫入試験_開始深度");
+    if (!depth) {
+      Note(Where(record, index) + "は開始深度がないため読み飛ばしました");
+      return;
+    }
+    BedPenetrationTest test;
+    test.depth = *depth;
+    if (const std::optional<double> blows = FieldNumber(record, index, "標準貫入試験_合計打撃回数")) {
+      if (*blows >= 0 && *blows <= 1e6 && std::floor(*blows) == *blows) {
+        test.blows = static_cast<int>(*blows);
+      } else {
+        Note(Where(record, index) + " の打撃回数 " + Shown(*blows) + " は回数ではありません");
+      }
+    }
+    if (const std::optional<double> penetration = FieldNumber(record, index, "標準貫入試験_合計貫入量")) {
+      if (*penetration >= 0) {
+        test.penetrationCm = *penetration / version_.penetrationPerCm;
+      } else {
+        Note(Where(record, index) + " の貫入量 " + Shown(*penetration) + " は負です");
+      }
+    }
+    if (test.blows && test.penetrationCm && *test.penetrationCm > 0) {
+      test.nValue = *test.penetrationCm < 30 ? *test.blows * 30.0 / *test.penetrationCm : *test.blows;
+    }
+    borehole_.penetrationTests.push_back(test);
+  }
+
+  void AddWaterLevel(const Record& record, size_t index) {
+    const std::optional<double> depth = FieldNumber(record, index, "孔内水位_孔内水位");
+    if (!depth) {
+      Note(Where(record, index) + "は水位がないため読み飛ばしました");
+      return;
+    }
+    borehole_.waterLevels.push_back({*depth, Text(record.fields, "孔内水位_測定年月日")});
+  }
+
+  static std::string Shown(double value) {
+    char text[32];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value);
+    return error == std::errc() ? std::string(text, end) : std::string("?");
+  }
+
+  void Note(std::string problem) { borehole_.problems.push_back(std::move(problem)); }
+
+  const BedHandler& handler_;
+  const Version& version_;
+  BedBorehole& borehole_;
+};
+
+}  // namespace
+
+BedBorehole ParseBed(std::string_view bytes, const std::string& name) {
+  const std::string prefix = "柱状図データ " + name;
+  TextEncoding encoding;
+  std::string decoded;
+  try {
+    encoding = TextEncoding::Detect(bytes);
+  } catch (const EncodingError& error) {
+    throw BedError(prefix + " を読めません: " + error.what());
+  }
+  try {
+    if (!encoding.IsUtf8()) decoded = encoding.Decode(bytes);
+  } catch (const EncodingError& error) {
+    throw BedError(prefix + " の " + std::to_string(encoding.LineAt(bytes, error.Offset())) +
+                   " 行目を読めません: " + error.what());
+  }
+  BedHandler handler;
+  XmlFault fault;
+  if (!ScanXml(encoding.IsUtf8() ? bytes : std::string_view(decoded), handler, fault)) {
+    throw BedError(prefix + " の " + std::to_string(fault.line) + " 行 " + std::to_string(fault.column) +
+                   " 列目が正しくありません: " + fault.reason);
+  }
+  if (handler.Root() != kRoot) {
+    throw BedError(prefix + " はボーリング交換用データではありません (ルート要素が " + kRoot + " ではありません)");
+  }
+  if (Trimmed(handler.VersionText()).empty()) {
+    throw BedError(prefix + " には版 (" + kRoot + " の DTD_version) がありません");
+  }
+  if (handler.FoundVersion() == nullptr) {
+    throw BedError(prefix + " の版 (DTD_version「" + handler.VersionText() +
+                   "」) には対応していません。読めるのは 2.10、3.00、4.00 です");
+  }
+  BedBorehole borehole;
+  ModelBuilder(handler, borehole).Build();
+  if (borehole.layers.empty()) {
+    throw BedError(prefix + " には地層 (" + handler.FoundVersion()->layer + ") がありません");
+  }
+  return borehole;
+}
+
+BedBorehole ReadBedFile(const std::string& path) {
+  std::string bytes;
+  try {
+    bytes = ReadUserFile(path);
+  } catch (const FileError& error) {
+    throw BedError("柱状図データ " + path + " を開けません: " + error.what());
+  }
+  return ParseBed(bytes, path);
+}

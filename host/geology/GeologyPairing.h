@@ -1,0 +1,28 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "host/geology/Room.h"
+
+// Which BED file belongs to which of a project's boreholes, kept in a small JSON file
+// beside the project and named after it (site.xml: site.geology.json), never in the
+// project file itself. It holds the paths relative to the project's folder:
+//
+//   { "boreholes": { "No.1": "bed/BED0001.XML" } }
+//
+// It is written only when the user pairs a file, never on its own.
+
+// Borehole name (UTF-8) to the path of its BED file.
+using GeologyPairing = std::map<std::string, std::string>;
+
+// Where the pairing of the project at projectPath is kept.
+std::string GeologyPairingPath(const std::string& projectPath);
+
+// The pairing kept for the project, with the paths as seen from here. No file means
+// nothing paired. A file that cannot be read, is not such JSON or names a BED file that
+// is not there pairs nothing either, and warning says so, once, for the user.
+GeologyPairing ReadGeologyPairing(const std::string& projectPath, std::string& warning);
+
+// Keeps pairing for the project, whole or not at all. Raises FileError.
+void WriteGeologyPairing(const std::string& projectPath, const GeologyPairing& pairing);
