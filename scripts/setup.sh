@@ -18,6 +18,11 @@ packages=(
   # (libclang_rt.fuzzer) and the sanitizer runtimes.
   clang libclang-rt-14-dev
   libxml2-dev  # the reference the XML scanner's differential fuzz target compares with
+  # The Debian package and its checks: dpkg-shlibdeps works out the dependencies, the
+  # validators check the desktop entry, the MIME type, the AppStream metadata, the manual
+  # pages and the package as a whole.
+  dpkg-dev fakeroot file lintian desktop-file-utils appstream shared-mime-info man-db
+  libglib2.0-bin  # gio, which tells a file's type as a file manager does
 )
 
 missing=()
