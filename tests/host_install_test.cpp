@@ -71,8 +71,8 @@ bool HostInstallTest::installed_ = false;
 
 TEST_F(HostInstallTest, InstallsTheProgramItsAddonsAndTheExampleAndNothingOfTheBuild) {
   for (const char* file : {"bin/borehole-host", "lib/borehole-host/addons/ResistraData.so",
-                           "lib/borehole-host/addons/Resistra.so", "lib/borehole-host/libresistra-rtl.so",
-                           "lib/borehole-host/libresistra-vcl.so", "share/doc/borehole-host/examples/project.xml",
+                           "lib/borehole-host/addons/Resistra.so", "lib/borehole-host/platform/libresistra-rtl.so",
+                           "lib/borehole-host/platform/libresistra-vcl.so", "share/doc/borehole-host/examples/project.xml",
                            "share/doc/borehole-host/examples/No.5.las", "share/applications/borehole-host.desktop",
                            "share/mime/packages/borehole-host.xml", "share/man/man1/borehole-host-render.1.gz"}) {
     EXPECT_TRUE(fs::is_regular_file(Prefix() / file)) << file;
