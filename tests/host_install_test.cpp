@@ -40,8 +40,9 @@ class HostInstallTest : public ::testing::Test {
   static fs::path Prefix() { return prefix_->Path(); }
   static fs::path Addons() { return Prefix() / "lib/borehole-host/addons"; }
 
-  Result Host(const std::vector<std::string>& args) {
-    std::string command = "'" + (Prefix() / "bin/borehole-host").string() + "'";
+  // runAs: a command that runs the program as another user, or nothing.
+  Result Host(const std::vector<std::string>& args, const std::string& runAs = "") {
+    std::string command = runAs + "'" + (Prefix() / "bin/borehole-host").string() + "'";
     for (const std::string& arg : args) command += " '" + arg + "'";
     command += " >'" + work_.PathOf("out.txt") + "' 2>'" + work_.PathOf("err.txt") + "' </dev/null";
     Result result;
@@ -54,11 +55,11 @@ class HostInstallTest : public ::testing::Test {
   }
 
   // The installed example drawn as the installed program finds it.
-  Result RenderExample(std::vector<std::string> more = {}) {
+  Result RenderExample(std::vector<std::string> more = {}, const std::string& runAs = "") {
     std::vector<std::string> args = {"render", (Prefix() / "share/doc/borehole-host/examples/project.xml").string(),
                                      "--out", work_.PathOf("pictures"), "--settings", work_.PathOf("none.json")};
     args.insert(args.end(), more.begin(), more.end());
-    return Host(args);
+    return Host(args, runAs);
   }
 
   TempFolder work_;
@@ -122,14 +123,17 @@ TEST_F(HostInstallTest, AMissingOrUnreadableAddonFolderIsNamedWithTheOptionThatC
   EXPECT_NE(one.err.find("--addons"), std::string::npos);
   fs::rename(moved, Addons() / "Resistra.so");
 
-  if (geteuid() != 0) {  // the superuser reads any folder
-    fs::permissions(Addons(), fs::perms::none);
-    const Result unreadable = RenderExample();
-    fs::permissions(Addons(), fs::perms::owner_all);
-    EXPECT_EQ(unreadable.status, 1);
-    EXPECT_NE(unreadable.err.find("アドオンのフォルダ " + Addons().string() + " を読めません"), std::string::npos)
-        << unreadable.err;
-  }
+  // The superuser reads any folder, so the program then runs as nobody.
+  const std::string asUser = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  fs::permissions(Prefix(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(Addons(), fs::perms::none);
+  const Result unreadable = RenderExample({}, asUser);
+  fs::permissions(Addons(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+  EXPECT_EQ(unreadable.status, 1);
+  EXPECT_EQ(unreadable.err, "borehole-host: アドオンのフォルダ " + Addons().string() +
+                                " を読めません (アクセスが許可されていません)。ResistraData.so と Resistra.so "
+                                "のあるフォルダを --addons で指定してください\n");
   EXPECT_EQ(RenderExample().status, 0) << "the folder is back";
 }
 
