@@ -23,6 +23,11 @@ packages=(
   # The drawing tests: SVG rendered by another program (rsvg-convert) to compare with
   # the PNG, and printed PDFs read back (pdfinfo, pdftotext, pdftoppm).
   librsvg2-bin poppler-utils
+  # The Debian package and its checks: dpkg-shlibdeps works out the dependencies, the
+  # validators check the desktop entry, the MIME type, the AppStream metadata, the manual
+  # pages and the package as a whole.
+  dpkg-dev fakeroot file lintian desktop-file-utils appstream shared-mime-info man-db
+  libglib2.0-bin  # gio, which tells a file's type as a file manager does
 )
 if [ "${1:-}" = --bench ]; then
   # pandas' read_csv is the benchmarks' reference for reading CSV (Debian's python3);

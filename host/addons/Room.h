@@ -1,9 +1,9 @@
 #pragma once
 
-// The room "addons": the add-ons as the host sees them. Loads each by file name with the
-// init handshake and binds its exports, gives the add-ons the boreholes they see (a
-// TBoringLogData with its data store), keeps their settings file, and turns what escapes
-// an add-on into a message.
+// The room "addons": the add-ons as the host sees them. Finds their folder, loads each
+// by file name with the init handshake and binds its exports, gives the add-ons the
+// boreholes they see (a TBoringLogData with its data store), keeps their settings file,
+// and turns what escapes an add-on into a message.
 //
 // May use: files; below the host, boundary, hostapi, lib, logdata, the run-time library
 // and Qt Core.

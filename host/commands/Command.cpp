@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "host/addons/AddonFolder.h"
 #include "host/addons/SettingsFile.h"
 #include "host/commands/ProgressLine.h"
 #include "host/files/NativePath.h"
@@ -16,10 +17,7 @@ void Command::ReadShared(const QCommandLineParser& parser) {
 }
 
 std::string Command::AddonFolder() const {
-  if (!addons_.empty()) return addons_;
-  std::error_code error;
-  const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::string(".") : self.parent_path().string();
+  return addons_.empty() ? DefaultAddonFolder() : addons_;
 }
 
 std::string Command::SettingsPath() const { return settings_.empty() ? DefaultSettingsPath() : settings_; }
@@ -35,7 +33,8 @@ std::unique_ptr<Session> Command::OpenSession(bool withViewer, const std::string
 }
 
 const char* const kSharedOptionsHelp =
-    "  --addons DIR      アドオン (ResistraData.so, Resistra.so) のフォルダ (既定: 実行ファイルのフォルダ)\n"
+    "  --addons DIR      アドオン (ResistraData.so, Resistra.so) のフォルダ\n"
+    "                    (既定: 実行ファイルのフォルダ、そこになければ実行ファイルから見た ../lib/borehole-host/addons)\n"
     "  --settings FILE   アドオンの設定ファイル (既定: ~/.config/borehole-host/addons.json)\n";
 
 std::string Command::FullHelp() const {

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "host/addons/AddonFolder.h"
 #include "host/addons/ExceptionText.h"
 #include "host/addons/HostBorehole.h"
 
@@ -28,9 +29,9 @@ std::unique_ptr<FileLock> Lock(const std::string& path, std::chrono::millisecond
 }  // namespace
 
 Session::Session(const std::string& folder, bool withViewer, const std::string& settingsPath) {
-  data_ = std::make_unique<DataAddon>(folder + "/ResistraData.so");
+  data_ = std::make_unique<DataAddon>(AddonFile(folder, "ResistraData.so"));
   if (!withViewer) return;
-  viewer_ = std::make_unique<ViewerAddon>(folder + "/Resistra.so");
+  viewer_ = std::make_unique<ViewerAddon>(AddonFile(folder, "Resistra.so"));
   viewer_->set_data_accesser(AccessBorehole);
 
   settings_ = std::make_unique<SettingsFile>(settingsPath);
