@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "tests/FileText.h"
+#include "tests/HostRun.h"
 
 namespace fs = std::filesystem;
 
@@ -21,11 +22,7 @@ namespace {
 const std::string kHost = std::string(ADDON_DIR) + "/borehole-host";
 const fs::path kData = TEST_DATA_DIR;
 
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using Result = HostResult;
 
 class HostCliTest : public ::testing::Test {
  protected:
@@ -41,16 +38,7 @@ class HostCliTest : public ::testing::Test {
   // prefix: shell commands run before the host in its own subshell, such as resource
   // limits; the output is caught through pipes, so the limits do not touch it.
   Result Host(const std::vector<std::string>& args, const std::string& prefix = "") {
-    std::string command = "( ( (" + prefix + "exec '" + kHost + "'";
-    for (const std::string& arg : args) command += " '" + arg + "'";
-    command += " </dev/null); echo $? >'" + (dir_ / "status.txt").string() + "') 2>&1 1>&3 | cat >'" +
-               (dir_ / "err.txt").string() + "') 3>&1 | cat >'" + (dir_ / "out.txt").string() + "'";
-    Result result;
-    if (std::system(command.c_str()) != 0) return result;
-    result.status = std::stoi(ReadText(dir_ / "status.txt"));
-    result.out = ReadText(dir_ / "out.txt");
-    result.err = ReadText(dir_ / "err.txt");
-    return result;
+    return RunHost(kHost, args, dir_, prefix);
   }
 
   // The example project, as 現場.xml, with every borehole's file imported.

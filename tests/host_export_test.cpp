@@ -1,7 +1,6 @@
 // borehole-host export: what it writes reads back through the program's own import.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,6 +12,8 @@
 #include <sstream>
 
 #include "tests/FileText.h"
+#include "tests/HostRun.h"
+#include "tests/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -20,11 +21,7 @@ namespace {
 
 const std::string kHost = std::string(ADDON_DIR) + "/borehole-host";
 
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using Result = HostResult;
 
 std::string Ev(const char* depth, const char* value) {
   return std::string("<data><depth>") + depth + "</depth><ev>" + value + "</ev></data>";
@@ -173,26 +170,13 @@ std::string LasProblems(const std::string& text) {
 class HostExportTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / (std::string("host_export_test_") + std::to_string(getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     project_ = dir_ / "project.xml";
     WriteText(project_, ProjectText());
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
-  Result Host(const std::vector<std::string>& args) {
-    std::string command = "'" + kHost + "'";
-    for (const std::string& arg : args) command += " '" + arg + "'";
-    command += " --settings '" + (dir_ / "addons.json").string() + "' </dev/null >'" + (dir_ / "out.txt").string() +
-               "' 2>'" + (dir_ / "err.txt").string() + "'; echo $? >'" + (dir_ / "status.txt").string() + "'";
-    Result result;
-    if (std::system(command.c_str()) != 0) return result;
-    result.status = std::stoi(ReadText(dir_ / "status.txt"));
-    result.out = ReadText(dir_ / "out.txt");
-    result.err = ReadText(dir_ / "err.txt");
-    return result;
+  Result Host(std::vector<std::string> args) {
+    args.insert(args.end(), {"--settings", (dir_ / "addons.json").string()});
+    return RunHost(kHost, args, dir_);
   }
 
   // Exports every case into folder, imports each file into its empty borehole of a copy
@@ -248,7 +232,8 @@ class HostExportTest : public ::testing::Test {
     }
   }
 
-  fs::path dir_;
+  TempFolder folder_;
+  const fs::path& dir_ = folder_.Path();
   fs::path project_;
 };
 
