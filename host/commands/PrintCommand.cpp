@@ -5,6 +5,7 @@
 #include <iostream>
 #include <optional>
 
+#include "host/commands/GeologyFolder.h"
 #include "host/commands/ProgressLine.h"
 #include "host/drawing/LogExport.h"
 #include "host/drawing/LogPages.h"
@@ -17,7 +18,7 @@ class PrintCommand : public Command {
  public:
   const char* Help() const override {
     return "使い方: borehole-host print PROJECT -o FILE.pdf [--boring NAME ...] [--paper A4|A3] [--from M] [--to M] "
-           "[--title TEXT] [OPTIONS]\n"
+           "[--title TEXT] [--geology DIR] [OPTIONS]\n"
            "\n"
            "  ボーリングごとに柱状図を用紙に分けて印刷し、1 つの PDF にまとめる。ボーリングごとに新しいページから始め、\n"
            "  どのページにも表題欄 (ファイル名、現場名、ボーリング名、縮尺、深度、日付、ページ) を付ける\n"
@@ -27,7 +28,8 @@ class PrintCommand : public Command {
            "  --paper PAPER     用紙 A4 か A3 (既定: A4)\n"
            "  --from M          この深度 (m) から印刷する (既定: 柱状図の上端)\n"
            "  --to M            この深度 (m) まで印刷する (既定: 柱状図の下端)。範囲にかからないボーリングは除く\n"
-           "  --title TEXT      表題欄の現場名 (200 文字まで)\n";
+           "  --title TEXT      表題欄の現場名 (200 文字まで)\n"
+           "  --geology DIR     このフォルダの柱状図データ (BED*.XML) をボーリング名で合わせ、地質柱状図と N 値を描き添える\n";
   }
   void AddOptions(QCommandLineParser& parser) override {
     parser.addOption({{QStringLiteral("o"), QStringLiteral("out")}, QString(), QStringLiteral("FILE")});
@@ -36,6 +38,7 @@ class PrintCommand : public Command {
     parser.addOption({QStringLiteral("from"), QString(), QStringLiteral("M")});
     parser.addOption({QStringLiteral("to"), QString(), QStringLiteral("M")});
     parser.addOption({QStringLiteral("title"), QString(), QStringLiteral("TEXT")});
+    parser.addOption({QStringLiteral("geology"), QString(), QStringLiteral("DIR")});
   }
   void Read(const QCommandLineParser& parser, const QStringList& arguments) override {
     project_ = ProjectArgument(arguments);
@@ -48,6 +51,7 @@ class PrintCommand : public Command {
     to_ = ReadMetres(parser, QStringLiteral("to"));
     title_.site = parser.value(QStringLiteral("title"));
     title_.projectName = QFileInfo(PathText(project_)).fileName();
+    if (parser.isSet(QStringLiteral("geology"))) geology_ = NativePath(parser.value(QStringLiteral("geology")));
   }
   int Run() override;
 
@@ -58,6 +62,7 @@ class PrintCommand : public Command {
   QString paper_;
   std::optional<double> from_, to_;
   TitleBlock title_;
+  std::optional<std::string> geology_;  // a folder of BED files
 };
 
 int PrintCommand::Run() {
@@ -69,8 +74,10 @@ int PrintCommand::Run() {
   for (Project::Borehole* borehole : SelectBoreholes(session->CurrentProject(), borings_)) {
     logs.push_back(borehole->log.get());
   }
+  const BoreholeGeology geology =
+      geology_ ? ReadGeologyFolder(*geology_, session->CurrentProject().Boreholes(), std::cerr) : BoreholeGeology();
   std::vector<String> missed;
-  const std::vector<LogSheet> sheets = SheetsToPrint(session->Viewer(), logs, 1000, from_, to_, &missed);
+  const std::vector<LogSheet> sheets = SheetsToPrint(session->Viewer(), logs, 1000, from_, to_, &missed, geology);
   for (const String& name : missed) {
     std::cerr << "ボーリング " << ToUtf8(name) << " は深度の範囲にかからないため印刷しません\n";
   }

@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "host/addons/ExceptionText.h"
+#include "host/commands/GeologyFolder.h"
 #include "host/commands/ProgressLine.h"
 #include "host/drawing/LogExport.h"
 #include "host/drawing/LogPages.h"
@@ -26,6 +27,7 @@ struct RenderOptions {
   std::optional<double> from;  // metres
   std::optional<double> to;
   std::optional<QString> paper;  // A4 or A3: a PDF of one page per sheet
+  std::optional<std::string> geology;  // a folder of BED files
 };
 
 void AddRenderOptions(QCommandLineParser& parser) {
@@ -37,6 +39,7 @@ void AddRenderOptions(QCommandLineParser& parser) {
   parser.addOption({QStringLiteral("from"), QString(), QStringLiteral("M")});
   parser.addOption({QStringLiteral("to"), QString(), QStringLiteral("M")});
   parser.addOption({QStringLiteral("paged"), QString(), QStringLiteral("A4|A3")});
+  parser.addOption({QStringLiteral("geology"), QString(), QStringLiteral("DIR")});
 }
 
 RenderOptions ReadRenderOptions(const QCommandLineParser& parser) {
@@ -55,6 +58,7 @@ RenderOptions ReadRenderOptions(const QCommandLineParser& parser) {
   options.from = ReadMetres(parser, QStringLiteral("from"));
   options.to = ReadMetres(parser, QStringLiteral("to"));
   if (parser.isSet(QStringLiteral("paged"))) options.paper = parser.value(QStringLiteral("paged"));
+  if (parser.isSet(QStringLiteral("geology"))) options.geology = NativePath(parser.value(QStringLiteral("geology")));
   if (options.output.empty()) throw UsageError("render には --out DIR が必要です");
   return options;
 }
@@ -63,7 +67,7 @@ class RenderCommand : public Command {
  public:
   const char* Help() const override {
     return "使い方: borehole-host render PROJECT --out DIR [--boring NAME ...] [--format png|svg|pdf] [--scale N] "
-           "[--dpi N] [--from M] [--to M] [--paged A4|A3] [OPTIONS]\n"
+           "[--dpi N] [--from M] [--to M] [--paged A4|A3] [--geology DIR] [OPTIONS]\n"
            "\n"
            "  ボーリングごとに柱状図を 1 枚ずつ描き、書いたファイルのパスを表示する\n"
            "\n"
@@ -74,7 +78,8 @@ class RenderCommand : public Command {
            "  --dpi N           PNG の解像度 (30 から 1200、既定: 150)\n"
            "  --from M          この深度 (m) から描く (既定: 柱状図の上端)\n"
            "  --to M            この深度 (m) まで描く (既定: 柱状図の下端)\n"
-           "  --paged PAPER     A4 か A3 の用紙に分けた PDF にする (ページごとに見出しとページ番号。--format pdf と)\n";
+           "  --paged PAPER     A4 か A3 の用紙に分けた PDF にする (ページごとに見出しとページ番号。--format pdf と)\n"
+           "  --geology DIR     このフォルダの柱状図データ (BED*.XML) をボーリング名で合わせ、地質柱状図と N 値を描き添える\n";
   }
   void AddOptions(QCommandLineParser& parser) override { AddRenderOptions(parser); }
   void Read(const QCommandLineParser& parser, const QStringList& arguments) override {
@@ -92,6 +97,9 @@ class RenderCommand : public Command {
 int RenderCommand::Run() {
   const std::unique_ptr<Session> session = OpenSession(true, project_);
   const std::vector<Project::Borehole*> boreholes = SelectBoreholes(session->CurrentProject(), options_.borings);
+  const BoreholeGeology geology =
+      options_.geology ? ReadGeologyFolder(*options_.geology, session->CurrentProject().Boreholes(), std::cerr)
+                       : BoreholeGeology();
   std::filesystem::create_directories(options_.output);
   const char* extension = options_.format == ExportFormat::Png   ? ".png"
                           : options_.format == ExportFormat::Svg ? ".svg"
@@ -118,6 +126,7 @@ int RenderCommand::Run() {
       exported.toMetres = options_.to;
       if (options_.paper) exported.paper = PaperByName(*options_.paper);
       exported.title.projectName = QFileInfo(PathText(project_)).fileName();
+      exported.geology = geology;
       ExportLog(session->Viewer(), {borehole.log.get()}, PathText(path), exported);
       line.Clear();
       std::cout << path << "\n" << std::flush;  // the bytes, for scripts

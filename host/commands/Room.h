@@ -4,7 +4,7 @@
 // dump, render, trace), each on a session: the add-ons and the open project, opened and
 // closed in the order they must go.
 //
-// May use: projectfile, drawing, logexport and what they use; the UI stand-in, through which the
+// May use: projectfile, geology, drawing, logexport and what they use; the UI stand-in, through which the
 // import runs the viewer's dialogs unattended.
 //
 // Every header of the room includes this one: it compiles only in a target that links

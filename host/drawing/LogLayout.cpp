@@ -53,7 +53,7 @@ void Survey(TBoringLogData* borehole, int32_t& deepest, size_t& logCount) {
 }  // namespace
 
 int32_t LogLayout::ColumnsRight() const {
-  int64_t right = axisWidth;
+  int64_t right = static_cast<int64_t>(axisWidth) + geologyWidth;
   for (const Column& column : columns) right += column.width;
   return Clamp(right);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "host/addons/ViewerAddon.h"
@@ -9,9 +10,12 @@
 #include "hostapi/Drawlogcommon.h"
 #include "hostapi/Lxdrawsurface.h"
 
+struct BedBorehole;
+
 // How one borehole's log stands on the page. Drawing units are 0.01 mm; the depth
 // scale is given in units per metre (1000 is 1:100). From the left: the depth axis,
-// then the viewer's columns side by side, each with its header on top (y from 0 to
+// the borehole's geology when it has any (GeologyColumn.h), then the viewer's columns
+// side by side, each with its header on top (y from 0 to
 // HeaderHeight) and its body below (HeaderHeight to HeaderHeight + BodyLength).
 struct LogLayout {
   struct Column {
@@ -30,6 +34,8 @@ struct LogLayout {
   int32_t headerHeight = 2500;
   int32_t bodyLength = 0;
   std::vector<Column> columns;
+  std::shared_ptr<const BedBorehole> geology;  // none: no geology columns
+  int32_t geologyWidth = 0;                    // between the axis and the viewer's columns
 
   // The right edge of the last column.
   int32_t ColumnsRight() const;

@@ -10,7 +10,6 @@ namespace {
 
 constexpr int32_t kMetre = 100000;        // TDepth value of one metre
 constexpr double kUnitsPerInch = 2540.0;  // drawing units are 0.01 mm
-constexpr int32_t kFooter = kTitleBlockHeight + kTitleBlockGap;  // at the foot of the page, never shrunk
 
 QString Metres(double depthValue) { return QString::number(depthValue / kMetre, 'f', 2); }
 
@@ -51,7 +50,8 @@ PagePlan PlanPages(const LogSheet& sheet, double width, double height) {
   if (sheet.Empty()) return plan;
   plan.shrink = std::min(1.0, width / std::max(1, sheet.Width()));
   const double fixed = sheet.HeaderHeight() + (sheet.PageHeight() - sheet.Height());
-  const double body = (height - kFooter) / plan.shrink - fixed;
+  // The title block at the foot of the page is never shrunk.
+  const double body = (height - TitleBlockHeight(sheet) - kTitleBlockGap) / plan.shrink - fixed;
   const double step = body * kMetre / sheet.UnitsPerMetre();
   if (body <= 0 || step < 1) throw PageError("用紙が小さすぎて柱状図が収まりません");
   const bool wholeMetres = step >= kMetre;
@@ -68,7 +68,8 @@ PagePlan PlanPages(const LogSheet& sheet, double width, double height) {
 
 std::vector<LogSheet> SheetsToPrint(ViewerAddon& viewer, const std::vector<TBoringLogData*>& boreholes,
                                     int32_t unitsPerMetre, std::optional<double> fromMetres,
-                                    std::optional<double> toMetres, std::vector<String>* missed) {
+                                    std::optional<double> toMetres, std::vector<String>* missed,
+                                    const BoreholeGeology& geology) {
   const double from = fromMetres ? *fromMetres * kMetre : -HUGE_VAL;
   const double to = toMetres ? *toMetres * kMetre : HUGE_VAL;
   if (!std::isfinite(fromMetres.value_or(0)) || !std::isfinite(toMetres.value_or(0))) {
@@ -78,7 +79,7 @@ std::vector<LogSheet> SheetsToPrint(ViewerAddon& viewer, const std::vector<TBori
   std::vector<LogSheet> sheets;
   double shallowest = HUGE_VAL, deepest = -HUGE_VAL;
   for (TBoringLogData* borehole : boreholes) {
-    LogSheet sheet = LayoutSheet(viewer, {borehole}, unitsPerMetre);
+    LogSheet sheet = LayoutSheet(viewer, {borehole}, unitsPerMetre, geology);
     shallowest = std::min<double>(shallowest, sheet.TopDepth());
     deepest = std::max<double>(deepest, sheet.BottomDepth());
     const double top = std::max<double>(from, sheet.TopDepth());
@@ -138,7 +139,7 @@ void PrintSheets(const std::vector<LogSheet>& sheets, ViewerAddon& viewer, QPage
       painter.restore();
       {
         PainterSurface surface(painter);
-        DrawTitleBlock(surface, title, page, i + 1, count, 0, static_cast<int32_t>(height) - kTitleBlockHeight,
+        DrawTitleBlock(surface, title, page, i + 1, count, 0, static_cast<int32_t>(height) - TitleBlockHeight(page),
                        static_cast<int32_t>(width));
       }
       painter.restore();

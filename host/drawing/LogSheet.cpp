@@ -27,12 +27,14 @@ const LogSheet::Panel* LogSheet::PanelAt(int32_t x) const {
   return nullptr;
 }
 
-LogSheet LayoutSheet(ViewerAddon& viewer, const std::vector<TBoringLogData*>& boreholes, int32_t unitsPerMetre) {
+LogSheet LayoutSheet(ViewerAddon& viewer, const std::vector<TBoringLogData*>& boreholes, int32_t unitsPerMetre,
+                     const BoreholeGeology& geology) {
   LogSheet sheet;
   int32_t header = 0;
   int32_t bottom = 0;
   for (TBoringLogData* borehole : boreholes) {
     LogSheet::Panel panel{borehole, LayoutLog(viewer, borehole, unitsPerMetre), 0};
+    if (const auto found = geology.find(borehole); found != geology.end()) AddGeology(panel.layout, found->second);
     header = std::max(header, panel.layout.headerHeight);
     bottom = std::max(bottom, panel.layout.bottomDepth);
     sheet.panels.push_back(std::move(panel));
@@ -58,6 +60,7 @@ void DrawSheet(const LogSheet& sheet, ViewerAddon& viewer, QPainter& painter, Pa
       PainterSurface surface(painter, lines);
       DrawLog(panel.layout, viewer, panel.borehole, surface);
     }
+    DrawGeology(panel.layout, painter);
     painter.restore();
   }
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "host/drawing/GeologyColumn.h"
 #include "host/drawing/LogLayout.h"
 #include "host/drawing/PainterSurface.h"
 #include "host/drawing/Room.h"
@@ -35,7 +36,9 @@ struct LogSheet {
   const Panel* PanelAt(int32_t x) const;
 };
 
-LogSheet LayoutSheet(ViewerAddon& viewer, const std::vector<TBoringLogData*>& boreholes, int32_t unitsPerMetre);
+// The boreholes side by side, each with its geology when geology has any for it.
+LogSheet LayoutSheet(ViewerAddon& viewer, const std::vector<TBoringLogData*>& boreholes, int32_t unitsPerMetre,
+                     const BoreholeGeology& geology = {});
 
 // Told how far a long drawing has come (logs or pages done, of all); it may raise to
 // stop the drawing.

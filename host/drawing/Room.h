@@ -2,9 +2,10 @@
 
 // The room "drawing": lays boreholes' logs out at a depth scale, draws them through the
 // viewer's exports on a Qt painter (window, PNG, SVG, PDF, paper) or records the calls as
-// text, cuts them into pages, and reads the values at a depth.
+// text, cuts them into pages, and reads the values at a depth; beside a log, the
+// borehole's geology.
 //
-// May use: addons, files; Qt Gui and Svg.
+// May use: addons, geology, files; Qt Gui and Svg.
 //
 // Every header of the room includes this one: it compiles only in a target that links
 // the room's library (host/CMakeLists.txt), so that an include against the direction fails.

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <array>
+#include <tuple>
 #include <utility>
 
 #include "host/drawing/LogPages.h"
@@ -17,6 +18,45 @@ constexpr std::array<double, 4> kCells = {0.38, 0.27, 0.15, 0.20};
 
 QString Metres(int32_t depthValue) { return QString::number(depthValue / 100000.0, 'f', 2); }
 
+// An angle as the file gives it, its missing parts shown as missing.
+QString Angle(const BedAngle& angle) {
+  auto part = [](const std::optional<double>& value, const char16_t* unit) {
+    return (value ? QString::number(*value, 'g', 10) : QStringLiteral("—")) + QString::fromStdU16String(unit);
+  };
+  return part(angle.degrees, u"°") + part(angle.minutes, u"′") + part(angle.seconds, u"″");
+}
+
+QString Position(const BedPosition& position) {
+  QString text = QStringLiteral("北緯 %1 東経 %2").arg(Angle(position.latitude), Angle(position.longitude));
+  if (position.geodeticSystem) text += QStringLiteral(" (測地系 %1)").arg(QString::fromStdString(*position.geodeticSystem));
+  return text;
+}
+
+// The geology row's two texts: the surveys, and the boreholes' positions.
+std::pair<QString, QString> GeologyTexts(const LogSheet& page) {
+  QStringList surveys, positions;
+  int withGeology = 0;
+  for (const LogSheet::Panel& panel : page.panels) withGeology += panel.layout.geology ? 1 : 0;
+  for (const LogSheet::Panel& panel : page.panels) {
+    if (!panel.layout.geology) continue;
+    const BedBorehole& geology = *panel.layout.geology;
+    const QString survey = geology.surveyName ? QString::fromStdString(*geology.surveyName) : QStringLiteral("—");
+    if (!surveys.contains(survey)) surveys << survey;
+    QString position = Position(geology.position);
+    if (withGeology > 1 && panel.borehole != nullptr) {
+      position = QString::fromStdU16String(panel.borehole->BoringName) + QStringLiteral(": ") + position;
+    }
+    positions << position;
+  }
+  return {QStringLiteral("調査名: ") + surveys.join(QStringLiteral(", ")),
+          QStringLiteral("位置: ") + positions.join(QStringLiteral("; "))};
+}
+
+bool HasGeology(const LogSheet& page) {
+  return std::any_of(page.panels.begin(), page.panels.end(),
+                     [](const LogSheet::Panel& panel) { return panel.layout.geology != nullptr; });
+}
+
 }  // namespace
 
 void CheckTitleBlock(const TitleBlock& title) {
@@ -30,6 +70,8 @@ void CheckTitleBlock(const TitleBlock& title) {
     }
   }
 }
+
+int32_t TitleBlockHeight(const LogSheet& page) { return kTitleBlockHeight + (HasGeology(page) ? kRow : 0); }
 
 void DrawTitleBlock(TLxDrawSurface& surface, const TitleBlock& title, const LogSheet& page, int number, int count,
                     int32_t left, int32_t top, int32_t width) {
@@ -49,6 +91,22 @@ void DrawTitleBlock(TLxDrawSurface& surface, const TitleBlock& title, const LogS
   };
   surface.SetColor(kInk);
   surface.SetLineWeight(1);
+  if (HasGeology(page)) {
+    // The geology's row above the others: the surveys left, the positions right.
+    const auto [surveys, positions] = GeologyTexts(page);
+    const auto middle = static_cast<int32_t>(left + width * (kCells[0] + kCells[1]));
+    surface.Rectangle(left, top, left + width, top + kRow);
+    surface.MoveTo(middle, top);
+    surface.LineTo(middle, top + kRow);
+    for (const auto& [cellLeft, cellRight, text] :
+         {std::tuple{left, middle, surveys}, std::tuple{middle, left + width, positions}}) {
+      surface.SetClipRect(cellLeft, top, cellRight, top + kRow);
+      surface.TextOutWidth(cellLeft + kPadding, top + kRow / 2, cellRight - cellLeft - 2 * kPadding, 0x11,
+                           text.toStdU16String());
+      surface.ResetClipRect();
+    }
+    top += kRow;
+  }
   surface.Rectangle(left, top, left + width, top + kTitleBlockHeight);
   surface.MoveTo(left, top + kRow);
   surface.LineTo(left + width, top + kRow);

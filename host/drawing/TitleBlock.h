@@ -20,9 +20,11 @@ struct TitleBlock {
 
 // The most characters a site name or note may have.
 constexpr int kTitleTextLimit = 200;
-// The block's height in drawing units (0.01 mm), and the room kept above it.
+// The block's height in drawing units (0.01 mm), and the room kept above it. A page
+// with geology adds a row that names its surveys and positions.
 constexpr int32_t kTitleBlockHeight = 1400;
 constexpr int32_t kTitleBlockGap = 300;
+int32_t TitleBlockHeight(const LogSheet& page);
 
 // Raises PageError when the site name or the note is longer than kTitleTextLimit.
 void CheckTitleBlock(const TitleBlock& title);

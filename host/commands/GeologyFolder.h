@@ -1,0 +1,17 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "host/commands/Room.h"
+#include "host/drawing/GeologyColumn.h"
+#include "host/projectfile/Project.h"
+
+// The geology of render and print: every BED file (*.XML, *.xml) in a folder, read and
+// matched to the project's boreholes by name (MatchBorehole). A file that cannot be
+// read, matches no borehole or matches one already given geology by another file is
+// named on messages, one line each, and left out: its borehole keeps its logs alone.
+// Raises FileError when the folder cannot be listed.
+BoreholeGeology ReadGeologyFolder(const std::string& folder, std::vector<Project::Borehole>& boreholes,
+                                  std::ostream& messages);
