@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "tests/FileText.h"
 #include "tests/HostRun.h"
@@ -534,6 +535,88 @@ TEST_F(HostCliTest, PrintsEveryBoreholeIntoOnePdfWithATitleBlockOnEachPage) {
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{"a3.pdf", "all.pdf", "err.txt", "kept.pdf", "out.txt", "plain",
                                             "status.txt", "現場.xml"}));
+}
+
+// A BED file (2.10, UTF-8) of the borehole called name: four layers, two colours,
+// three standard penetration tests (the last stopped at 15 cm: N 100) and a water level.
+std::string BedFile(const std::string& name) {
+  std::string layers;
+  for (const auto& [bottom, soil] : {std::pair{"1.20", "盛土"}, {"3.50", "礫混じり砂"}, {"6.00", "シルト質粘土"},
+                                     {"12.00", "泥岩"}}) {
+    layers += std::string("<土質岩種区分><土質岩種区分_下端深度>") + bottom + "</土質岩種区分_下端深度><土質岩種区分_土質岩種区分1>" +
+              soil + "</土質岩種区分_土質岩種区分1></土質岩種区分>\n";
+  }
+  std::string tests;
+  for (const auto& [depth, blows, cm] : {std::tuple{"1.15", "4", "30"}, {"4.15", "17", "30"}, {"9.15", "50", "15"}}) {
+    tests += std::string("<標準貫入試験><標準貫入試験_開始深度>") + depth + "</標準貫入試験_開始深度><標準貫入試験_合計打撃回数>" +
+             blows + "</標準貫入試験_合計打撃回数><標準貫入試験_合計貫入量>" + cm + "</標準貫入試験_合計貫入量></標準貫入試験>\n";
+  }
+  return R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE ボーリング情報 SYSTEM "BED0210.DTD">
+<ボーリング情報 DTD_version="2.10">
+<標題情報>
+ <調査基本情報><調査名>県道改良工事に伴う地質調査</調査名><ボーリング名>)" +
+         name + R"(</ボーリング名></調査基本情報>
+ <経度緯度情報><経度_度>139</経度_度><経度_分>41</経度_分><経度_秒>30.5</経度_秒>
+  <緯度_度>35</緯度_度><緯度_分>41</緯度_分><緯度_秒>22.25</緯度_秒><測地系>1</測地系></経度緯度情報>
+</標題情報>
+<コア情報>
+)" + layers + R"(<色調><色調_下端深度>3.50</色調_下端深度><色調_色調名>暗灰</色調_色調名></色調>
+<色調><色調_下端深度>12.00</色調_下端深度><色調_色調名>黄褐</色調_色調名></色調>
+)" + tests + R"(<孔内水位><孔内水位_孔内水位>2.30</孔内水位_孔内水位></孔内水位>
+</コア情報>
+</ボーリング情報>
+)";
+}
+
+TEST_F(HostCliTest, RenderAndPrintDrawTheGeologyOfTheBoreholesItMatches) {
+  const fs::path project = ImportedExample();
+  // No.1 by its exact name, No.2 by its full-width one; the others cannot be used.
+  const fs::path bed = dir_ / "bed";
+  fs::create_directories(bed);
+  WriteText(bed / "BED0001.XML", BedFile("No.1"));
+  WriteText(bed / "bed0002.xml", BedFile("Ｎｏ．２"));
+  WriteText(bed / "BED0009.XML", BedFile("No.9"));
+  WriteText(bed / "broken.xml", "<ボーリング情報 DTD_version=\"2.10\">");
+  WriteText(bed / "notes.txt", "not a BED file, not looked at");
+
+  const fs::path plain = dir_ / "plain", drawn = dir_ / "drawn";
+  const Result before = Host({"render", project.string(), "-o", plain.string(), "--boring", "No.3"});
+  ASSERT_EQ(before.status, 0) << before.err;
+  const Result rendered = Host({"render", project.string(), "-o", drawn.string(), "--boring", "No.1", "--boring",
+                                "No.2", "--boring", "No.3", "--format", "pdf", "--geology", bed.string()});
+  ASSERT_EQ(rendered.status, 0) << rendered.err;
+  EXPECT_NE(rendered.err.find((bed / "BED0009.XML").string() + " のボーリング名「No.9」に当たるボーリングがプロジェクトにない"),
+            std::string::npos)
+      << rendered.err;
+  EXPECT_NE(rendered.err.find((bed / "broken.xml").string()), std::string::npos) << rendered.err;
+  EXPECT_EQ(rendered.err.find("notes.txt"), std::string::npos) << rendered.err;
+  for (const char* name : {"No.1", "No.2"}) {
+    SCOPED_TRACE(name);
+    const std::string text = Poppler("pdftotext '" + (drawn / (std::string(name) + ".pdf")).string() + "' -");
+    for (const char* shown : {"柱状図", "土質名", "N値", "盛土", "礫混じり砂", "シルト質粘土", "泥岩", "暗灰", "黄褐",
+                              "2.30 m", "\n4\n", "\n17\n", "\n100→\n"}) {
+      EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
+    }
+  }
+  // A borehole without geology is drawn as ever, to the pixel.
+  const Result after = Host({"render", project.string(), "-o", drawn.string(), "--boring", "No.3", "--geology",
+                             bed.string()});
+  ASSERT_EQ(after.status, 0) << after.err;
+  EXPECT_EQ(ReadText(drawn / "No.3.png"), ReadText(plain / "No.3.png"));
+
+  // On paper the title block names the survey and the position.
+  const std::string pdf = (dir_ / "printed.pdf").string();
+  const Result printed = Host({"print", project.string(), "-o", pdf, "--boring", "No.1", "--geology", bed.string()});
+  ASSERT_EQ(printed.status, 0) << printed.err;
+  const std::string first = Poppler("pdftotext -f 1 -l 1 '" + pdf + "' -");
+  EXPECT_NE(first.find("調査名: 県道改良工事に伴う地質調査"), std::string::npos) << first;
+  EXPECT_NE(first.find("位置: 北緯 35°41′22.25″ 東経 139°41′30.5″ (測地系 1)"), std::string::npos) << first;
+  EXPECT_NE(first.find("礫混じり砂"), std::string::npos) << first;
+
+  const Result missing = Host({"print", project.string(), "-o", pdf, "--geology", (dir_ / "none").string()});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("柱状図データのフォルダ"), std::string::npos) << missing.err;
 }
 
 TEST_F(HostCliTest, EveryCommandHasItsOwnHelp) {
