@@ -157,7 +157,7 @@ TEST(GeologyColumnTest, EachKindOfSoilHasAPatternOfItsOwn) {
     EXPECT_GT(DarkPixels(strips[i]), 200);
     for (size_t j = 1; j < i; ++j) {
       SCOPED_TRACE(names[j]);
-      EXPECT_GT(DifferentPixels(strips[i], strips[j]), 200);
+      EXPECT_GT(DifferentPixels(strips[i], strips[j]), 50);  // the same pattern twice: 0
     }
   }
 }

@@ -1,13 +1,12 @@
 #include "host/drawing/GeologyColumn.h"
 
 #include <QFontMetricsF>
-#include <QPainterPath>
 #include <QPolygonF>
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <limits>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -66,7 +65,8 @@ struct Visible {
   double top = 0, bottom = 0;  // metres
   const LogLayout* layout = nullptr;
 
-  explicit Visible(const LogLayout& shown) : top(shown.topDepth / kMetre), bottom(shown.bottomDepth / kMetre), layout(&shown) {}
+  explicit Visible(const LogLayout& shown)
+      : top(shown.topDepth / kMetre), bottom(shown.bottomDepth / kMetre), layout(&shown) {}
   double Y(double metres) const {
     return layout->headerHeight + (metres * kMetre - layout->topDepth) * layout->unitsPerMetre / kMetre;
   }
@@ -137,22 +137,22 @@ void DrawSymbol(QPainter& painter, SoilPattern pattern, QPointF c) {
 }
 
 // Fills box with the pattern's symbols on a grid that keeps its place on the depth, so
-// that pages cut from one log join; alternate rows are offset by half a step. Only
-// whole symbols are drawn.
+// that pages cut from one log join; alternate rows are offset by half a step about the
+// box's middle. Only whole symbols are drawn, clear of the box's edges.
 void DrawPattern(QPainter& painter, SoilPattern pattern, const QRectF& box, double yOfSurface) {
   if (pattern == SoilPattern::None) return;
+  constexpr double kAir = 40;  // between a symbol and the box's edge
   painter.setPen(Pen(kFine));
   painter.setBrush(Qt::NoBrush);
-  const double first = std::ceil((box.top() + kSymbolHalf - yOfSurface) / kSymbolStep - 0.5);
-  for (double row = first;; ++row) {
+  const double top = box.top() + kAir + kSymbolHalf, bottom = box.bottom() - kAir - kSymbolHalf;
+  const double left = box.left() + kAir + kSymbolHalf, right = box.right() - kAir - kSymbolHalf;
+  const double middle = box.center().x();
+  for (double row = std::ceil((top - yOfSurface) / kSymbolStep - 0.5);; ++row) {
     const double y = yOfSurface + (row + 0.5) * kSymbolStep;
-    if (y + kSymbolHalf > box.bottom()) break;
-    if (y - kSymbolHalf < box.top()) continue;
-    const double offset = std::fmod(std::abs(row), 2.0) == 1 ? kSymbolStep / 2 : 0;
-    for (double x = box.left() + kSymbolStep / 4 + offset + kSymbolHalf / 2; x + kSymbolHalf <= box.right();
-         x += kSymbolStep) {
-      if (x - kSymbolHalf >= box.left()) DrawSymbol(painter, pattern, QPointF(x, y));
-    }
+    if (y > bottom) break;
+    const double start = middle + (std::fmod(std::abs(row), 2.0) == 1 ? 0.25 : -0.25) * kSymbolStep;
+    const double first = start - std::floor((start - left) / kSymbolStep) * kSymbolStep;
+    for (double x = first; x <= right; x += kSymbolStep) DrawSymbol(painter, pattern, QPointF(x, y));
   }
 }
 
