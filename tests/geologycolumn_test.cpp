@@ -163,3 +163,48 @@ TEST(GeologyColumnTest, EachKindOfSoilHasAPatternOfItsOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+// A body shown from below the top, as on a second page: what lies above it stays out of
+// the header, what lies within is drawn.
+TEST(GeologyColumnTest, OnlyTheDepthsShownAreDrawn) {
+  LogLayout layout;
+  layout.ShowDepths(0, 500000);
+  auto geology = Layers({{1.5, "砂"}, {5.0, "粘土"}});
+  geology->penetrationTests.push_back({1.0, 10, 30.0, 10.0});
+  geology->penetrationTests.push_back({2.5, 30, 30.0, 30.0});
+  geology->waterLevels.push_back({1.2, std::nullopt});
+  AddGeology(layout, geology);
+  layout.ShowDepths(200000, 300000);
+  const double scale = 300 / 2540.0;
+  QImage image(static_cast<int>(layout.Width() * scale) + 1, static_cast<int>(layout.PageHeight() * scale) + 1,
+               QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    painter.scale(scale, scale);
+    DrawGeology(layout, painter);
+  }
+  image.save(kPictures + QStringLiteral("/geology_shown.png"));
+  // Above the captions, between the columns' borders: the sand and its name at 0 to
+  // 1.5 m, the water level at 1.2 m and the N value at 1 m would lie here.
+  const auto inside = [&](double left, double right, double top, double bottom) {
+    return image.copy(static_cast<int>(left * scale) + 4, static_cast<int>(top * scale),
+                      static_cast<int>((right - left) * scale) - 8, static_cast<int>((bottom - top) * scale));
+  };
+  const double captions = layout.headerHeight - 1200;
+  const double axis = layout.axisWidth;
+  // The pattern strip, the names, the colours, the water levels, the N values.
+  const std::array<std::pair<double, double>, 5> columns = {
+      {{axis, axis + 600}, {axis + 600, axis + 2100}, {axis + 2100, axis + 2900}, {axis + 2900, axis + 3700},
+       {axis + 3700, axis + layout.geologyWidth}}};
+  for (const auto& [left, right] : columns) {
+    SCOPED_TRACE(left);
+    EXPECT_EQ(DarkPixels(inside(left, right, 0, captions)), 0);
+  }
+  // The clay's pattern fills the body.
+  EXPECT_GT(DarkPixels(inside(axis, axis + 600, layout.headerHeight + 50, layout.Height() - 50)), 50);
+}
+
+}  // namespace
