@@ -88,7 +88,7 @@ void DrawFitted(QPainter& painter, const QRectF& box, const QString& text, int p
   if (needed > box.width()) {
     font.setPixelSize(std::max(1, static_cast<int>(pixels * std::max(0.5, box.width() / needed))));
   }
-  font.setPixelSize(std::min(font.pixelSize(), static_cast<int>(box.height())));
+  font.setPixelSize(std::min(font.pixelSize(), static_cast<int>(box.height() * 0.8)));  // clear of the lines
   const QFontMetricsF metrics(font);
   painter.setFont(font);
   painter.setPen(kInk);
@@ -238,6 +238,7 @@ void DrawNValues(QPainter& painter, const BedBorehole& geology, const Visible& v
     auto xAt = [&](double depth) { return xa + (depth - a.depth) / (b.depth - a.depth) * (xb - xa); };
     painter.drawLine(QPointF(xAt(from), visible.Y(from)), QPointF(xAt(to), visible.Y(to)));
   }
+  QRectF lastLabel;  // the value printed last: at a small scale the next may not fit below it
   for (const BedPenetrationTest& test : tests) {
     if (!test.nValue || test.depth < visible.top || test.depth > visible.bottom) continue;
     const double y = visible.Y(test.depth);
@@ -254,9 +255,11 @@ void DrawNValues(QPainter& painter, const BedBorehole& geology, const Visible& v
     const bool left = x > at.n + kNWidth / 2.0;
     const QRectF box(left ? x - kPointRadius - 40 - width : x + kPointRadius + 40, y - kSmallSize * 0.65, width,
                      kSmallSize * 1.3);
-    if (box.top() < visible.TopY() || box.bottom() > visible.BottomY()) continue;
-    DrawFitted(painter, box, over ? QStringLiteral("%1→").arg(NumberText(std::round(*test.nValue))) : NumberText(*test.nValue),
-               kSmallSize, Qt::AlignVCenter | (left ? Qt::AlignRight : Qt::AlignLeft));
+    if (box.top() < visible.TopY() || box.bottom() > visible.BottomY() || box.intersects(lastLabel)) continue;
+    const QString value =
+        over ? QStringLiteral("%1→").arg(NumberText(std::round(*test.nValue))) : NumberText(*test.nValue);
+    DrawFitted(painter, box, value, kSmallSize, Qt::AlignVCenter | (left ? Qt::AlignRight : Qt::AlignLeft));
+    lastLabel = box;
   }
 }
 
