@@ -1,6 +1,7 @@
 #include "host/drawing/LogReadout.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <vector>
@@ -65,4 +66,27 @@ QString ReadOut(TBoringLogData* borehole, int64_t depthValue) {
     }
   }
   return text;
+}
+
+QString ReadOutGeology(const BedBorehole& geology, int64_t depthValue) {
+  const double metres = static_cast<double>(depthValue) / 100000.0;
+  QString layer = kNone;
+  for (const BedLayer& each : geology.layers) {
+    const bool last = &each == &geology.layers.back();
+    if (metres >= each.top && (metres < each.bottom || (last && metres <= each.bottom))) {
+      if (each.name) layer = QString::fromStdString(*each.name);
+      break;
+    }
+  }
+  QString n = kNone;
+  const BedPenetrationTest* nearest = nullptr;
+  bool above = false;
+  bool below = false;
+  for (const BedPenetrationTest& test : geology.penetrationTests) {
+    above |= test.depth <= metres;
+    below |= test.depth >= metres;
+    if (nearest == nullptr || std::abs(test.depth - metres) < std::abs(nearest->depth - metres)) nearest = &test;
+  }
+  if (above && below && nearest->nValue) n = QString::number(*nearest->nValue, 'g', 3);
+  return QStringLiteral("  土質 ") + layer + QStringLiteral("  N値 ") + n;
 }

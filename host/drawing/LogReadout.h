@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "host/drawing/Room.h"
+#include "host/geology/BedBorehole.h"
 #include "hostapi/Boringlogdata.h"
 
 // What a borehole's curves read at a depth (TDepth value), for the status bar: the
@@ -12,6 +13,11 @@
 // where it has no reading: no data, a depth outside its readings, or a missing value
 // at the nearest reading.
 QString ReadOut(TBoringLogData* borehole, int64_t depthValue);
+
+// What a borehole's geology reads at a depth, to follow its curves: the layer there and
+// the N value of the test nearest to the depth, each "—" where there is none (outside the
+// layers, or above the first test or below the last).
+QString ReadOutGeology(const BedBorehole& geology, int64_t depthValue);
 
 // A depth as the read-out shows it: "12.34 m".
 QString DepthText(int64_t depthValue);

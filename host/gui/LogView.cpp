@@ -7,6 +7,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "host/drawing/LogReadout.h"
 #include "host/gui/ZoomSteps.h"
@@ -46,9 +47,14 @@ void LogView::ShowBorehole(TBoringLogData* borehole) {
   ShowBoreholes(borehole != nullptr ? std::vector<TBoringLogData*>{borehole} : std::vector<TBoringLogData*>{});
 }
 
+void LogView::SetGeology(BoreholeGeology geology) {
+  geology_ = std::move(geology);
+  Relayout();
+}
+
 void LogView::Relayout() {
   sheet_ = boreholes_.empty() || !session_.HasViewer() ? LogSheet()
-                                                       : LayoutSheet(session_.Viewer(), boreholes_, unitsPerMetre_);
+                                                       : LayoutSheet(session_.Viewer(), boreholes_, unitsPerMetre_, geology_);
   UpdateScrollBars();
   Invalidate();
   UpdateHair();
@@ -125,7 +131,12 @@ QString LogView::ReadoutAt(int y) const { return ReadoutAtDepth(DepthAt(y)); }
 QString LogView::ReadoutAtDepth(int64_t depth) const {
   if (sheet_.Empty() || depth < sheet_.TopDepth() || depth > sheet_.BottomDepth()) return {};
   QString text = QStringLiteral("深度 ") + DepthText(depth);
-  for (TBoringLogData* borehole : boreholes_) text += QStringLiteral("    ") + ReadOut(borehole, depth);
+  for (TBoringLogData* borehole : boreholes_) {
+    text += QStringLiteral("    ") + ReadOut(borehole, depth);
+    if (const auto geology = geology_.find(borehole); geology != geology_.end() && geology->second) {
+      text += ReadOutGeology(*geology->second, depth);
+    }
+  }
   return text;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/commands/Session.h"
+#include "host/drawing/GeologyColumn.h"
 #include "host/drawing/LogSheet.h"
 #include "host/gui/Room.h"
 
@@ -25,6 +26,10 @@ class LogView : public QAbstractScrollArea {
   // The boreholes to show, left to right; none shows nothing. The layout is made anew.
   void ShowBoreholes(const std::vector<TBoringLogData*>& boreholes);
   void ShowBorehole(TBoringLogData* borehole);
+  // The geology drawn beside the boreholes that have any, and read out at the hair line;
+  // the layout is made anew.
+  void SetGeology(BoreholeGeology geology);
+  const BoreholeGeology& Geology() const { return geology_; }
   // The first borehole shown, or null.
   TBoringLogData* Borehole() const { return boreholes_.empty() ? nullptr : boreholes_.front(); }
   const std::vector<TBoringLogData*>& Boreholes() const { return boreholes_; }
@@ -96,6 +101,7 @@ class LogView : public QAbstractScrollArea {
 
   Session& session_;
   std::vector<TBoringLogData*> boreholes_;
+  BoreholeGeology geology_;
   LogSheet sheet_;
   double zoom_ = 1.0;
   int unitsPerMetre_ = 1000;

@@ -29,7 +29,11 @@
 #include "host/files/NativePath.h"
 #include "host/files/SafeFileName.h"
 #include "host/files/UserFile.h"
+#include "host/geology/BedReader.h"
+#include "host/geology/BoreholeMatch.h"
+#include "host/geology/GeologyPairing.h"
 #include "host/gui/ExportDialog.h"
+#include "host/gui/GeologyMatchDialog.h"
 #include "host/gui/LogFileDialog.h"
 #include "host/gui/LogView.h"
 #include "host/gui/PrintAllDialog.h"
@@ -215,6 +219,8 @@ void MainForm::BuildMenu() {
   NeedsToAct(AddItem(file, "mfSaveAs", QStringLiteral("名前を付けて保存(&A)..."), [this](TObject*) { SaveProjectAs(); }),
              Needs::kProject);
   AddItem(file, "mfLine1", QStringLiteral("-"));
+  NeedsToAct(AddItem(file, "mfGeology", QStringLiteral("柱状図データを読み込む(&G)..."), [this](TObject*) { ChooseGeology(); }),
+             Needs::kProject);
   NeedsToAct(AddItem(file, "mfExport", QStringLiteral("柱状図を書き出す(&E)..."), [this](TObject*) { ExportPicture(); }),
              Needs::kBorehole);
   NeedsToAct(AddItem(file, "mfExportLogs", QStringLiteral("検層データを書き出す(&D)..."), [this](TObject*) { ExportLogFiles(); }),
@@ -299,9 +305,115 @@ bool MainForm::OpenProject(const QString& path) {
                          QStringLiteral("次のデータを最後まで読めませんでした。保存しても元の内容はそのまま残ります。\n") +
                              unread.join(u'\n'));
   }
+  LoadGeology();
   if (list_->count() > 0) list_->setCurrentRow(0);
   UpdateTitle();
   return true;
+}
+
+// ---------------------------------------------------------------- geology
+
+void MainForm::LoadGeology() {
+  BoreholeGeology geology;
+  std::string warning;
+  const GeologyPairing pairing = ReadGeologyPairing(NativePath(path_), warning);
+  auto& boreholes = session_.CurrentProject().Boreholes();
+  std::vector<std::string> names;
+  for (const Project::Borehole& borehole : boreholes) names.push_back(ToUtf8(borehole.name));
+  QStringList problems;
+  for (const auto& [name, file] : pairing) {
+    const auto match = std::find(names.begin(), names.end(), name);
+    if (match == names.end()) {
+      problems << QStringLiteral("ボーリング %1 はプロジェクトにありません").arg(QString::fromStdString(name));
+      continue;
+    }
+    try {
+      geology[boreholes[static_cast<size_t>(match - names.begin())].log.get()] =
+          std::make_shared<BedBorehole>(ReadBedFile(file));
+    } catch (const BedError& error) {
+      problems << QString::fromStdString(Shown(error.what()));
+    }
+  }
+  if (!problems.isEmpty()) {
+    // Some paired files are gone bad: the logs alone, as for a pairing file that cannot be read.
+    geology.clear();
+    warning = "柱状図データの対応ファイル " + Shown(GeologyPairingPath(NativePath(path_))) +
+              " を使えません: " + problems.join(QStringLiteral("、")).toStdString() + "。柱状図は表示しません";
+  }
+  view_->SetGeology(std::move(geology));
+  if (!warning.empty()) {
+    QMessageBox::warning(GetWidget(), QStringLiteral("柱状図データ"), QString::fromStdString(warning));
+  }
+}
+
+void MainForm::ChooseGeology() {
+  if (!session_.HasProject()) return;
+  const QStringList files = QFileDialog::getOpenFileNames(GetWidget(), QStringLiteral("柱状図データを読み込む"), StartFolder(),
+                                                          QStringLiteral("柱状図データ (*.xml *.XML);;すべてのファイル (*)"));
+  if (!files.isEmpty()) ReadGeology(files);
+}
+
+void MainForm::ReadGeology(const QStringList& files) {
+  if (!session_.HasProject()) return;
+  auto& boreholes = session_.CurrentProject().Boreholes();
+  std::vector<std::string> names;
+  QStringList shownNames;
+  for (const Project::Borehole& borehole : boreholes) {
+    names.push_back(ToUtf8(borehole.name));
+    shownNames << QString::fromStdU16String(borehole.name);
+  }
+  struct Read {
+    std::string path;
+    std::shared_ptr<const BedBorehole> geology;
+  };
+  std::vector<std::pair<size_t, Read>> paired;  // borehole index and its file
+  std::vector<Read> unmatched;
+  QStringList unread;
+  for (const QString& file : files) {
+    const std::string path = NativePath(file);
+    try {
+      auto geology = std::make_shared<const BedBorehole>(ReadBedFile(path));
+      const std::optional<size_t> match =
+          geology->boreholeName ? MatchBorehole(*geology->boreholeName, names) : std::nullopt;
+      if (match) paired.emplace_back(*match, Read{path, geology});
+      else unmatched.push_back({path, geology});
+    } catch (const BedError& error) {
+      unread << QString::fromStdString(Shown(error.what()));
+    }
+  }
+  if (!unread.isEmpty()) {
+    QMessageBox::warning(GetWidget(), QStringLiteral("柱状図データ"),
+                         QStringLiteral("次の柱状図データを読めませんでした。\n") + unread.join(u'\n'));
+  }
+  if (!unmatched.empty()) {
+    std::vector<GeologyMatchDialog::File> asked;
+    for (const Read& read : unmatched) {
+      asked.push_back({PathText(read.path), read.geology->boreholeName
+                                                 ? QString::fromStdString(*read.geology->boreholeName)
+                                                 : QString()});
+    }
+    GeologyMatchDialog dialog(asked, shownNames, GetWidget());
+    if (dialog.exec() != QDialog::Accepted) return;  // nothing is paired
+    for (size_t i = 0; i < unmatched.size(); ++i) {
+      if (const std::optional<int> chosen = dialog.Chosen(i)) paired.emplace_back(static_cast<size_t>(*chosen), unmatched[i]);
+    }
+  }
+  if (paired.empty()) return;
+  std::string ignored;
+  GeologyPairing pairing = ReadGeologyPairing(NativePath(path_), ignored);
+  BoreholeGeology geology = view_->Geology();
+  for (const auto& [index, read] : paired) {
+    pairing[names[index]] = read.path;
+    geology[boreholes[index].log.get()] = read.geology;
+  }
+  try {
+    WriteGeologyPairing(NativePath(path_), pairing);
+  } catch (const FileError& error) {
+    // The geology is still shown; only next time it is not there.
+    ShowError(QStringLiteral("柱状図データの対応を保存できません: ") + QString::fromUtf8(error.what()));
+  }
+  view_->SetGeology(std::move(geology));
+  UpdateTitle();
 }
 
 bool MainForm::SaveProject(const QString& path) {
@@ -592,6 +704,7 @@ void MainForm::ExportPicture() {
   try {
     ExportOptions options;
     options.format = format;
+    options.geology = view_->Geology();
     RunTask(QStringLiteral("%1 を書き出しています...").arg(QFileInfo(path).fileName()), Where::kHere,
             [&](const Project::Progress& progress) {
               ExportSheet(depths.ChosenSheet(), session_.Viewer(), path, options, progress);
@@ -659,7 +772,7 @@ void MainForm::PrintAll() {
   if (boreholes.empty()) return;
   printChoices_.SetProject(path_);
   PrintAllDialog dialog(boreholes, view_->Boreholes(), session_.Viewer(), view_->UnitsPerMetre(), printChoices_,
-                        GetWidget());
+                        GetWidget(), view_->Geology());
   dialog.exec();
 }
 

@@ -42,6 +42,9 @@ class MainForm : public TForm {
   // Opens a project for change; when someone else edits it, offers to open it read-only.
   // On failure tells the user and keeps the current one.
   bool OpenProject(const QString& path);
+  // Reads BED files, pairs each with the project's borehole of its name, asking for those
+  // it cannot match, keeps the pairing beside the project and draws the geology.
+  void ReadGeology(const QStringList& files);
   // Saves to path (the project's own file when empty); on failure tells the user, and
   // for a write-protected file or one that someone else edits offers to save under
   // another name. A file changed on disk since it was read is never overwritten: the
@@ -78,6 +81,10 @@ class MainForm : public TForm {
   void RefreshAfterDialog();
   void UpdateTitle();
   void ExportPicture();
+  // Asks for BED files, then reads them (ReadGeology).
+  void ChooseGeology();
+  // The geology the project's pairing file names; one warning when it cannot be used.
+  void LoadGeology();
   // Asks for the format, the encoding and the boreholes, then writes their readings.
   void ExportLogFiles();
   void ShowError(const QString& text);

@@ -23,13 +23,15 @@
 
 PrintAllDialog::PrintAllDialog(const std::vector<TBoringLogData*>& boreholes,
                                const std::vector<TBoringLogData*>& chosen, ViewerAddon& viewer,
-                               int32_t unitsPerMetre, PrintChoices& choices, QWidget* parent)
+                               int32_t unitsPerMetre, PrintChoices& choices, QWidget* parent,
+                               const BoreholeGeology& geology)
     : QDialog(parent),
       boreholes_(boreholes),
       viewer_(viewer),
       unitsPerMetre_(unitsPerMetre),
+      geology_(geology),
       choices_(choices),
-      all_(LayoutSheet(viewer, boreholes, unitsPerMetre)) {
+      all_(LayoutSheet(viewer, boreholes, unitsPerMetre, geology)) {
   setObjectName(QStringLiteral("PrintAllDialog"));
   setWindowTitle(QStringLiteral("すべて印刷"));
   auto* form = new QFormLayout(this);
@@ -85,7 +87,7 @@ std::vector<LogSheet> PrintAllDialog::Sheets() const {
   const std::vector<TBoringLogData*> ticked = Ticked();
   if (ticked.empty()) throw PageError("印刷するボーリングを選んでください");
   CheckTitleBlock(title_->Title());
-  return SheetsToPrint(viewer_, ticked, unitsPerMetre_, depths_->FromMetres(), depths_->ToMetres());
+  return SheetsToPrint(viewer_, ticked, unitsPerMetre_, depths_->FromMetres(), depths_->ToMetres(), nullptr, geology_);
 }
 
 bool PrintAllDialog::Check() {

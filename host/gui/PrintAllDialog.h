@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <vector>
 
+#include "host/drawing/GeologyColumn.h"
 #include "host/drawing/LogSheet.h"
 #include "host/gui/Room.h"
 
@@ -19,9 +20,11 @@ class TitleBox;
 // miss is left out.
 class PrintAllDialog : public QDialog {
  public:
-  // Ticks the chosen boreholes when there are several, else all of them.
+  // Ticks the chosen boreholes when there are several, else all of them. Each borehole
+  // is drawn with its geology when geology has any for it.
   PrintAllDialog(const std::vector<TBoringLogData*>& boreholes, const std::vector<TBoringLogData*>& chosen,
-                 ViewerAddon& viewer, int32_t unitsPerMetre, PrintChoices& choices, QWidget* parent);
+                 ViewerAddon& viewer, int32_t unitsPerMetre, PrintChoices& choices, QWidget* parent,
+                 const BoreholeGeology& geology = {});
 
   // The ticked boreholes, in the project's order.
   std::vector<TBoringLogData*> Ticked() const;
@@ -48,6 +51,7 @@ class PrintAllDialog : public QDialog {
   std::vector<TBoringLogData*> boreholes_;
   ViewerAddon& viewer_;
   int32_t unitsPerMetre_;
+  BoreholeGeology geology_;
   PrintChoices& choices_;
   LogSheet all_;  // every borehole side by side: the depths any of them reaches
   QListWidget* list_ = nullptr;
