@@ -1,0 +1,232 @@
+// The window's geology: BED files paired with the project's boreholes, the pairing file
+// beside the project, and the geology in the log view and its read-out; offscreen.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMessageBox>
+#include <QSettings>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include "host/commands/Session.h"
+#include "host/gui/GeologyMatchDialog.h"
+#include "host/gui/LogView.h"
+#include "host/gui/MainForm.h"
+#include "platform/vcl/Menus.h"
+#include "tests/FileText.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A BED file (2.10, UTF-8) of the borehole called name: sand to 3.5 m, then clay to
+// 12 m, and standard penetration tests at 1.15 m (N 4) and 4.15 m (N 17).
+std::string BedFile(const std::string& name) {
+  return R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE ボーリング情報 SYSTEM "BED0210.DTD">
+<ボーリング情報 DTD_version="2.10">
+<標題情報><調査基本情報><調査名>地質調査</調査名><ボーリング名>)" +
+         name + R"(</ボーリング名></調査基本情報></標題情報>
+<コア情報>
+<土質岩種区分><土質岩種区分_下端深度>3.50</土質岩種区分_下端深度><土質岩種区分_土質岩種区分1>礫混じり砂</土質岩種区分_土質岩種区分1></土質岩種区分>
+<土質岩種区分><土質岩種区分_下端深度>12.00</土質岩種区分_下端深度><土質岩種区分_土質岩種区分1>シルト質粘土</土質岩種区分_土質岩種区分1></土質岩種区分>
+<標準貫入試験><標準貫入試験_開始深度>1.15</標準貫入試験_開始深度><標準貫入試験_合計打撃回数>4</標準貫入試験_合計打撃回数><標準貫入試験_合計貫入量>30</標準貫入試験_合計貫入量></標準貫入試験>
+<標準貫入試験><標準貫入試験_開始深度>4.15</標準貫入試験_開始深度><標準貫入試験_合計打撃回数>17</標準貫入試験_合計打撃回数><標準貫入試験_合計貫入量>30</標準貫入試験_合計貫入量></標準貫入試験>
+</コア情報>
+</ボーリング情報>
+)";
+}
+
+// Answers every modal window that shows while it lives: message boxes are counted, their
+// texts kept and closed; the match dialog goes to onMatch.
+class ModalAnswers {
+ public:
+  explicit ModalAnswers(std::function<void(GeologyMatchDialog&)> onMatch = {}) : onMatch_(std::move(onMatch)) {
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal == nullptr || !modal->isVisible()) return;
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        boxes << box->text();
+        box->accept();
+      } else if (auto* match = dynamic_cast<GeologyMatchDialog*>(modal)) {
+        ++matchDialogs;
+        if (onMatch_) onMatch_(*match);
+        else match->reject();
+      }
+    });
+    timer_.start();
+  }
+  QStringList boxes;
+  int matchDialogs = 0;
+
+ private:
+  std::function<void(GeologyMatchDialog&)> onMatch_;
+  QTimer timer_;
+};
+
+// The item of the ファイル menu called name.
+TMenuItem* Item(MainForm& form, const String& name) {
+  TMenuItem* root = form.MainMenu()->GetItems();
+  TMenuItem* file = nullptr;
+  for (int32_t i = 0; i < root->GetCount(); ++i) {
+    if (root->GetItem(i)->GetName() == u"mFile") file = root->GetItem(i);
+  }
+  for (int32_t i = 0; file != nullptr && i < file->GetCount(); ++i) {
+    if (file->GetItem(i)->GetName() == name) return file->GetItem(i);
+  }
+  return nullptr;
+}
+
+class GeologyWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("host_window_geology_test_" + std::to_string(getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "bed");
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(dir_.string()));
+    project_ = dir_ / "two.xml";
+    std::ofstream out(project_);
+    out << "<project>";
+    for (const char* name : {"A", "B"}) {
+      out << "<boring name=\"" << name << "\"><NATURAL_EV_DATA>";
+      for (int i = 0; i <= 100; ++i) out << "<data><depth>" << i / 10.0 << "</depth><ev>" << i << "</ev></data>";
+      out << "</NATURAL_EV_DATA></boring>";
+    }
+    out << "</project>";
+    out.close();
+    WriteText(dir_ / "bed" / "BED0001.XML", BedFile("Ａ"));  // A in full width
+    WriteText(dir_ / "bed" / "BED0009.XML", BedFile("No.9"));
+    WriteText(dir_ / "bed" / "broken.xml", "<ボーリング情報 DTD_version=\"2.10\">");
+  }
+  void TearDown() override {
+    form_.reset();
+    session_.reset();
+    fs::remove_all(dir_);
+  }
+  // Opens the project in a new window; the first borehole shown.
+  void Open() {
+    form_.reset();
+    session_ = std::make_unique<Session>(ADDON_DIR, true, (dir_ / "addons.json").string());
+    form_ = std::make_unique<MainForm>(*session_);
+    ASSERT_TRUE(form_->OpenProject(Text(project_)));
+  }
+  // The width of the first borehole's log as the window lays it out.
+  int32_t Width() const { return form_->View()->Sheet().Width(); }
+  static QString Text(const fs::path& path) { return QString::fromStdString(path.string()); }
+  QJsonObject Pairing() const {
+    QFile file(Text(dir_ / "two.geology.json"));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("boreholes")).toObject();
+  }
+
+  fs::path dir_;
+  fs::path project_;
+  std::unique_ptr<Session> session_;
+  std::unique_ptr<MainForm> form_;
+};
+
+TEST_F(GeologyWindowTest, PairsByNameKeepsThePairingAndDrawsAndReadsOutTheGeology) {
+  ModalAnswers answers;
+  {
+    Session session(ADDON_DIR, true, (dir_ / "addons.json").string());
+    MainForm form(session);
+    TMenuItem* item = Item(form, u"mfGeology");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetCaption(), u"柱状図データを読み込む(&G)...");
+    EXPECT_FALSE(item->GetEnabled());  // no project yet
+  }
+  Open();
+  EXPECT_TRUE(Item(*form_, u"mfGeology")->GetEnabled());
+  const int32_t plain = Width();
+  EXPECT_FALSE(fs::exists(dir_ / "two.geology.json"));  // opening writes nothing
+
+  // The file that cannot be read is named; the other is paired by its name, unasked.
+  form_->ReadGeology({Text(dir_ / "bed" / "broken.xml"), Text(dir_ / "bed" / "BED0001.XML")});
+  ASSERT_EQ(answers.boxes.size(), 1) << answers.boxes.join(u'\n').toStdString();
+  EXPECT_TRUE(answers.boxes[0].contains(QStringLiteral("broken.xml"))) << answers.boxes[0].toStdString();
+  EXPECT_EQ(answers.matchDialogs, 0);
+  const QJsonObject pairing = Pairing();
+  EXPECT_EQ(pairing.size(), 1);
+  EXPECT_EQ(pairing.value(QStringLiteral("A")).toString(), QStringLiteral("bed/BED0001.XML"));
+  EXPECT_GT(Width(), plain);
+
+  // The read-out names the layer and the N value of the test nearest the hair line.
+  const QString at2 = form_->View()->ReadoutAtDepth(2 * 100000);
+  EXPECT_TRUE(at2.contains(QStringLiteral("土質 礫混じり砂  N値 4"))) << at2.toStdString();
+  const QString at4 = form_->View()->ReadoutAtDepth(4 * 100000);
+  EXPECT_TRUE(at4.contains(QStringLiteral("土質 シルト質粘土  N値 17"))) << at4.toStdString();
+  const QString at05 = form_->View()->ReadoutAtDepth(50000);  // above the first test
+  EXPECT_TRUE(at05.contains(QStringLiteral("N値 —"))) << at05.toStdString();
+
+  // Opened again, the window reads the pairing and draws the geology without asking.
+  Open();
+  EXPECT_EQ(answers.boxes.size(), 1);
+  EXPECT_GT(Width(), plain);
+  EXPECT_TRUE(form_->View()->ReadoutAtDepth(2 * 100000).contains(QStringLiteral("礫混じり砂")));
+}
+
+TEST_F(GeologyWindowTest, AFileThatMatchesNoBoreholeIsAskedAndNeverPairedSilently) {
+  // Left at 対応付けない, and cancelled: nothing is paired, nothing written.
+  for (const bool accept : {true, false}) {
+    ModalAnswers answers([accept](GeologyMatchDialog& dialog) {
+      EXPECT_FALSE(dialog.Chosen(0).has_value());  // nothing chosen for the user
+      if (accept) dialog.accept();
+      else dialog.reject();
+    });
+    Open();
+    const int32_t plain = Width();
+    form_->ReadGeology({Text(dir_ / "bed" / "BED0009.XML")});
+    EXPECT_EQ(answers.matchDialogs, 1);
+    EXPECT_FALSE(fs::exists(dir_ / "two.geology.json"));
+    EXPECT_EQ(Width(), plain);
+  }
+
+  // The user chooses B for it.
+  ModalAnswers answers([](GeologyMatchDialog& dialog) {
+    dialog.Choose(0, 1);
+    dialog.accept();
+  });
+  Open();
+  form_->ReadGeology({Text(dir_ / "bed" / "BED0009.XML")});
+  EXPECT_EQ(answers.matchDialogs, 1);
+  EXPECT_EQ(Pairing().value(QStringLiteral("B")).toString(), QStringLiteral("bed/BED0009.XML"));
+  EXPECT_FALSE(Pairing().contains(QStringLiteral("A")));
+}
+
+TEST_F(GeologyWindowTest, APairingThatCannotBeUsedWarnsOnceAndShowsTheLogsAlone) {
+  Open();
+  const int32_t plain = Width();
+  const struct {
+    const char* what;
+    std::string json;
+  } cases[] = {
+      {"not JSON", "{ \"boreholes\": "},
+      {"a missing file", R"({ "boreholes": { "A": "bed/BED0001.XML", "B": "bed/gone.xml" } })"},
+      {"a file that is no BED beside a good one", R"({ "boreholes": { "A": "bed/BED0001.XML", "B": "bed/broken.xml" } })"},
+      {"a borehole not in the project", R"({ "boreholes": { "Z": "bed/BED0001.XML" } })"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteText(dir_ / "two.geology.json", c.json);
+    ModalAnswers answers;
+    Open();
+    QApplication::processEvents();
+    EXPECT_EQ(answers.boxes.size(), 1) << answers.boxes.join(u'\n').toStdString();
+    EXPECT_EQ(Width(), plain);
+    EXPECT_TRUE(form_->View()->Geology().empty());
+    EXPECT_EQ(ReadText(dir_ / "two.geology.json"), c.json);  // left as it was
+  }
+}
+
+}  // namespace
