@@ -160,6 +160,10 @@ TEST_F(GeologyWindowTest, PairsByNameKeepsThePairingAndDrawsAndReadsOutTheGeolog
   EXPECT_EQ(pairing.size(), 1);
   EXPECT_EQ(pairing.value(QStringLiteral("A")).toString(), QStringLiteral("bed/BED0001.XML"));
   EXPECT_GT(Width(), plain);
+  form_->Show();
+  form_->GetWidget()->resize(1100, 760);
+  QApplication::processEvents();
+  ASSERT_TRUE(form_->GetWidget()->grab().save(QStringLiteral(PICTURE_DIR "/host_window_geology.png")));
 
   // The read-out names the layer and the N value of the test nearest the hair line.
   const QString at2 = form_->View()->ReadoutAtDepth(2 * 100000);
