@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -22,6 +23,7 @@
 #include "host/gui/GeologyMatchDialog.h"
 #include "host/gui/LogView.h"
 #include "host/gui/MainForm.h"
+#include "host/gui/PrintAllDialog.h"
 #include "platform/vcl/Menus.h"
 #include "tests/FileText.h"
 
@@ -51,7 +53,9 @@ std::string BedFile(const std::string& name) {
 // texts kept and closed; the match dialog goes to onMatch.
 class ModalAnswers {
  public:
-  explicit ModalAnswers(std::function<void(GeologyMatchDialog&)> onMatch = {}) : onMatch_(std::move(onMatch)) {
+  explicit ModalAnswers(std::function<void(GeologyMatchDialog&)> onMatch = {},
+                        std::function<void(QWidget*)> onOther = {})
+      : onMatch_(std::move(onMatch)), onOther_(std::move(onOther)) {
     timer_.setInterval(10);
     QObject::connect(&timer_, &QTimer::timeout, [this] {
       QWidget* modal = QApplication::activeModalWidget();
@@ -63,6 +67,8 @@ class ModalAnswers {
         ++matchDialogs;
         if (onMatch_) onMatch_(*match);
         else match->reject();
+      } else if (onOther_) {
+        onOther_(modal);
       }
     });
     timer_.start();
@@ -72,6 +78,7 @@ class ModalAnswers {
 
  private:
   std::function<void(GeologyMatchDialog&)> onMatch_;
+  std::function<void(QWidget*)> onOther_;
   QTimer timer_;
 };
 
@@ -164,6 +171,19 @@ TEST_F(GeologyWindowTest, PairsByNameKeepsThePairingAndDrawsAndReadsOutTheGeolog
   form_->GetWidget()->resize(1100, 760);
   QApplication::processEvents();
   ASSERT_TRUE(form_->GetWidget()->grab().save(QStringLiteral(PICTURE_DIR "/host_window_geology.png")));
+
+  // すべて印刷 (every borehole ticked, as one is shown) lays each out with its geology.
+  std::vector<LogSheet> sheets;
+  ModalAnswers printing({}, [&sheets](QWidget* modal) {
+    auto* dialog = dynamic_cast<PrintAllDialog*>(modal);
+    if (dialog == nullptr) return;
+    sheets = dialog->Sheets();
+    dialog->reject();
+  });
+  form_->PrintAll();
+  ASSERT_EQ(sheets.size(), 2u);
+  EXPECT_NE(sheets[0].panels.at(0).layout.geology, nullptr);  // A
+  EXPECT_EQ(sheets[1].panels.at(0).layout.geology, nullptr);  // B has none
 
   // The read-out names the layer and the N value of the test nearest the hair line.
   const QString at2 = form_->View()->ReadoutAtDepth(2 * 100000);
