@@ -1,7 +1,10 @@
 #include "host/drawing/LogLayout.h"
 
+#include <QString>
 #include <algorithm>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "hostapi/Additionaldatastore.h"
 #include "hostapi/Columnlayout.h"
@@ -19,6 +22,10 @@ constexpr TColor kLightGrey = 0xD8D8D8;
 constexpr int32_t kMetre = 100000;  // TDepth value of one metre
 constexpr int32_t kMaxColumns = 16;
 constexpr int32_t kHalfLabel = 150;  // half a depth label's height, with some air
+constexpr int32_t kElevationAxisWidth = 2600;  // the elevations left, the depths right
+
+// a / b rounded down, for either sign of a.
+int64_t FloorDiv(int64_t a, int64_t b) { return a / b - (a % b != 0 && a < 0 ? 1 : 0); }
 
 // The first whole metre at or below a depth.
 int64_t FirstMetre(int32_t depthValue) {
@@ -74,8 +81,10 @@ void LogLayout::ShowDepths(int32_t top, int32_t bottom) {
   bodyLength = Clamp((static_cast<int64_t>(bottomDepth) - topDepth) * unitsPerMetre / kMetre);
 }
 
-LogLayout LayoutLog(ViewerAddon& viewer, TBoringLogData* borehole, int32_t unitsPerMetre) {
+LogLayout LayoutLog(ViewerAddon& viewer, TBoringLogData* borehole, int32_t unitsPerMetre, bool elevationAxis) {
   LogLayout layout;
+  layout.elevationAxis = elevationAxis;
+  if (elevationAxis) layout.axisWidth = kElevationAxisWidth;
   layout.unitsPerMetre = std::clamp(unitsPerMetre, 10, 100000);
   int32_t deepest = 0;
   size_t logCount = 0;
@@ -126,36 +135,79 @@ void DrawLogFrame(const LogLayout& layout, const String& boringName, TLxDrawSurf
   const int32_t width = layout.ColumnsRight();
   const int32_t height = layout.Height();
   const int32_t header = layout.headerHeight;
+  const int32_t axis = layout.axisWidth;
   surface.SetDrawMode(1);
   surface.FillRect(0, 0, layout.Width(), layout.PageHeight(), kWhite);
 
-  // Depth grid behind the curves, every metre.
+  // The whole metres of the axis' scales within the body, as the y of each and its
+  // number. Depths start at the collar: a log hung on elevation may show the air above
+  // it. Elevations fall where the collar elevation puts them.
+  const auto metres = [&](bool elevation) {
+    std::vector<std::pair<int32_t, int64_t>> marks;
+    if (elevation) {
+      const int64_t collar = *layout.collarElevation;
+      for (int64_t metre = FloorDiv(collar - layout.topDepth, kMetre);
+           collar - metre * kMetre <= layout.bottomDepth; --metre) {
+        marks.emplace_back(layout.DepthToY(Clamp(collar - metre * kMetre)), metre);
+      }
+    } else {
+      for (int64_t metre = std::max<int64_t>(0, FirstMetre(layout.topDepth)); metre * kMetre <= layout.bottomDepth;
+           ++metre) {
+        marks.emplace_back(layout.DepthToY(Clamp(metre * kMetre)), metre);
+      }
+    }
+    return marks;
+  };
+  const bool elevations = layout.elevationAxis && layout.collarElevation.has_value();
+
+  // Grid behind the curves, every metre: of elevation where the log hangs on it, so
+  // that the lines run on from one borehole to the next.
   surface.SetLineWeight(0);
   surface.SetColor(kLightGrey);
-  const int32_t labelStep = layout.unitsPerMetre >= 500 ? 1 : layout.unitsPerMetre >= 100 ? 5 : 10;
-  for (int64_t metre = FirstMetre(layout.topDepth); metre * kMetre <= layout.bottomDepth; ++metre) {
-    const int32_t y = layout.DepthToY(Clamp(metre * kMetre));
-    surface.MoveTo(layout.axisWidth, y);
+  for (const auto& [y, metre] : metres(elevations)) {
+    surface.MoveTo(axis, y);
     surface.LineTo(width, y);
   }
 
-  // Depth axis with the borehole's name above it.
+  // The borehole's name above the axis; hung on elevation, its collar elevation below
+  // the name, or that it has none and so hangs on its top.
   surface.SetColor(kBlack);
   surface.SetLineWeight(1);
-  surface.TextOutWidth(layout.axisWidth / 2, 400, layout.axisWidth, 0x12, boringName);
-  surface.TextOut(layout.axisWidth / 2, header - 300, 0x12, u"深度(m)");
-  for (int64_t metre = FirstMetre(layout.topDepth); metre * kMetre <= layout.bottomDepth; ++metre) {
-    const int32_t y = layout.DepthToY(Clamp(metre * kMetre));
-    const bool labelled = metre % labelStep == 0;
-    surface.MoveTo(layout.axisWidth - (labelled ? 250 : 120), y);
-    surface.LineTo(layout.axisWidth, y);
-    if (labelled) {
+  surface.TextOutWidth(axis / 2, 400, axis, 0x12, boringName);
+  if (layout.elevationAxis) {
+    if (elevations) {
+      const QString text = QStringLiteral("孔口標高 %1 m").arg(static_cast<double>(*layout.collarElevation) / kMetre, 0, 'f', 2);
+      surface.TextOutWidth(axis / 2, 900, axis, 0x12, text.toStdU16String());
+    } else {
+      surface.TextOutWidth(axis / 2, 900, axis, 0x12, u"孔口標高なし");
+      surface.TextOutWidth(axis / 2, 1300, axis, 0x12, u"上端揃え");
+    }
+  }
+
+  // Each scale: a tick every metre, a number every few; the depths at the axis' right
+  // edge, the elevations at its left edge.
+  const int32_t labelStep = layout.unitsPerMetre >= 500 ? 1 : layout.unitsPerMetre >= 100 ? 5 : 10;
+  const auto scale = [&](bool elevation) {
+    for (const auto& [y, metre] : metres(elevation)) {
+      const bool labelled = metre % labelStep == 0;
+      const int32_t tick = labelled ? 250 : 120;
+      surface.MoveTo(elevation ? 0 : axis - tick, y);
+      surface.LineTo(elevation ? tick : axis, y);
+      if (!labelled) continue;
       const std::string text = std::to_string(metre);
       // The labels at the body's ends move inwards: the header's bottom line would strike
       // the first through, and the last would hang below the page.
       const int32_t labelY = height - header >= 2 * kHalfLabel ? std::clamp(y, header + kHalfLabel, height - kHalfLabel) : y;
-      surface.TextOut(layout.axisWidth - 320, labelY, 0x14, String(text.begin(), text.end()));
+      surface.TextOut(elevation ? 320 : axis - 320, labelY, elevation ? 0x11 : 0x14, String(text.begin(), text.end()));
     }
+  };
+  scale(false);
+  if (elevations) {
+    scale(true);
+    surface.TextOut(axis / 4, header - 300, 0x12, u"標高(m)");
+    surface.TextOut(axis * 3 / 4, header - 300, 0x12, u"深度(m)");
+  } else {
+    surface.TextOut(axis / 2, header - 300, 0x12, u"深度(m)");
   }
 
   // Frames: the page, the header's bottom edge, and the column borders.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "host/addons/ViewerAddon.h"
@@ -36,6 +37,10 @@ struct LogLayout {
   std::vector<Column> columns;
   std::shared_ptr<const BedBorehole> geology;  // none: no geology columns
   int32_t geologyWidth = 0;                    // between the axis and the viewer's columns
+  // Hung on elevation: the axis gives the elevation (collar elevation minus depth) as a
+  // second scale left of the depths, or says in the header that the borehole has none.
+  bool elevationAxis = false;
+  std::optional<int64_t> collarElevation;  // in TDepth units (1e-5 m above the datum)
 
   // The right edge of the last column.
   int32_t ColumnsRight() const;
@@ -55,7 +60,8 @@ struct LogLayout {
 
 // The layout of a borehole's log: the body spans 0 m to the deepest reading rounded up
 // to whole metres (10 m without data); the header grows with the number of legend rows.
-LogLayout LayoutLog(ViewerAddon& viewer, TBoringLogData* borehole, int32_t unitsPerMetre);
+// With an elevation axis the depth axis is wider, to hold both scales.
+LogLayout LayoutLog(ViewerAddon& viewer, TBoringLogData* borehole, int32_t unitsPerMetre, bool elevationAxis = false);
 
 // The column context the host hands to the viewer for one column of a layout.
 class LogColumnContext : public TColumnDrawContext {

@@ -69,7 +69,7 @@ PagePlan PlanPages(const LogSheet& sheet, double width, double height) {
 std::vector<LogSheet> SheetsToPrint(ViewerAddon& viewer, const std::vector<TBoringLogData*>& boreholes,
                                     int32_t unitsPerMetre, std::optional<double> fromMetres,
                                     std::optional<double> toMetres, std::vector<String>* missed,
-                                    const BoreholeGeology& geology) {
+                                    const BoreholeGeology& geology, Hang hang) {
   const double from = fromMetres ? *fromMetres * kMetre : -HUGE_VAL;
   const double to = toMetres ? *toMetres * kMetre : HUGE_VAL;
   if (!std::isfinite(fromMetres.value_or(0)) || !std::isfinite(toMetres.value_or(0))) {
@@ -79,7 +79,7 @@ std::vector<LogSheet> SheetsToPrint(ViewerAddon& viewer, const std::vector<TBori
   std::vector<LogSheet> sheets;
   double shallowest = HUGE_VAL, deepest = -HUGE_VAL;
   for (TBoringLogData* borehole : boreholes) {
-    LogSheet sheet = LayoutSheet(viewer, {borehole}, unitsPerMetre, geology);
+    LogSheet sheet = LayoutSheet(viewer, {borehole}, unitsPerMetre, geology, hang);
     shallowest = std::min<double>(shallowest, sheet.TopDepth());
     deepest = std::max<double>(deepest, sheet.BottomDepth());
     const double top = std::max<double>(from, sheet.TopDepth());

@@ -45,12 +45,13 @@ PagePlan PlanPages(const LogSheet& sheet, double width, double height);
 
 // One sheet per borehole, each limited to where the depths from..to in metres (either
 // may be missing) overlap its log; a borehole the range misses is left out and its name
-// added to missed. Each borehole has its geology when geology has any for it. Raises PageError when the range is reversed, empty or not a number,
-// or misses every borehole.
+// added to missed. Each borehole has its geology when geology has any for it, and hung
+// on elevation the elevations beside its depths. Raises PageError when the range is
+// reversed, empty or not a number, or misses every borehole.
 std::vector<LogSheet> SheetsToPrint(ViewerAddon& viewer, const std::vector<TBoringLogData*>& boreholes,
                                     int32_t unitsPerMetre, std::optional<double> fromMetres,
                                     std::optional<double> toMetres, std::vector<String>* missed = nullptr,
-                                    const BoreholeGeology& geology = {});
+                                    const BoreholeGeology& geology = {}, Hang hang = Hang::Tops);
 
 // Prints the sheets on a paged device (a printer or a PDF writer) whose page layout is
 // set, each from a new page: on every page the header again, the body of the page's

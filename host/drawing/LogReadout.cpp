@@ -42,9 +42,10 @@ QString DepthText(int64_t depthValue) {
   return QStringLiteral("%1 m").arg(static_cast<double>(depthValue) / 100000.0, 0, 'f', 2);
 }
 
-QString ReadOut(TBoringLogData* borehole, int64_t depthValue) {
+QString ReadOut(TBoringLogData* borehole, int64_t depthValue, bool namesDepth) {
   if (borehole == nullptr) return {};
   QString text = QString::fromStdU16String(borehole->BoringName);
+  if (namesDepth) text += QStringLiteral("  深度 ") + (depthValue >= 0 ? DepthText(depthValue) : kNone);
   TAdditionalDataStore* store = borehole->AdditionalDataStore;
   auto* potential = store ? dynamic_cast<TNaturalEvLogData*>(store->FindData(kDataKindNames[kNaturalEvKind])) : nullptr;
   auto* logs = store ? dynamic_cast<TResistraDatas*>(store->FindData(kDataKindNames[kResistraKind])) : nullptr;

@@ -11,8 +11,9 @@
 // borehole's name, then the spontaneous potential in mV and each resistivity log by
 // name in Ω-m, each the value of the reading nearest to the depth. A curve reads "—"
 // where it has no reading: no data, a depth outside its readings, or a missing value
-// at the nearest reading.
-QString ReadOut(TBoringLogData* borehole, int64_t depthValue);
+// at the nearest reading. With namesDepth the depth follows the name ("—" above the
+// collar), for boreholes that are read at one elevation and so at depths of their own.
+QString ReadOut(TBoringLogData* borehole, int64_t depthValue, bool namesDepth = false);
 
 // What a borehole's geology reads at a depth, to follow its curves: the layer there and
 // the N value of the test nearest to the depth, each "—" where there is none (outside the

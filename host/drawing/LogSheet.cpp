@@ -1,6 +1,8 @@
 #include "host/drawing/LogSheet.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <limits>
 
 int32_t LogSheet::Width() const {
@@ -13,11 +15,15 @@ int32_t LogSheet::HeaderHeight() const { return panels.empty() ? 0 : panels.fron
 int32_t LogSheet::Height() const { return panels.empty() ? 0 : panels.front().layout.Height(); }
 int32_t LogSheet::PageHeight() const { return panels.empty() ? 0 : panels.front().layout.PageHeight(); }
 int32_t LogSheet::UnitsPerMetre() const { return panels.empty() ? 1000 : panels.front().layout.unitsPerMetre; }
-int32_t LogSheet::TopDepth() const { return panels.empty() ? 0 : panels.front().layout.topDepth; }
-int32_t LogSheet::BottomDepth() const { return panels.empty() ? 0 : panels.front().layout.bottomDepth; }
+int32_t LogSheet::TopDepth() const {
+  return panels.empty() ? 0 : panels.front().layout.topDepth + panels.front().drop;
+}
+int32_t LogSheet::BottomDepth() const {
+  return panels.empty() ? 0 : panels.front().layout.bottomDepth + panels.front().drop;
+}
 
 void LogSheet::ShowDepths(int32_t top, int32_t bottom) {
-  for (Panel& panel : panels) panel.layout.ShowDepths(top, bottom);
+  for (Panel& panel : panels) panel.layout.ShowDepths(top - panel.drop, bottom - panel.drop);
 }
 
 const LogSheet::Panel* LogSheet::PanelAt(int32_t x) const {
@@ -28,21 +34,34 @@ const LogSheet::Panel* LogSheet::PanelAt(int32_t x) const {
 }
 
 LogSheet LayoutSheet(ViewerAddon& viewer, const std::vector<TBoringLogData*>& boreholes, int32_t unitsPerMetre,
-                     const BoreholeGeology& geology) {
+                     const BoreholeGeology& geology, Hang hang) {
+  // Beyond ten kilometres apart no two collars can be; the bound keeps the sums in range.
+  constexpr int64_t kFarthest = 10000LL * 100000;
   LogSheet sheet;
   int32_t header = 0;
-  int32_t bottom = 0;
   for (TBoringLogData* borehole : boreholes) {
-    LogSheet::Panel panel{borehole, LayoutLog(viewer, borehole, unitsPerMetre), 0};
-    if (const auto found = geology.find(borehole); found != geology.end()) AddGeology(panel.layout, found->second);
+    LogSheet::Panel panel{borehole, LayoutLog(viewer, borehole, unitsPerMetre, hang == Hang::Elevation), 0};
+    if (const auto found = geology.find(borehole); found != geology.end()) {
+      AddGeology(panel.layout, found->second);
+      const std::optional<double> collar = found->second ? found->second->collarElevation : std::nullopt;
+      if (hang == Hang::Elevation && collar && std::isfinite(*collar)) {
+        panel.layout.collarElevation = std::llround(std::clamp(*collar * 100000, -1.0 * kFarthest, 1.0 * kFarthest));
+        sheet.topElevation = std::max(sheet.topElevation.value_or(INT64_MIN), *panel.layout.collarElevation);
+      }
+    }
     header = std::max(header, panel.layout.headerHeight);
-    bottom = std::max(bottom, panel.layout.bottomDepth);
     sheet.panels.push_back(std::move(panel));
   }
+  int64_t bottom = 0;
+  for (LogSheet::Panel& panel : sheet.panels) {
+    if (panel.layout.collarElevation) panel.drop = static_cast<int32_t>(*sheet.topElevation - *panel.layout.collarElevation);
+    bottom = std::max(bottom, static_cast<int64_t>(panel.layout.bottomDepth) + panel.drop);
+  }
+  bottom = std::min<int64_t>(bottom, std::numeric_limits<int32_t>::max());
   int64_t left = 0;
   for (LogSheet::Panel& panel : sheet.panels) {
     panel.layout.headerHeight = header;
-    panel.layout.ShowDepths(0, bottom);
+    panel.layout.ShowDepths(-panel.drop, static_cast<int32_t>(bottom - panel.drop));
     panel.left = static_cast<int32_t>(std::min<int64_t>(left, std::numeric_limits<int32_t>::max()));
     left += panel.layout.Width();
   }

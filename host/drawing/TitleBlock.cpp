@@ -16,7 +16,7 @@ constexpr int32_t kInk = 0x000000;  // black
 // The share of the width of each of the four cells in a row.
 constexpr std::array<double, 4> kCells = {0.38, 0.27, 0.15, 0.20};
 
-QString Metres(int32_t depthValue) { return QString::number(depthValue / 100000.0, 'f', 2); }
+QString Metres(int64_t depthValue) { return QString::number(depthValue / 100000.0, 'f', 2); }
 
 // An angle as the file gives it, its missing parts shown as missing.
 QString Angle(const BedAngle& angle) {
@@ -57,6 +57,15 @@ bool HasGeology(const LogSheet& page) {
                      [](const LogSheet::Panel& panel) { return panel.layout.geology != nullptr; });
 }
 
+// The page's depths; hung on elevation its elevations, after the depths of one borehole.
+QString DepthsText(const LogSheet& page) {
+  const QString depths = QStringLiteral("深度 %1〜%2 m").arg(Metres(page.TopDepth()), Metres(page.BottomDepth()));
+  if (!page.topElevation) return depths;
+  const QString elevations = QStringLiteral("標高 %1〜%2 m")
+                                 .arg(Metres(page.ElevationAt(page.TopDepth())), Metres(page.ElevationAt(page.BottomDepth())));
+  return page.panels.size() == 1 ? depths + QStringLiteral("  ") + elevations : elevations;
+}
+
 }  // namespace
 
 void CheckTitleBlock(const TitleBlock& title) {
@@ -83,7 +92,7 @@ void DrawTitleBlock(TLxDrawSurface& surface, const TitleBlock& title, const LogS
       QStringLiteral("現場: ") + title.site,
       QStringLiteral("ボーリング: ") + names.join(QStringLiteral(", ")),
       QStringLiteral("縮尺 1/%1").arg(100000 / std::max(1, page.UnitsPerMetre())),
-      QStringLiteral("深度 %1〜%2 m").arg(Metres(page.TopDepth()), Metres(page.BottomDepth())),
+      DepthsText(page),
       QStringLiteral("ファイル: ") + title.projectName,
       QStringLiteral("備考: ") + title.note,
       QStringLiteral("日付 ") + title.date.toString(Qt::ISODate),

@@ -2,6 +2,7 @@
 
 #include <QDoubleSpinBox>
 #include <QFormLayout>
+#include <algorithm>
 
 #include "host/drawing/LogPages.h"
 
@@ -10,20 +11,22 @@ constexpr double kMetre = 100000.0;  // TDepth value of one metre
 }
 
 DepthRangeBox::DepthRangeBox(const LogSheet& sheet, QWidget* parent)
-    : QGroupBox(QStringLiteral("深度の範囲"), parent), sheet_(sheet) {
+    : QGroupBox(sheet.topElevation ? QStringLiteral("標高の範囲") : QStringLiteral("深度の範囲"), parent), sheet_(sheet) {
   setObjectName(QStringLiteral("DepthRangeBox"));
   auto* form = new QFormLayout(this);
-  const auto depthBox = [this](const char* name, double value) {
+  const double top = Shown(sheet_.TopDepth());
+  const double bottom = Shown(sheet_.BottomDepth());
+  const auto depthBox = [&](const char* name, double value) {
     auto* box = new QDoubleSpinBox(this);
     box->setObjectName(QString::fromUtf8(name));
     box->setDecimals(2);
     box->setSuffix(QStringLiteral(" m"));
-    box->setRange(sheet_.TopDepth() / kMetre, sheet_.BottomDepth() / kMetre);
+    box->setRange(std::min(top, bottom), std::max(top, bottom));
     box->setValue(value);
     return box;
   };
-  from_ = depthBox("FromBox", sheet_.TopDepth() / kMetre);
-  to_ = depthBox("ToBox", sheet_.BottomDepth() / kMetre);
+  from_ = depthBox("FromBox", top);
+  to_ = depthBox("ToBox", bottom);
   form->addRow(QStringLiteral("から(&F)"), from_);
   form->addRow(QStringLiteral("まで(&T)"), to_);
 }
@@ -37,8 +40,27 @@ double DepthRangeBox::FromMetres() const { return from_->value(); }
 
 double DepthRangeBox::ToMetres() const { return to_->value(); }
 
+double DepthRangeBox::Shown(int64_t depth) const {
+  return (Elevations() ? sheet_.ElevationAt(depth) : depth) / kMetre;
+}
+
 LogSheet DepthRangeBox::ChosenSheet() const {
   LogSheet sheet = sheet_;
-  LimitDepths(sheet, from_->value(), to_->value());
+  if (!Elevations()) {
+    LimitDepths(sheet, from_->value(), to_->value());
+    return sheet;
+  }
+  if (from_->value() <= to_->value()) {
+    throw PageError(QStringLiteral("標高の範囲 %1〜%2 m は逆か空です")
+                        .arg(from_->value(), 0, 'f', 2)
+                        .arg(to_->value(), 0, 'f', 2)
+                        .toStdString());
+  }
+  // The boxes hold elevations to the centimetre; the sheet's ends may lie between.
+  const double top = *sheet_.topElevation / kMetre;
+  const auto depth = [&](double elevation) {
+    return std::clamp(top - elevation, sheet_.TopDepth() / kMetre, sheet_.BottomDepth() / kMetre);
+  };
+  LimitDepths(sheet, depth(from_->value()), depth(to_->value()));
   return sheet;
 }

@@ -54,7 +54,7 @@ void LogView::SetGeology(BoreholeGeology geology) {
 
 void LogView::Relayout() {
   sheet_ = boreholes_.empty() || !session_.HasViewer() ? LogSheet()
-                                                       : LayoutSheet(session_.Viewer(), boreholes_, unitsPerMetre_, geology_);
+                                                       : LayoutSheet(session_.Viewer(), boreholes_, unitsPerMetre_, geology_, hang_);
   UpdateScrollBars();
   Invalidate();
   UpdateHair();
@@ -76,6 +76,11 @@ void LogView::SetZoom(double zoom) {
 
 void LogView::SetUnitsPerMetre(int unitsPerMetre) {
   unitsPerMetre_ = unitsPerMetre;
+  Relayout();
+}
+
+void LogView::SetHanging(Hang hang) {
+  hang_ = hang;
   Relayout();
 }
 
@@ -130,11 +135,15 @@ QString LogView::ReadoutAt(int y) const { return ReadoutAtDepth(DepthAt(y)); }
 
 QString LogView::ReadoutAtDepth(int64_t depth) const {
   if (sheet_.Empty() || depth < sheet_.TopDepth() || depth > sheet_.BottomDepth()) return {};
-  QString text = QStringLiteral("深度 ") + DepthText(depth);
-  for (TBoringLogData* borehole : boreholes_) {
-    text += QStringLiteral("    ") + ReadOut(borehole, depth);
-    if (const auto geology = geology_.find(borehole); geology != geology_.end() && geology->second) {
-      text += ReadOutGeology(*geology->second, depth);
+  // Hung on elevation, the boreholes meet at an elevation and each is read at its depth.
+  const bool elevation = sheet_.topElevation.has_value();
+  QString text = elevation ? QStringLiteral("標高 ") + DepthText(sheet_.ElevationAt(depth))
+                           : QStringLiteral("深度 ") + DepthText(depth);
+  for (const LogSheet::Panel& panel : sheet_.panels) {
+    const int64_t own = depth - panel.drop;
+    text += QStringLiteral("    ") + ReadOut(panel.borehole, own, elevation);
+    if (const auto geology = geology_.find(panel.borehole); geology != geology_.end() && geology->second) {
+      text += ReadOutGeology(*geology->second, own);
     }
   }
   return text;

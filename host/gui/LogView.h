@@ -46,12 +46,16 @@ class LogView : public QAbstractScrollArea {
   double FitWidthZoom(int pixels) const;
   int UnitsPerMetre() const { return unitsPerMetre_; }
   void SetUnitsPerMetre(int unitsPerMetre);
+  // How the boreholes side by side line up: on their tops or on elevation (the second
+  // scale on the depth axis). The layout is made anew.
+  Hang Hanging() const { return hang_; }
+  void SetHanging(Hang hang);
 
   // The width in pixels of the depth axis that stays at the left edge (its right edge
   // line included); 0 without logs.
   int FrozenAxisWidth() const;
 
-  // The depths (TDepth values) whose bodies are in view.
+  // The depths of the sheet (TDepth values; see LogSheet) whose bodies are in view.
   int32_t ViewTopDepth() const;
   int32_t ViewBottomDepth() const;
   // The depth at a y of the viewport, or -1 in the header or beyond the logs.
@@ -105,6 +109,7 @@ class LogView : public QAbstractScrollArea {
   LogSheet sheet_;
   double zoom_ = 1.0;
   int unitsPerMetre_ = 1000;
+  Hang hang_ = Hang::Tops;
   QPixmap picture_;  // the logs as drawn last; the hair line goes on top
   bool pictureValid_ = false;
   int pointerY_ = -1;        // the mouse's y over the viewport, -1 when elsewhere

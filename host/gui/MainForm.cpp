@@ -252,6 +252,9 @@ void MainForm::BuildMenu() {
     item->SetGroupIndex(1);
     scaleItems_.emplace_back(scale, item);
   }
+  AddItem(view, "mvLine3", QStringLiteral("-"));
+  elevationItem_ = AddItem(view, "mvElevation", QStringLiteral("標高で表示(&E)"),
+                           [this](TObject*) { SetOnElevation(!elevationItem_->GetChecked()); });
   BuildReadingsTable(view);
 
   TMenuItem* setting = AddItem(root, "mSetting", QStringLiteral("設定(&S)"));
@@ -508,17 +511,20 @@ void MainForm::BuildReadingsTable(TMenuItem* view) {
       if (auto* frame = qobject_cast<QMainWindow*>(tableDock_->parentWidget())) {
         frame->resizeDocks({tableDock_}, {table_->sizeHint().width()}, Qt::Horizontal);
       }
-      table_->ScrollToDepth(view_->ViewTopDepth());
+      const int32_t drop = view_->Sheet().Empty() ? 0 : view_->Sheet().panels.front().drop;
+      table_->ScrollToDepth(std::max(0, view_->ViewTopDepth() - drop));
     });
   });
   // A row chosen puts the hair line at its depth; the log scrolled scrolls the table.
-  QObject::connect(table_, &ReadingsTable::DepthChosen, GetWidget(), [this](int64_t depth) {
+  // The table shows the first borehole, whose depths lie its drop below the sheet's.
+  const auto drop = [this] { return view_->Sheet().Empty() ? 0 : view_->Sheet().panels.front().drop; };
+  QObject::connect(table_, &ReadingsTable::DepthChosen, GetWidget(), [this, drop](int64_t depth) {
     tableLeads_ = true;
-    view_->ShowDepth(depth);
+    view_->ShowDepth(depth + drop());
     tableLeads_ = false;
   });
-  QObject::connect(view_, &LogView::DepthsScrolled, GetWidget(), [this](int32_t top) {
-    if (!tableLeads_ && tableDock_->isVisible()) table_->ScrollToDepth(top);
+  QObject::connect(view_, &LogView::DepthsScrolled, GetWidget(), [this, drop](int32_t top) {
+    if (!tableLeads_ && tableDock_->isVisible()) table_->ScrollToDepth(std::max(0, top - drop()));
   });
 }
 
@@ -639,6 +645,13 @@ void MainForm::SetScale(int scale) {
   UpdateTitle();
 }
 
+void MainForm::SetOnElevation(bool onElevation) {
+  view_->SetHanging(onElevation ? Hang::Elevation : Hang::Tops);
+  elevationItem_->SetChecked(onElevation);
+  WindowSettings().setValue(QStringLiteral("view/elevation"), onElevation);
+  UpdateTitle();
+}
+
 void MainForm::RestoreViewState() {
   WindowSettings settings;
   // A remembered place is kept as it is; the first start is centred.
@@ -649,6 +662,7 @@ void MainForm::RestoreViewState() {
   }
   const int scale = settings.value(QStringLiteral("view/scale"), 100).toInt();
   SetScale(std::find(std::begin(kScales), std::end(kScales), scale) != std::end(kScales) ? scale : 100);
+  SetOnElevation(settings.value(QStringLiteral("view/elevation"), false).toBool());
   bool ok = false;
   const double zoom = settings.value(QStringLiteral("view/zoom")).toDouble(&ok);
   if (ok) view_->SetZoom(zoom);
@@ -772,7 +786,7 @@ void MainForm::PrintAll() {
   if (boreholes.empty()) return;
   printChoices_.SetProject(path_);
   PrintAllDialog dialog(boreholes, view_->Boreholes(), session_.Viewer(), view_->UnitsPerMetre(), printChoices_,
-                        GetWidget(), view_->Geology());
+                        GetWidget(), view_->Geology(), view_->Hanging());
   dialog.exec();
 }
 

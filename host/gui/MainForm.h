@@ -100,6 +100,8 @@ class MainForm : public TForm {
   void AddRecentFile(const QString& path);
   void BuildRecentMenu();
   void SetScale(int scale);
+  // Boreholes side by side hang on elevation, or on their tops; remembered.
+  void SetOnElevation(bool onElevation);
   void RestoreViewState();
   // The view's zoom and the status bar's zoom box.
   void BuildZoom(TMenuItem* view);
@@ -128,6 +130,7 @@ class MainForm : public TForm {
   TMenuItem* undoItem_ = nullptr;
   TMenuItem* recentItem_ = nullptr;
   std::vector<std::pair<int, TMenuItem*>> scaleItems_;
+  TMenuItem* elevationItem_ = nullptr;
   DataUndo undo_;
   QString path_;
   // Whether the data differ from the file; known after open, save and each dialog,

@@ -24,12 +24,13 @@
 PrintAllDialog::PrintAllDialog(const std::vector<TBoringLogData*>& boreholes,
                                const std::vector<TBoringLogData*>& chosen, ViewerAddon& viewer,
                                int32_t unitsPerMetre, PrintChoices& choices, QWidget* parent,
-                               const BoreholeGeology& geology)
+                               const BoreholeGeology& geology, Hang hang)
     : QDialog(parent),
       boreholes_(boreholes),
       viewer_(viewer),
       unitsPerMetre_(unitsPerMetre),
       geology_(geology),
+      hang_(hang),
       choices_(choices),
       all_(LayoutSheet(viewer, boreholes, unitsPerMetre, geology)) {
   setObjectName(QStringLiteral("PrintAllDialog"));
@@ -49,7 +50,7 @@ PrintAllDialog::PrintAllDialog(const std::vector<TBoringLogData*>& boreholes,
   paper_->setCurrentText(choices.Paper());
   form->addRow(QStringLiteral("用紙(&S)"), paper_);
   depths_ = new DepthRangeBox(all_, this);
-  if (const auto depths = choices.Depths()) depths_->SetDepths(depths->first, depths->second);
+  if (const auto depths = choices.Depths(depths_->Elevations())) depths_->SetDepths(depths->first, depths->second);
   form->addRow(depths_);
   title_ = new TitleBox(choices, this);
   form->addRow(title_);
@@ -87,7 +88,7 @@ std::vector<LogSheet> PrintAllDialog::Sheets() const {
   const std::vector<TBoringLogData*> ticked = Ticked();
   if (ticked.empty()) throw PageError("印刷するボーリングを選んでください");
   CheckTitleBlock(title_->Title());
-  return SheetsToPrint(viewer_, ticked, unitsPerMetre_, depths_->FromMetres(), depths_->ToMetres(), nullptr, geology_);
+  return SheetsToPrint(viewer_, ticked, unitsPerMetre_, depths_->FromMetres(), depths_->ToMetres(), nullptr, geology_, hang_);
 }
 
 bool PrintAllDialog::Check() {
@@ -161,7 +162,7 @@ void PrintAllDialog::PrintWithDialog() {
 
 void PrintAllDialog::done(int result) {
   choices_.SetPaper(paper_->currentText());
-  choices_.SetDepths(depths_->FromMetres(), depths_->ToMetres());
+  choices_.SetDepths(depths_->FromMetres(), depths_->ToMetres(), depths_->Elevations());
   title_->Remember(choices_);
   QDialog::done(result);
 }

@@ -21,10 +21,11 @@ class TitleBox;
 class PrintAllDialog : public QDialog {
  public:
   // Ticks the chosen boreholes when there are several, else all of them. Each borehole
-  // is drawn with its geology when geology has any for it.
+  // is drawn with its geology when geology has any for it, and hung on elevation with
+  // the elevations beside its depths.
   PrintAllDialog(const std::vector<TBoringLogData*>& boreholes, const std::vector<TBoringLogData*>& chosen,
                  ViewerAddon& viewer, int32_t unitsPerMetre, PrintChoices& choices, QWidget* parent,
-                 const BoreholeGeology& geology = {});
+                 const BoreholeGeology& geology = {}, Hang hang = Hang::Tops);
 
   // The ticked boreholes, in the project's order.
   std::vector<TBoringLogData*> Ticked() const;
@@ -52,6 +53,7 @@ class PrintAllDialog : public QDialog {
   ViewerAddon& viewer_;
   int32_t unitsPerMetre_;
   BoreholeGeology geology_;
+  Hang hang_;
   PrintChoices& choices_;
   LogSheet all_;  // every borehole side by side: the depths any of them reaches
   QListWidget* list_ = nullptr;

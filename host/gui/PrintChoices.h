@@ -25,9 +25,14 @@ class PrintChoices {
   const QString& Paper() const { return paper_; }
   void SetPaper(const QString& paper);
 
-  // The depths from–to in metres chosen last in this session.
-  std::optional<std::pair<double, double>> Depths() const { return depths_; }
-  void SetDepths(double fromMetres, double toMetres) { depths_ = {fromMetres, toMetres}; }
+  // The depths from–to in metres chosen last in this session; apart from them, the
+  // elevations chosen last for boreholes hung on elevation.
+  std::optional<std::pair<double, double>> Depths(bool elevations = false) const {
+    return elevations ? elevations_ : depths_;
+  }
+  void SetDepths(double fromMetres, double toMetres, bool elevations = false) {
+    (elevations ? elevations_ : depths_) = {fromMetres, toMetres};
+  }
 
   // The folder of the file written last in this session, else the project's.
   QString Folder() const;
@@ -53,5 +58,6 @@ class PrintChoices {
   QString project_;
   QString paper_;
   std::optional<std::pair<double, double>> depths_;
+  std::optional<std::pair<double, double>> elevations_;
   QString folder_;
 };
