@@ -7,12 +7,16 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QProcess>
 #include <QSettings>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +24,10 @@
 #include <unistd.h>
 
 #include "host/commands/Session.h"
+#include "host/drawing/LogExport.h"
+#include "host/drawing/LogPages.h"
+#include "host/drawing/RecordingSurface.h"
+#include "host/gui/DepthRangeBox.h"
 #include "host/gui/GeologyMatchDialog.h"
 #include "host/gui/LogView.h"
 #include "host/gui/MainForm.h"
@@ -32,13 +40,15 @@ namespace fs = std::filesystem;
 namespace {
 
 // A BED file (2.10, UTF-8) of the borehole called name: sand to 3.5 m, then clay to
-// 12 m, and standard penetration tests at 1.15 m (N 4) and 4.15 m (N 17).
-std::string BedFile(const std::string& name) {
+// 12 m, and standard penetration tests at 1.15 m (N 4) and 4.15 m (N 17); the collar
+// elevation as given (none when empty).
+std::string BedFile(const std::string& name, const std::string& elevation = "") {
   return R"(<?xml version="1.0" encoding="UTF-8"?>
 <!DOCTYPE ボーリング情報 SYSTEM "BED0210.DTD">
 <ボーリング情報 DTD_version="2.10">
 <標題情報><調査基本情報><調査名>地質調査</調査名><ボーリング名>)" +
-         name + R"(</ボーリング名></調査基本情報></標題情報>
+         name + R"(</ボーリング名></調査基本情報>
+<ボーリング基本情報><孔口標高>)" + elevation + R"(</孔口標高></ボーリング基本情報></標題情報>
 <コア情報>
 <土質岩種区分><土質岩種区分_下端深度>3.50</土質岩種区分_下端深度><土質岩種区分_土質岩種区分1>礫混じり砂</土質岩種区分_土質岩種区分1></土質岩種区分>
 <土質岩種区分><土質岩種区分_下端深度>12.00</土質岩種区分_下端深度><土質岩種区分_土質岩種区分1>シルト質粘土</土質岩種区分_土質岩種区分1></土質岩種区分>
@@ -93,6 +103,44 @@ TMenuItem* Item(MainForm& form, const String& name) {
     if (file->GetItem(i)->GetName() == name) return file->GetItem(i);
   }
   return nullptr;
+}
+
+// The item of the 表示 menu called name.
+TMenuItem* ViewItem(MainForm& form, const String& name) {
+  TMenuItem* root = form.MainMenu()->GetItems();
+  for (int32_t i = 0; i < root->GetCount(); ++i) {
+    TMenuItem* menu = root->GetItem(i);
+    if (menu->GetName() != u"mView") continue;
+    for (int32_t j = 0; j < menu->GetCount(); ++j) {
+      if (menu->GetItem(j)->GetName() == name) return menu->GetItem(j);
+    }
+  }
+  return nullptr;
+}
+
+// Where the frame of a log puts its texts: the y of each text drawn, by the text (the
+// last one drawn wins), left of the axis' middle (the elevations) or from it rightwards
+// (the depths, and the texts centred on the axis).
+struct AxisTexts {
+  std::map<std::string, int32_t> left, right;
+};
+AxisTexts FrameTexts(const LogLayout& layout) {
+  RecordingSurface surface;
+  DrawLogFrame(layout, u"", surface);
+  AxisTexts texts;
+  for (const std::string& line : surface.Lines()) {
+    std::istringstream fields(line);
+    std::string operation, align;
+    int32_t x = 0, y = 0;
+    fields >> operation >> x >> y;
+    if (operation == "TextOutWidth") fields >> align;  // the width
+    fields >> align;
+    const size_t quote = line.find('"');
+    if (!operation.starts_with("TextOut") || quote == std::string::npos) continue;
+    const std::string text = line.substr(quote + 1, line.size() - quote - 2);
+    (x < layout.axisWidth / 2 ? texts.left : texts.right)[text] = y;
+  }
+  return texts;
 }
 
 class GeologyWindowTest : public ::testing::Test {
@@ -251,6 +299,101 @@ TEST_F(GeologyWindowTest, APairingThatCannotBeUsedWarnsOnceAndShowsTheLogsAlone)
     EXPECT_TRUE(form_->View()->Geology().empty());
     EXPECT_EQ(ReadText(dir_ / "two.geology.json"), c.json);  // left as it was
   }
+}
+
+TEST_F(GeologyWindowTest, OnElevationTheBoreholesHangOnTheirCollars) {
+  constexpr int32_t kMetre = 100000;
+  WriteText(dir_ / "bed" / "BED0001.XML", BedFile("A", "12.50"));
+  WriteText(dir_ / "bed" / "BED0002.XML", BedFile("B", "10.00"));
+  ModalAnswers answers;
+  Open();
+  form_->ReadGeology({Text(dir_ / "bed" / "BED0001.XML"), Text(dir_ / "bed" / "BED0002.XML")});
+  form_->GetWidget()->findChild<QListWidget*>(QStringLiteral("BoringList"))->selectAll();
+  const LogSheet& sheet = form_->View()->Sheet();
+  ASSERT_EQ(sheet.panels.size(), 2u);
+  EXPECT_FALSE(sheet.topElevation);  // on their tops at first
+  EXPECT_EQ(sheet.panels[1].drop, 0);
+
+  TMenuItem* item = ViewItem(*form_, u"mvElevation");
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->GetCaption(), u"標高で表示(&E)");
+  item->Click();
+  EXPECT_TRUE(item->GetChecked());
+  ASSERT_EQ(sheet.panels.size(), 2u);
+  EXPECT_EQ(sheet.topElevation, 1250000);
+  const LogLayout& a = sheet.panels[0].layout;
+  const LogLayout& b = sheet.panels[1].layout;
+  // B's collar lies 2.5 m below A's: its depth d meets A's depth d + 2.5 m.
+  EXPECT_EQ(sheet.panels[1].drop, 250000);
+  EXPECT_EQ(b.DepthToY(0), a.DepthToY(250000));
+  EXPECT_EQ(b.DepthToY(4 * kMetre), a.DepthToY(650000));
+  EXPECT_EQ(a.DepthToY(0), a.headerHeight);
+  EXPECT_EQ(a.Height(), b.Height());
+  // Both logs' 12 m end within the sheet: B's 2.5 m further down.
+  EXPECT_EQ(sheet.BottomDepth(), 12 * kMetre + 250000);
+
+  // Drawn: B's depths 2.5 m below A's; the elevation 10 m at one height in both, at B's
+  // collar.
+  const AxisTexts textsA = FrameTexts(a), textsB = FrameTexts(b);
+  ASSERT_TRUE(textsA.right.count("1") && textsB.right.count("1") && textsA.left.count("10") && textsB.left.count("10"));
+  EXPECT_EQ(textsB.right.at("1") - textsA.right.at("1"), 2500);  // 2.5 m at 1:100
+  EXPECT_EQ(textsA.left.at("10"), textsB.left.at("10"));
+  EXPECT_EQ(textsA.left.at("10"), textsB.right.at("0"));
+  EXPECT_EQ(textsA.left.count("標高(m)"), 1u);
+  EXPECT_EQ(textsB.right.count("孔口標高 10.00 m"), 1u);
+
+  form_->Show();
+  form_->GetWidget()->resize(1300, 800);
+  QApplication::processEvents();
+  ASSERT_TRUE(form_->GetWidget()->grab().save(QStringLiteral(PICTURE_DIR "/host_window_elevation.png")));
+
+  // The read-out gives the elevation, and each borehole's depth there.
+  const QString at11 = form_->View()->ReadoutAtDepth(150000);  // 11 m above the datum
+  EXPECT_TRUE(at11.startsWith(QStringLiteral("標高 11.00 m"))) << at11.toStdString();
+  EXPECT_TRUE(at11.contains(QStringLiteral("A  深度 1.50 m"))) << at11.toStdString();
+  EXPECT_TRUE(at11.contains(QStringLiteral("B  深度 —"))) << at11.toStdString();  // above its collar
+  EXPECT_TRUE(at11.contains(QStringLiteral("土質 礫混じり砂"))) << at11.toStdString();
+
+  // Printing or exporting asks for elevations, the higher first.
+  DepthRangeBox box(sheet, nullptr);
+  EXPECT_EQ(box.title(), QStringLiteral("標高の範囲"));
+  EXPECT_DOUBLE_EQ(box.FromMetres(), 12.5);
+  EXPECT_DOUBLE_EQ(box.ToMetres(), -2.0);
+  box.SetDepths(11.0, 5.0);
+  const LogSheet chosen = box.ChosenSheet();
+  EXPECT_EQ(chosen.TopDepth(), 150000);
+  EXPECT_EQ(chosen.BottomDepth(), 750000);
+  EXPECT_EQ(chosen.panels[1].layout.topDepth, -100000);  // B's collar is 1 m below the top shown
+  // On paper the title block gives the elevations of the page.
+  ExportOptions paged;
+  paged.format = ExportFormat::Pdf;
+  paged.paper = QPageSize(QPageSize::A4);
+  const QString pdf = Text(dir_ / "elevation.pdf");
+  ExportSheet(chosen, session_->Viewer(), pdf, paged);
+  QProcess text;
+  text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+  ASSERT_TRUE(text.waitForFinished());
+  const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+  EXPECT_TRUE(printed.contains(QStringLiteral("標高 11.00〜5.00 m"))) << printed.toStdString();
+  box.SetDepths(5.0, 11.0);
+  EXPECT_THROW(box.ChosenSheet(), PageError);
+
+  // Remembered; a borehole without an elevation stays on the top and says so.
+  WriteText(dir_ / "bed" / "BED0002.XML", BedFile("B"));
+  Open();
+  EXPECT_TRUE(ViewItem(*form_, u"mvElevation")->GetChecked());
+  form_->GetWidget()->findChild<QListWidget*>(QStringLiteral("BoringList"))->selectAll();
+  ASSERT_EQ(form_->View()->Sheet().panels.size(), 2u);
+  EXPECT_EQ(form_->View()->Sheet().topElevation, 1250000);
+  EXPECT_EQ(form_->View()->Sheet().panels[1].drop, 0);
+  const AxisTexts none = FrameTexts(form_->View()->Sheet().panels[1].layout);
+  EXPECT_EQ(none.right.count("孔口標高なし"), 1u);
+  EXPECT_TRUE(none.left.empty());  // no elevation scale
+  form_->Show();
+  form_->GetWidget()->resize(1300, 800);
+  QApplication::processEvents();
+  ASSERT_TRUE(form_->GetWidget()->grab().save(QStringLiteral(PICTURE_DIR "/host_window_elevation_missing.png")));
+  EXPECT_EQ(answers.boxes.size(), 0) << answers.boxes.join(u'\n').toStdString();
 }
 
 }  // namespace
