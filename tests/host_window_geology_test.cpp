@@ -2,6 +2,7 @@
 // beside the project, and the geology in the log view and its read-out; offscreen.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -72,7 +73,8 @@ class ModalAnswers {
       if (modal == nullptr || !modal->isVisible()) return;
       if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         boxes << box->text();
-        box->accept();
+        if (QAbstractButton* button = box->button(reply)) button->click();
+        else box->accept();
       } else if (auto* match = dynamic_cast<GeologyMatchDialog*>(modal)) {
         ++matchDialogs;
         if (onMatch_) onMatch_(*match);
@@ -85,6 +87,7 @@ class ModalAnswers {
   }
   QStringList boxes;
   int matchDialogs = 0;
+  QMessageBox::StandardButton reply = QMessageBox::NoButton;  // the button a question gets
 
  private:
   std::function<void(GeologyMatchDialog&)> onMatch_;
@@ -394,6 +397,44 @@ TEST_F(GeologyWindowTest, OnElevationTheBoreholesHangOnTheirCollars) {
   QApplication::processEvents();
   ASSERT_TRUE(form_->GetWidget()->grab().save(QStringLiteral(PICTURE_DIR "/host_window_elevation_missing.png")));
   EXPECT_EQ(answers.boxes.size(), 0) << answers.boxes.join(u'\n').toStdString();
+}
+
+TEST_F(GeologyWindowTest, PairingKeepsWhatThePairingFileHeldUnlessTheUserSaysOtherwise) {
+  const std::string pairingFile = (dir_ / "two.geology.json").string();
+  const struct {
+    const char* what;
+    std::string json;
+    QMessageBox::StandardButton reply;  // NoButton: nothing is asked
+    std::string expected;               // the pairs afterwards; empty: the file as it was
+  } cases[] = {
+      {"not JSON, kept", "{ \"boreholes\": ", QMessageBox::No, ""},
+      {"not JSON, replaced", "{ \"boreholes\": ", QMessageBox::Yes, "A=bed/BED0001.XML"},
+      {"a missing file, kept", R"({ "boreholes": { "B": "bed/gone.xml" } })", QMessageBox::No,
+       "A=bed/BED0001.XML B=bed/gone.xml"},
+      {"a missing file, dropped", R"({ "boreholes": { "B": "bed/gone.xml" } })", QMessageBox::Yes, "A=bed/BED0001.XML"},
+      {"a missing file paired anew, and a borehole the project lacks",
+       R"({ "boreholes": { "A": "bed/gone.xml", "Z": "bed/BED0009.XML" } })", QMessageBox::NoButton,
+       "A=bed/BED0001.XML Z=bed/BED0009.XML"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteText(pairingFile, c.json);
+    ModalAnswers answers;
+    Open();  // warns of the pairing file
+    answers.reply = c.reply;
+    form_->ReadGeology({Text(dir_ / "bed" / "BED0001.XML")});
+    // The warning at opening, then the question.
+    EXPECT_EQ(answers.boxes.size(), c.reply == QMessageBox::NoButton ? 1 : 2) << answers.boxes.join(u'\n').toStdString();
+    if (c.expected.empty()) {
+      EXPECT_EQ(ReadText(pairingFile), c.json);
+    } else {
+      QStringList pairs;
+      const QJsonObject pairing = Pairing();
+      for (auto it = pairing.begin(); it != pairing.end(); ++it) pairs << it.key() + u'=' + it.value().toString();
+      EXPECT_EQ(pairs.join(u' ').toStdString(), c.expected);
+    }
+    EXPECT_FALSE(form_->View()->Geology().empty());  // shown either way
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,36 +20,34 @@ const QString kBoreholes = QStringLiteral("boreholes");
 // The project's folder, made whole, as Qt text.
 QString FolderOf(const std::string& projectPath) { return QFileInfo(PathText(projectPath)).absolutePath(); }
 
-// The JSON's pairing, with each path made whole; a message when the text is no pairing.
-GeologyPairing Parse(const std::string& text, const QString& folder, std::string& problem) {
+// The JSON's pairing, with each path made whole, and the boreholes whose file is not
+// there; a message when the text is no pairing.
+void Parse(const std::string& text, const QString& folder, GeologyPairingFile& file) {
   QJsonParseError error{};
   const QJsonDocument document =
       QJsonDocument::fromJson(QByteArray(text.data(), static_cast<qsizetype>(text.size())), &error);
   if (error.error != QJsonParseError::NoError) {
-    problem = "JSON として読めません (" + std::to_string(error.offset) +
-              " バイト目: " + error.errorString().toStdString() + ")";
-    return {};
+    file.problem = "JSON として読めません (" + std::to_string(error.offset) +
+                   " バイト目: " + error.errorString().toStdString() + ")";
+    return;
   }
   if (!document.isObject() || !document.object().value(kBoreholes).isObject()) {
-    problem = "\"boreholes\" のオブジェクトがありません";
-    return {};
+    file.problem = "\"boreholes\" のオブジェクトがありません";
+    return;
   }
-  GeologyPairing pairing;
   const QJsonObject boreholes = document.object().value(kBoreholes).toObject();
   for (auto it = boreholes.begin(); it != boreholes.end(); ++it) {
     if (!it.value().isString() || it.value().toString().isEmpty()) {
-      problem = "ボーリング " + it.key().toStdString() + " のファイル名が文字列ではありません";
-      return {};
+      file.problem = "ボーリング " + it.key().toStdString() + " のファイル名が文字列ではありません";
+      file.entries.clear();
+      file.missing.clear();
+      return;
     }
-    const QString path = QDir::cleanPath(QDir(folder).filePath(it.value().toString()));
+    const std::string path = NativePath(QDir::cleanPath(QDir(folder).filePath(it.value().toString())));
     std::error_code ignored;
-    if (!std::filesystem::is_regular_file(NativePath(path), ignored)) {
-      problem = "ボーリング " + it.key().toStdString() + " の柱状図データ " + Shown(NativePath(path)) + " がありません";
-      return {};
-    }
-    pairing.emplace(it.key().toStdString(), NativePath(path));
+    if (!std::filesystem::is_regular_file(path, ignored)) file.missing.push_back(it.key().toStdString());
+    file.entries.emplace(it.key().toStdString(), path);
   }
-  return pairing;
 }
 
 }  // namespace
@@ -62,21 +61,30 @@ std::string GeologyPairingPath(const std::string& projectPath) {
   return projectPath.substr(0, nameEnd) + ".geology.json";
 }
 
-GeologyPairing ReadGeologyPairing(const std::string& projectPath, std::string& warning) {
-  warning.clear();
-  const std::string path = GeologyPairingPath(projectPath);
+GeologyPairingFile ReadGeologyPairingFile(const std::string& projectPath) {
+  GeologyPairingFile file;
+  file.path = GeologyPairingPath(projectPath);
   // Asked of the system by the name's bytes: Qt's file functions lose those that are not UTF-8.
   std::error_code ignored;
-  if (!std::filesystem::exists(std::filesystem::symlink_status(path, ignored))) return {};
-  std::string problem;
-  GeologyPairing pairing;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(file.path, ignored))) return file;
   try {
-    pairing = Parse(ReadUserFile(path), FolderOf(projectPath), problem);
+    Parse(ReadUserFile(file.path), FolderOf(projectPath), file);
   } catch (const FileError& error) {
-    problem = error.what();
+    file.problem = error.what();
   }
-  if (problem.empty()) return pairing;
-  warning = "柱状図データの対応ファイル " + Shown(path) + " を使えません: " + problem + "。柱状図は表示しません";
+  return file;
+}
+
+GeologyPairing ReadGeologyPairing(const std::string& projectPath, std::string& warning) {
+  warning.clear();
+  GeologyPairingFile file = ReadGeologyPairingFile(projectPath);
+  std::string problem = file.problem;
+  if (problem.empty() && !file.missing.empty()) {
+    const std::string& name = file.missing.front();
+    problem = "ボーリング " + name + " の柱状図データ " + Shown(file.entries.at(name)) + " がありません";
+  }
+  if (problem.empty()) return std::move(file.entries);
+  warning = "柱状図データの対応ファイル " + Shown(file.path) + " を使えません: " + problem + "。柱状図は表示しません";
   return {};
 }
 

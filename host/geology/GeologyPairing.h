@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "host/geology/Room.h"
 
@@ -18,6 +19,18 @@ using GeologyPairing = std::map<std::string, std::string>;
 
 // Where the pairing of the project at projectPath is kept.
 std::string GeologyPairingPath(const std::string& projectPath);
+
+// The pairing file as it stands, for showing or adding to: its entries with the paths as
+// seen from here, the boreholes among them whose BED file is not there, and, for a file
+// that is there but cannot be read or is not such JSON, why (its entries then empty).
+// No file means nothing paired and nothing wrong.
+struct GeologyPairingFile {
+  std::string path;
+  GeologyPairing entries;
+  std::vector<std::string> missing;
+  std::string problem;
+};
+GeologyPairingFile ReadGeologyPairingFile(const std::string& projectPath);
 
 // The pairing kept for the project, with the paths as seen from here. No file means
 // nothing paired. A file that cannot be read, is not such JSON or names a BED file that

@@ -402,21 +402,56 @@ void MainForm::ReadGeology(const QStringList& files) {
     }
   }
   if (paired.empty()) return;
-  std::string ignored;
-  GeologyPairing pairing = ReadGeologyPairing(NativePath(path_), ignored);
   BoreholeGeology geology = view_->Geology();
+  GeologyPairing added;
   for (const auto& [index, read] : paired) {
-    pairing[names[index]] = read.path;
+    added[names[index]] = read.path;
     geology[boreholes[index].log.get()] = read.geology;
   }
+  KeepGeologyPairing(added);
+  view_->SetGeology(std::move(geology));
+  UpdateTitle();
+}
+
+void MainForm::KeepGeologyPairing(const GeologyPairing& added) {
+  // The pairing file is the user's: what it holds besides the new pairs is kept, and
+  // nothing of it is dropped or replaced unasked. Declined, the geology is shown all the
+  // same, this time only.
+  GeologyPairingFile file = ReadGeologyPairingFile(NativePath(path_));
+  const QString shown = QString::fromStdString(Shown(file.path));
+  if (!file.problem.empty()) {
+    const auto answer = QMessageBox::question(
+        GetWidget(), QStringLiteral("柱状図データ"),
+        QStringLiteral("柱状図データの対応ファイル %1 を使えません: %2\n"
+                       "いま対応付けたものだけで置き換えますか? (いいえ: 対応は保存せず、今回だけ表示します)")
+            .arg(shown, QString::fromStdString(Shown(file.problem))),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer != QMessageBox::Yes) return;
+  }
+  QStringList gone;
+  std::vector<std::string> stale;
+  for (const std::string& name : file.missing) {
+    if (added.count(name) != 0) continue;  // paired anew
+    gone << QStringLiteral("%1: %2").arg(QString::fromStdString(name), QString::fromStdString(Shown(file.entries.at(name))));
+    stale.push_back(name);
+  }
+  if (!stale.empty()) {
+    const auto answer = QMessageBox::question(
+        GetWidget(), QStringLiteral("柱状図データ"),
+        QStringLiteral("対応ファイル %1 の次の柱状図データが見つかりません。\n%2\n対応から外しますか? (いいえ: そのまま残します)")
+            .arg(shown, gone.join(u'\n')),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer == QMessageBox::Yes) {
+      for (const std::string& name : stale) file.entries.erase(name);
+    }
+  }
+  for (const auto& [name, path] : added) file.entries[name] = path;
   try {
-    WriteGeologyPairing(NativePath(path_), pairing);
+    WriteGeologyPairing(NativePath(path_), file.entries);
   } catch (const FileError& error) {
     // The geology is still shown; only next time it is not there.
     ShowError(QStringLiteral("柱状図データの対応を保存できません: ") + QString::fromUtf8(error.what()));
   }
-  view_->SetGeology(std::move(geology));
-  UpdateTitle();
 }
 
 bool MainForm::SaveProject(const QString& path) {

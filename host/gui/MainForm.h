@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/commands/Session.h"
+#include "host/geology/GeologyPairing.h"
 #include "host/gui/PrintChoices.h"
 #include "host/gui/Room.h"
 #include "host/projectfile/DataUndo.h"
@@ -85,6 +86,9 @@ class MainForm : public TForm {
   void ChooseGeology();
   // The geology the project's pairing file names; one warning when it cannot be used.
   void LoadGeology();
+  // Adds the pairs to the project's pairing file, asking before it drops or replaces
+  // anything the file held.
+  void KeepGeologyPairing(const GeologyPairing& added);
   // Asks for the format, the encoding and the boreholes, then writes their readings.
   void ExportLogFiles();
   void ShowError(const QString& text);
