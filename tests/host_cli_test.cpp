@@ -538,7 +538,8 @@ TEST_F(HostCliTest, PrintsEveryBoreholeIntoOnePdfWithATitleBlockOnEachPage) {
 }
 
 // A BED file (2.10, UTF-8) of the borehole called name: four layers, two colours,
-// three standard penetration tests (the last stopped at 15 cm: N 100) and a water level.
+// three standard penetration tests (the last stopped at 15 cm: N 100), a water level and
+// a collar elevation of 12.35 m.
 std::string BedFile(const std::string& name) {
   std::string layers;
   for (const auto& [bottom, soil] : {std::pair{"1.20", "盛土"}, {"3.50", "礫混じり砂"}, {"6.00", "シルト質粘土"},
@@ -559,6 +560,7 @@ std::string BedFile(const std::string& name) {
          name + R"(</ボーリング名></調査基本情報>
  <経度緯度情報><経度_度>139</経度_度><経度_分>41</経度_分><経度_秒>30.5</経度_秒>
   <緯度_度>35</緯度_度><緯度_分>41</緯度_分><緯度_秒>22.25</緯度_秒><測地系>1</測地系></経度緯度情報>
+ <ボーリング基本情報><孔口標高>12.35</孔口標高></ボーリング基本情報>
 </標題情報>
 <コア情報>
 )" + layers + R"(<色調><色調_下端深度>3.50</色調_下端深度><色調_色調名>暗灰</色調_色調名></色調>
@@ -613,6 +615,19 @@ TEST_F(HostCliTest, RenderAndPrintDrawTheGeologyOfTheBoreholesItMatches) {
   EXPECT_NE(first.find("調査名: 県道改良工事に伴う地質調査"), std::string::npos) << first;
   EXPECT_NE(first.find("位置: 北緯 35°41′22.25″ 東経 139°41′30.5″ (測地系 1)"), std::string::npos) << first;
   EXPECT_NE(first.find("礫混じり砂"), std::string::npos) << first;
+  EXPECT_EQ(first.find("標高"), std::string::npos) << first;  // on their tops unless asked
+
+  // Asked, the depth axis gives the elevations too, and so does the title block.
+  const Result elevated = Host({"print", project.string(), "-o", pdf, "--boring", "No.1", "--geology", bed.string(),
+                                "--elevation", "--to", "5"});
+  ASSERT_EQ(elevated.status, 0) << elevated.err;
+  const std::string onElevation = Poppler("pdftotext -f 1 -l 1 '" + pdf + "' -");
+  for (const char* shown : {"標高(m)", "孔口標高 12.35 m", "標高 12.35〜7.35 m"}) {
+    EXPECT_NE(onElevation.find(shown), std::string::npos) << shown << "\n" << onElevation;
+  }
+  const Result unasked = Host({"render", project.string(), "-o", drawn.string(), "--elevation"});
+  EXPECT_EQ(unasked.status, 2);
+  EXPECT_NE(unasked.err.find("--elevation には --geology DIR が必要です"), std::string::npos) << unasked.err;
 
   const Result missing = Host({"print", project.string(), "-o", pdf, "--geology", (dir_ / "none").string()});
   EXPECT_EQ(missing.status, 1);

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <map>
 
+#include "host/commands/Command.h"
 #include "host/files/NativePath.h"
 #include "host/files/UserFile.h"
 #include "host/geology/BedReader.h"
@@ -50,4 +51,10 @@ BoreholeGeology ReadGeologyFolder(const std::string& folder, std::vector<Project
     }
   }
   return geology;
+}
+
+Hang ReadHang(const QCommandLineParser& parser) {
+  if (!parser.isSet(QStringLiteral("elevation"))) return Hang::Tops;
+  if (!parser.isSet(QStringLiteral("geology"))) throw UsageError("--elevation には --geology DIR が必要です");
+  return Hang::Elevation;
 }

@@ -28,6 +28,7 @@ struct RenderOptions {
   std::optional<double> to;
   std::optional<QString> paper;  // A4 or A3: a PDF of one page per sheet
   std::optional<std::string> geology;  // a folder of BED files
+  Hang hang = Hang::Tops;
 };
 
 void AddRenderOptions(QCommandLineParser& parser) {
@@ -40,6 +41,7 @@ void AddRenderOptions(QCommandLineParser& parser) {
   parser.addOption({QStringLiteral("to"), QString(), QStringLiteral("M")});
   parser.addOption({QStringLiteral("paged"), QString(), QStringLiteral("A4|A3")});
   parser.addOption({QStringLiteral("geology"), QString(), QStringLiteral("DIR")});
+  parser.addOption(QCommandLineOption(QStringLiteral("elevation")));
 }
 
 RenderOptions ReadRenderOptions(const QCommandLineParser& parser) {
@@ -59,6 +61,7 @@ RenderOptions ReadRenderOptions(const QCommandLineParser& parser) {
   options.to = ReadMetres(parser, QStringLiteral("to"));
   if (parser.isSet(QStringLiteral("paged"))) options.paper = parser.value(QStringLiteral("paged"));
   if (parser.isSet(QStringLiteral("geology"))) options.geology = NativePath(parser.value(QStringLiteral("geology")));
+  options.hang = ReadHang(parser);
   if (options.output.empty()) throw UsageError("render には --out DIR が必要です");
   return options;
 }
@@ -67,7 +70,7 @@ class RenderCommand : public Command {
  public:
   const char* Help() const override {
     return "使い方: borehole-host render PROJECT --out DIR [--boring NAME ...] [--format png|svg|pdf] [--scale N] "
-           "[--dpi N] [--from M] [--to M] [--paged A4|A3] [--geology DIR] [OPTIONS]\n"
+           "[--dpi N] [--from M] [--to M] [--paged A4|A3] [--geology DIR [--elevation]] [OPTIONS]\n"
            "\n"
            "  ボーリングごとに柱状図を 1 枚ずつ描き、書いたファイルのパスを表示する\n"
            "\n"
@@ -79,7 +82,8 @@ class RenderCommand : public Command {
            "  --from M          この深度 (m) から描く (既定: 柱状図の上端)\n"
            "  --to M            この深度 (m) まで描く (既定: 柱状図の下端)\n"
            "  --paged PAPER     A4 か A3 の用紙に分けた PDF にする (ページごとに見出しとページ番号。--format pdf と)\n"
-           "  --geology DIR     このフォルダの柱状図データ (BED*.XML) をボーリング名で合わせ、地質柱状図と N 値を描き添える\n";
+           "  --geology DIR     このフォルダの柱状図データ (BED*.XML) をボーリング名で合わせ、地質柱状図と N 値を描き添える\n"
+           "  --elevation       深度軸に標高 (孔口標高 - 深度) の目盛りを添える (--geology と)\n";
   }
   void AddOptions(QCommandLineParser& parser) override { AddRenderOptions(parser); }
   void Read(const QCommandLineParser& parser, const QStringList& arguments) override {
@@ -127,6 +131,7 @@ int RenderCommand::Run() {
       if (options_.paper) exported.paper = PaperByName(*options_.paper);
       exported.title.projectName = QFileInfo(PathText(project_)).fileName();
       exported.geology = geology;
+      exported.hang = options_.hang;
       ExportLog(session->Viewer(), {borehole.log.get()}, PathText(path), exported);
       line.Clear();
       std::cout << path << "\n" << std::flush;  // the bytes, for scripts

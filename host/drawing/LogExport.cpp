@@ -62,7 +62,7 @@ void ExportLog(const LogLayout& layout, ViewerAddon& viewer, TBoringLogData* bor
 
 void ExportLog(ViewerAddon& viewer, const std::vector<TBoringLogData*>& boreholes, const QString& path,
                const ExportOptions& options) {
-  LogSheet sheet = LayoutSheet(viewer, boreholes, options.unitsPerMetre, options.geology);
+  LogSheet sheet = LayoutSheet(viewer, boreholes, options.unitsPerMetre, options.geology, options.hang);
   LimitDepths(sheet, options.fromMetres, options.toMetres);
   ExportSheet(sheet, viewer, path, options);
 }

@@ -28,6 +28,7 @@ struct ExportOptions {
   std::optional<QPageSize> paper;  // a PDF of one page per sheet of paper, the header on each
   TitleBlock title;                // at the foot of each page on paper
   BoreholeGeology geology;         // drawn beside the boreholes that have any
+  Hang hang = Hang::Tops;          // side by side on elevation: the elevations beside the depths
 };
 
 // One picture of boreholes side by side (one borehole: its log), as the options say.
