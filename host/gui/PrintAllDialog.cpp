@@ -17,6 +17,7 @@
 #include "host/drawing/LogPages.h"
 #include "host/files/UserFile.h"
 #include "host/gui/DepthRangeBox.h"
+#include "host/gui/PaperBox.h"
 #include "host/gui/PrintChoices.h"
 #include "host/gui/TaskProgress.h"
 #include "host/gui/TitleBox.h"
@@ -44,10 +45,7 @@ PrintAllDialog::PrintAllDialog(const std::vector<TBoringLogData*>& boreholes,
   }
   Tick(chosen.size() > 1 ? chosen : boreholes_);
   form->addRow(QStringLiteral("ボーリング(&B)"), list_);
-  paper_ = new QComboBox(this);
-  paper_->setObjectName(QStringLiteral("PaperBox"));
-  paper_->addItems({QStringLiteral("A4"), QStringLiteral("A3")});
-  paper_->setCurrentText(choices.Paper());
+  paper_ = new PaperBox(choices, this);
   form->addRow(QStringLiteral("用紙(&S)"), paper_);
   depths_ = new DepthRangeBox(all_, this);
   if (const auto depths = choices.Depths(depths_->Elevations())) depths_->SetDepths(depths->first, depths->second);

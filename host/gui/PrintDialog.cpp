@@ -12,6 +12,7 @@
 #include "host/addons/ExceptionText.h"
 #include "host/drawing/LogPages.h"
 #include "host/gui/DepthRangeBox.h"
+#include "host/gui/PaperBox.h"
 #include "host/gui/PrintChoices.h"
 #include "host/gui/TaskProgress.h"
 #include "host/gui/TitleBox.h"
@@ -31,10 +32,7 @@ PrintDialog::PrintDialog(const LogSheet& sheet, ViewerAddon& viewer, PrintChoice
   setObjectName(QStringLiteral("PrintDialog"));
   setWindowTitle(QStringLiteral("印刷"));
   auto* form = new QFormLayout(this);
-  paper_ = new QComboBox(this);
-  paper_->setObjectName(QStringLiteral("PaperBox"));
-  paper_->addItems({QStringLiteral("A4"), QStringLiteral("A3")});
-  paper_->setCurrentText(choices.Paper());
+  paper_ = new PaperBox(choices, this);
   form->addRow(QStringLiteral("用紙(&S)"), paper_);
   depths_ = new DepthRangeBox(sheet, this);
   if (const auto depths = choices.Depths(depths_->Elevations())) depths_->SetDepths(depths->first, depths->second);
