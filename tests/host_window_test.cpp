@@ -850,6 +850,25 @@ void WhenShown(QObject* context, std::function<bool(QWidget*)> answer) {
   });
 }
 
+// Gives the next file chooser shown the path, as if typed, and accepts it.
+void ChooseWhenShown(QObject* context, const fs::path& path) {
+  WhenShown(context, [path](QWidget* next) {
+    auto* chooser = qobject_cast<QFileDialog*>(next);
+    if (chooser == nullptr) return false;
+    chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromStdString(path.string()));
+    static_cast<QDialog*>(chooser)->accept();
+    return true;
+  });
+}
+
+// Presses the dialog's accepting button (書き出す... and the like).
+void PressAccept(QDialog* dialog) {
+  auto* buttons = dialog->findChild<QDialogButtonBox*>();
+  for (QAbstractButton* button : buttons->buttons()) {
+    if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole) button->click();
+  }
+}
+
 // A big project opens with the window painted and a progress dialog that cancels, by
 // its button or by closing the window; the project open before stays open, unchanged.
 TEST_F(HostWindowTest, OpensABigProjectWithProgressAndCancelsCleanly) {
@@ -948,17 +967,8 @@ TEST_F(LogWindowTest, ExportsTheDepthsAskedForAndNothingForAReversedRange) {
         }
         return false;
       });
-      WhenShown(dialog, [file](QWidget* next) {
-        auto* chooser = qobject_cast<QFileDialog*>(next);
-        if (chooser == nullptr) return false;
-        chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromStdString(file.string()));
-        static_cast<QDialog*>(chooser)->accept();
-        return true;
-      });
-      auto* buttons = dialog->findChild<QDialogButtonBox*>();
-      for (QAbstractButton* button : buttons->buttons()) {
-        if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole) button->click();  // 書き出す...
-      }
+      ChooseWhenShown(dialog, file);
+      PressAccept(dialog);
       return true;
     });
     Path(*form_, {u"mFile", u"mfExport"})->Click();
@@ -998,17 +1008,8 @@ TEST_F(LogWindowTest, ExportsTheReadingsOfTheChosenBoreholesIntoAFolder) {
     dialog->findChild<QComboBox*>(QStringLiteral("encoding"))->setCurrentIndex(1);
     EXPECT_FALSE(dialog->findChild<QCheckBox*>(QStringLiteral("ascii"))->isEnabled()) << "LAS only";
     EXPECT_TRUE(dialog->grab().save(QString::fromStdString(std::string(PICTURE_DIR) + "/window_export_logs.png")));
-    WhenShown(window, [&folder](QWidget* next) {
-      auto* chooser = qobject_cast<QFileDialog*>(next);
-      if (chooser == nullptr) return false;
-      chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromStdString(folder.string()));
-      static_cast<QDialog*>(chooser)->accept();
-      return true;
-    });
-    auto* buttons = dialog->findChild<QDialogButtonBox*>();
-    for (QAbstractButton* button : buttons->buttons()) {
-      if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole) button->click();  // 書き出す...
-    }
+    ChooseWhenShown(window, folder);
+    PressAccept(dialog);
     return true;
   });
   Path(*form_, {u"mFile", u"mfExportLogs"})->Click();

@@ -36,6 +36,12 @@ void DepthRangeBox::SetDepths(double fromMetres, double toMetres) {
   to_->setValue(toMetres);
 }
 
+void DepthRangeBox::Recall(const PrintChoices& choices) {
+  if (const auto range = choices.Depths(Elevations())) SetDepths(range->first, range->second);
+}
+
+void DepthRangeBox::Keep(PrintChoices& choices) const { choices.SetDepths(FromMetres(), ToMetres(), Elevations()); }
+
 double DepthRangeBox::FromMetres() const { return from_->value(); }
 
 double DepthRangeBox::ToMetres() const { return to_->value(); }

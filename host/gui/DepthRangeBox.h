@@ -3,6 +3,7 @@
 #include <QGroupBox>
 
 #include "host/drawing/LogSheet.h"
+#include "host/gui/PrintChoices.h"
 #include "host/gui/Room.h"
 
 class QDoubleSpinBox;
@@ -16,9 +17,11 @@ class DepthRangeBox : public QGroupBox {
   // The sheet must outlive the box.
   DepthRangeBox(const LogSheet& sheet, QWidget* parent);
 
-  // The box asks for elevations.
-  bool Elevations() const { return sheet_.topElevation.has_value(); }
   void SetDepths(double fromMetres, double toMetres);
+  // Takes the range chosen last, of depths or of elevations as the box asks for; keeps
+  // the one chosen now.
+  void Recall(const PrintChoices& choices);
+  void Keep(PrintChoices& choices) const;
   double FromMetres() const;
   double ToMetres() const;
   // The sheet limited to the chosen depths (or elevations). Raises PageError for a range
@@ -26,6 +29,8 @@ class DepthRangeBox : public QGroupBox {
   LogSheet ChosenSheet() const;
 
  private:
+  // The box asks for elevations.
+  bool Elevations() const { return sheet_.topElevation.has_value(); }
   // A depth of the sheet in metres as the box shows it.
   double Shown(int64_t depth) const;
 

@@ -15,7 +15,7 @@ ExportDialog::ExportDialog(const LogSheet& sheet, PrintChoices& choices, QWidget
   setWindowTitle(QStringLiteral("柱状図を書き出す"));
   auto* layout = new QVBoxLayout(this);
   depths_ = new DepthRangeBox(sheet, this);
-  if (const auto depths = choices.Depths(depths_->Elevations())) depths_->SetDepths(depths->first, depths->second);
+  depths_->Recall(choices);
   layout->addWidget(depths_);
   auto* buttons = new QDialogButtonBox(this);
   // The file chooser comes next, hence the dots.
@@ -38,6 +38,6 @@ void ExportDialog::accept() {
     QMessageBox::warning(this, windowTitle(), QString::fromUtf8(error.what()));
     return;
   }
-  choices_.SetDepths(depths_->FromMetres(), depths_->ToMetres(), depths_->Elevations());
+  depths_->Keep(choices_);
   QDialog::accept();
 }

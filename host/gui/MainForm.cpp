@@ -546,21 +546,22 @@ void MainForm::BuildReadingsTable(TMenuItem* view) {
       if (auto* frame = qobject_cast<QMainWindow*>(tableDock_->parentWidget())) {
         frame->resizeDocks({tableDock_}, {table_->sizeHint().width()}, Qt::Horizontal);
       }
-      const int32_t drop = view_->Sheet().Empty() ? 0 : view_->Sheet().panels.front().drop;
-      table_->ScrollToDepth(std::max(0, view_->ViewTopDepth() - drop));
+      table_->ScrollToDepth(std::max(0, view_->ViewTopDepth() - TableDrop()));
     });
   });
   // A row chosen puts the hair line at its depth; the log scrolled scrolls the table.
-  // The table shows the first borehole, whose depths lie its drop below the sheet's.
-  const auto drop = [this] { return view_->Sheet().Empty() ? 0 : view_->Sheet().panels.front().drop; };
-  QObject::connect(table_, &ReadingsTable::DepthChosen, GetWidget(), [this, drop](int64_t depth) {
+  QObject::connect(table_, &ReadingsTable::DepthChosen, GetWidget(), [this](int64_t depth) {
     tableLeads_ = true;
-    view_->ShowDepth(depth + drop());
+    view_->ShowDepth(depth + TableDrop());
     tableLeads_ = false;
   });
-  QObject::connect(view_, &LogView::DepthsScrolled, GetWidget(), [this, drop](int32_t top) {
-    if (!tableLeads_ && tableDock_->isVisible()) table_->ScrollToDepth(std::max(0, top - drop()));
+  QObject::connect(view_, &LogView::DepthsScrolled, GetWidget(), [this](int32_t top) {
+    if (!tableLeads_ && tableDock_->isVisible()) table_->ScrollToDepth(std::max(0, top - TableDrop()));
   });
+}
+
+int32_t MainForm::TableDrop() const {
+  return view_->Sheet().Empty() ? 0 : view_->Sheet().panels.front().drop;
 }
 
 // ---------------------------------------------------------------- commands' states

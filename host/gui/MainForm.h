@@ -89,6 +89,9 @@ class MainForm : public TForm {
   // Adds the pairs to the project's pairing file, asking before it drops or replaces
   // anything the file held.
   void KeepGeologyPairing(const GeologyPairing& added);
+  // How far below the sheet's depths lie those of the table's borehole, the one shown
+  // first (hung on elevation, its collar may lie below the sheet's top).
+  int32_t TableDrop() const;
   // Asks for the format, the encoding and the boreholes, then writes their readings.
   void ExportLogFiles();
   void ShowError(const QString& text);

@@ -48,7 +48,7 @@ PrintAllDialog::PrintAllDialog(const std::vector<TBoringLogData*>& boreholes,
   paper_ = new PaperBox(choices, this);
   form->addRow(QStringLiteral("用紙(&S)"), paper_);
   depths_ = new DepthRangeBox(all_, this);
-  if (const auto depths = choices.Depths(depths_->Elevations())) depths_->SetDepths(depths->first, depths->second);
+  depths_->Recall(choices);
   form->addRow(depths_);
   title_ = new TitleBox(choices, this);
   form->addRow(title_);
@@ -160,7 +160,7 @@ void PrintAllDialog::PrintWithDialog() {
 
 void PrintAllDialog::done(int result) {
   choices_.SetPaper(paper_->currentText());
-  choices_.SetDepths(depths_->FromMetres(), depths_->ToMetres(), depths_->Elevations());
+  depths_->Keep(choices_);
   title_->Remember(choices_);
   QDialog::done(result);
 }

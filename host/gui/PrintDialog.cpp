@@ -35,7 +35,7 @@ PrintDialog::PrintDialog(const LogSheet& sheet, ViewerAddon& viewer, PrintChoice
   paper_ = new PaperBox(choices, this);
   form->addRow(QStringLiteral("用紙(&S)"), paper_);
   depths_ = new DepthRangeBox(sheet, this);
-  if (const auto depths = choices.Depths(depths_->Elevations())) depths_->SetDepths(depths->first, depths->second);
+  depths_->Recall(choices);
   form->addRow(depths_);
   title_ = new TitleBox(choices, this);
   form->addRow(title_);
@@ -109,7 +109,7 @@ void PrintDialog::PrintWithDialog() {
 void PrintDialog::done(int result) {
   // Remembered however the dialog closes: the next print starts from here.
   choices_.SetPaper(paper_->currentText());
-  choices_.SetDepths(depths_->FromMetres(), depths_->ToMetres(), depths_->Elevations());
+  depths_->Keep(choices_);
   title_->Remember(choices_);
   QDialog::done(result);
 }
