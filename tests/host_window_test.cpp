@@ -36,6 +36,8 @@
 #include <memory>
 #include <optional>
 #include <fstream>
+#include <future>
+#include <atomic>
 #include <sstream>
 #include <tuple>
 
@@ -52,6 +54,7 @@
 #include "host/gui/MainForm.h"
 #include "host/gui/PrintChoices.h"
 #include "host/gui/PrintDialog.h"
+#include "host/gui/TaskProgress.h"
 #include "host/gui/QtTranslations.h"
 #include "host/gui/ReadingsTable.h"
 #include "host/gui/ZoomBox.h"
@@ -871,14 +874,16 @@ void PressAccept(QDialog* dialog) {
 
 // A big project opens with the window painted and a progress dialog that cancels, by
 // its button or by closing the window; the project open before stays open, unchanged.
+// The load is held at its first step until the dialog has been answered, so that the
+// machine's speed decides nothing.
 TEST_F(HostWindowTest, OpensABigProjectWithProgressAndCancelsCleanly) {
   const fs::path big = dir_ / "big.xml";
   {
     std::ofstream out(big, std::ios::binary);
     out << "<project>\n";
-    for (int b = 0; b < 200; ++b) {
+    for (int b = 0; b < 20; ++b) {
       out << "  <boring name=\"No." << b << "\">\n    <NATURAL_EV_DATA>\n";
-      for (int i = 0; i < 4000; ++i) out << "      <data><depth>" << i / 10 << "." << i % 10 << "0</depth><ev>-" << i % 90 << "</ev></data>\n";
+      for (int i = 0; i < 400; ++i) out << "      <data><depth>" << i / 10 << "." << i % 10 << "0</depth><ev>-" << i % 90 << "</ev></data>\n";
       out << "    </NATURAL_EV_DATA>\n  </boring>\n";
     }
     out << "</project>\n";
@@ -905,6 +910,13 @@ TEST_F(HostWindowTest, OpensABigProjectWithProgressAndCancelsCleanly) {
       }
     } counter(form.GetWidget());
     QApplication::instance()->installEventFilter(&counter);
+    // The load's thread waits at its first step until the test has answered the dialog.
+    std::promise<void> answered;
+    std::shared_future<void> release = answered.get_future().share();
+    std::atomic<int> steps = 0;
+    TaskProgress::SetStepHook([&steps, release](size_t, size_t) {
+      if (steps++ == 0) release.wait();
+    });
     bool sawProgress = false;
     WhenShown(form.GetWidget(), [&](QWidget* modal) {
       auto* dialog = qobject_cast<QProgressDialog*>(modal);
@@ -915,13 +927,16 @@ TEST_F(HostWindowTest, OpensABigProjectWithProgressAndCancelsCleanly) {
       if (byClosing) {
         form.GetWidget()->close();
       } else {
-        dialog->cancel();
+        dialog->findChild<QPushButton*>()->click();
       }
+      answered.set_value();
       return true;
     });
     EXPECT_FALSE(form.OpenProject(QString::fromStdString(big.string())));
+    TaskProgress::SetStepHook({});
     QApplication::instance()->removeEventFilter(&counter);
     EXPECT_TRUE(sawProgress);
+    EXPECT_EQ(steps, 1) << "stopped where it was held";
     ASSERT_TRUE(session.HasProject());
     EXPECT_EQ(session.CurrentProject().Boreholes().size(), 1u) << "the small project stays open";
     EXPECT_FALSE(session.ReadOnly()) << "and keeps its lock";

@@ -8,6 +8,11 @@ namespace {
 constexpr int kSteps = 1000;
 constexpr auto kEvery = std::chrono::milliseconds(50);
 
+TaskProgress::Progress& StepHook() {
+  static TaskProgress::Progress hook;
+  return hook;
+}
+
 }  // namespace
 
 TaskProgress::TaskProgress(QWidget* parent, const QString& label)
@@ -19,6 +24,15 @@ TaskProgress::TaskProgress(QWidget* parent, const QString& label)
   dialog_.setAutoClose(false);
   dialog_.setAutoReset(false);
   dialog_.setValue(0);
+  // 中止 counts from the click, not from the next look at the dialog.
+  QObject::connect(&dialog_, &QProgressDialog::canceled, [this] { cancelled_ = true; });
+}
+
+void TaskProgress::SetStepHook(Progress hook) { StepHook() = std::move(hook); }
+
+void TaskProgress::Step(size_t done, size_t total) {
+  if (StepHook()) StepHook()(done, total);
+  if (cancelled_) throw TaskCancelled();
 }
 
 void TaskProgress::Show(size_t done, size_t total) {
@@ -33,7 +47,7 @@ void TaskProgress::RunAside(const std::function<void(const Progress&)>& task) {
     task([&](size_t stepDone, size_t stepTotal) {
       done = stepDone;
       total = stepTotal;
-      if (cancelled_) throw TaskCancelled();
+      Step(stepDone, stepTotal);
     });
   });
   while (running.wait_for(kEvery) != std::future_status::ready) Show(done, total);
@@ -47,6 +61,6 @@ void TaskProgress::RunHere(const std::function<void(const Progress&)>& task) {
       last_ = now;
       Show(done, total);
     }
-    if (cancelled_) throw TaskCancelled();
+    Step(done, total);
   });
 }

@@ -37,9 +37,15 @@ class TaskProgress {
   void RunHere(const std::function<void(const Progress&)>& task);
   void Cancel() { cancelled_ = true; }
 
+  // Called at every step of every task, on the task's thread, before it looks for 中止:
+  // lets a test hold a task at a known point, whatever the machine's speed. Empty by default.
+  static void SetStepHook(Progress hook);
+
  private:
   // Shows how far the task is, lets the window paint, and takes a click on 中止.
   void Show(size_t done, size_t total);
+  // What the task reports at each step: the hook, then 中止 raised as TaskCancelled.
+  void Step(size_t done, size_t total);
 
   QProgressDialog dialog_;
   std::atomic<bool> cancelled_ = false;
