@@ -288,6 +288,46 @@ TEST_F(HostExportTest, ANameShiftJisCannotHoldIsRefusedAndUtf8WritesIt) {
   EXPECT_EQ(ReadText(dir_ / "C.csv"), "\xEF\xBB\xBF" "Café\r\n1.00,1.0\r\n");
 }
 
+// Every borehole of a run gets a file of its own, whatever its name maps to; a potential
+// the import could not read back is refused rather than written.
+TEST_F(HostExportTest, NoTwoBoreholesShareAFileAndNothingIsWrittenThatDoesNotReadBack) {
+  const std::vector<std::pair<std::string, std::string>> boreholes = {
+      {"a/b", "1.0"}, {"a_b", "2.0"}, {"a_b_2", "3.0"}, {"a_b", "4.0"}, {"x\x7Fy\xC2\x85z", "5.0"}};
+  std::string project = "<project>";
+  for (const auto& [name, value] : boreholes) project += Boring(name, "", Log("R", Reading("1.00", value.c_str())));
+  project += Boring("SP", Ev("1.00", "2147483647"), "") + "</project>";
+  WriteText(project_, project);
+  const fs::path out = dir_ / "out";
+  const Result result = Host({"export", project_.string(), "--format", "csv", "--encoding", "utf-8", "-o", out.string()});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("ボーリング SP の深度 1.00 m の自然電位 2147483647 mV は読み込める範囲"), std::string::npos)
+      << result.err;
+  EXPECT_FALSE(fs::exists(out / "SP.csv"));
+  // A name that needed no change keeps it; the others take the next free number.
+  const std::map<std::string, std::string> files = {
+      {"a_b.csv", "2.0"}, {"a_b_2.csv", "3.0"}, {"a_b_3.csv", "4.0"}, {"a_b_4.csv", "1.0"}, {"x_y_z.csv", "5.0"}};
+  for (const auto& [file, value] : files) {
+    SCOPED_TRACE(file);
+    EXPECT_NE(ReadText(out / file).find("1.00," + value), std::string::npos) << ReadText(out / file);
+  }
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(out)) names.insert(entry.path().filename().string());
+  EXPECT_EQ(names.size(), files.size());
+
+  // Two names that reach one file through a link: the second is refused, not written over the first.
+  WriteText(project_, "<project>" + Boring("B", "", Log("R", Reading("1.00", "1.0"))) +
+                          Boring("C", "", Log("R", Reading("1.00", "2.0"))) + "</project>");
+  const fs::path linked = dir_ / "linked";
+  fs::create_directory(linked);
+  WriteText(linked / "B.csv", "");
+  fs::create_symlink("B.csv", linked / "C.csv");
+  const Result collided = Host({"export", project_.string(), "--format", "csv", "-o", linked.string()});
+  EXPECT_EQ(collided.status, 1);
+  EXPECT_NE(collided.err.find("C.csv は、この書き出しで別のボーリングを書いたファイルと同じファイルです"), std::string::npos)
+      << collided.err;
+  EXPECT_NE(ReadText(linked / "B.csv").find("1.00,1.0"), std::string::npos);
+}
+
 TEST_F(HostExportTest, RefusesBadInputWithAMessageAndTheRightStatus) {
   const std::string project = project_.string();
   const fs::path protectedFile = dir_ / "kept.las";

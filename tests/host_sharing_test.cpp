@@ -134,7 +134,13 @@ TEST_F(HostSharingTest, AHeldLockIsNamedOrWaitedFor) {
   EXPECT_EQ(ReadText(project_), kProject);
 
   const pid_t waiting = Start({A(), "--wait", "30"}, "a");
-  std::this_thread::sleep_for(500ms);
+  // Released only once the import says it waits, whatever the machine's speed.
+  const fs::path err = folder_.Path() / "err-a";
+  for (int tries = 0; ReadText(err).find("空くまで待ちます") == std::string::npos; ++tries) {
+    ASSERT_LT(tries, 3000) << "the import never said that it waits";
+    std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_NE(ReadText(err).find(holder), std::string::npos) << ReadText(err);
   EXPECT_EQ(ReadText(project_), kProject) << "still waiting";
   held.reset();
   const Result waited = Finish(waiting, "a");
@@ -154,6 +160,98 @@ TEST_F(HostSharingTest, TheLockOfADeadProcessIsTakenOver) {
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_TRUE(HasA());
   EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+}
+
+// Whatever stands at the lock's name, the import neither hangs nor follows it: what is
+// no lock is named with what to do, another host's lock is never taken over, and a lock
+// whose process id now belongs to another program is.
+TEST_F(HostSharingTest, LockFilesOfEveryKind) {
+  const fs::path lock = folder_.Path() / ".p.xml.lock";
+  char host[256] = {};
+  gethostname(host, sizeof host - 1);
+  const struct {
+    const char* what;
+    std::function<void()> plant;
+    int status;
+    const char* says;  // part of the message, besides the lock's path when refused
+  } cases[] = {
+      {"a FIFO", [&] { mkfifo(lock.c_str(), 0644); }, 1, "通常のファイルではないもの"},
+      {"a link to a FIFO", [&] { mkfifo((folder_.Path() / "fifo").c_str(), 0644); fs::create_symlink("fifo", lock); }, 1,
+       "シンボリックリンク"},
+      {"a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", lock); }, 1, "シンボリックリンク"},
+      {"a dangling link", [&] { fs::create_symlink("nowhere", lock); }, 1, "シンボリックリンク"},
+      {"a link loop", [&] { fs::create_symlink(".p.xml.lock", lock); }, 1, "シンボリックリンク"},
+      {"a folder", [&] { fs::create_directory(lock); }, 1, "通常のファイルではないもの"},
+      {"an empty file, long left", [&] {
+         WriteText(lock, "");
+         const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+         utimensat(AT_FDCWD, lock.c_str(), old, 0);
+       }, 1, "ロックとして読めません"},
+      {"a garbage process id", [&] { WriteText(lock, "x12\nborehole-host\n" + std::string(host) + "\n"); }, 1,
+       "ロックとして読めません"},
+      {"a huge file", [&] { WriteText(lock, std::string(100000, '1')); }, 1, "大きすぎて"},
+      {"another host's lock", [&] { WriteText(lock, "4242\nborehole-host\nsurvey-laptop\n"); }, 1,
+       "survey-laptop で開いていないことを確かめてから"},
+      {"this host's lock, its process id now another program's",
+       [&] { WriteText(lock, std::to_string(getpid()) + "\nborehole-host\n" + host + "\n"); }, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteText(project_, kProject);
+    c.plant();
+    const Result result = Import({A()});
+    EXPECT_EQ(result.status, c.status) << result.err;
+    EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
+    if (c.status == 0) {
+      EXPECT_TRUE(HasA());
+      EXPECT_FALSE(fs::exists(fs::symlink_status(lock)));
+    } else {
+      EXPECT_NE(result.err.find(lock.string()), std::string::npos) << result.err;
+      EXPECT_EQ(ReadText(project_), kProject);
+      EXPECT_TRUE(fs::exists(fs::symlink_status(lock))) << "not ours to remove";
+    }
+    fs::remove_all(lock);
+    fs::remove(folder_.Path() / "fifo");
+  }
+}
+
+// Names that differ in their bytes never share a lock, also when one of them is no
+// UTF-8 and spelt in the other's escape.
+TEST(FileLockTest, DifferentNamesNeverShareALock) {
+  TempFolder folder;
+  const fs::path escaped = folder.Path() / "a%C3.xml", raw = folder.Path() / "a\xC3.xml";
+  WriteText(escaped, "x");
+  WriteText(raw, "y");
+  FileLock first(escaped.string(), 0ms);
+  EXPECT_NO_THROW(FileLock(raw.string(), 0ms));
+  EXPECT_THROW(FileLock(escaped.string(), 0ms), FileLockedError);
+  // A project's path that the system just takes, though not the lock's beside it: the
+  // lock is reached through its folder.
+  fs::path deep = folder.Path();
+  while (deep.string().size() < 3800) deep /= std::string(200, 'd');
+  fs::create_directories(deep);
+  const fs::path project = deep / (std::string(4090 - deep.string().size() - 5, 'p') + ".xml");
+  ASSERT_EQ(project.string().size(), 4090u);
+  WriteText(project, "z");
+  EXPECT_NO_THROW(FileLock(project.string(), 0ms));
+}
+
+// A project in a folder where no lock can be made is read, and its result saved
+// elsewhere, leaving the source as it was.
+TEST_F(HostSharingTest, AProjectInAReadOnlyFolderCanBeCopiedFrom) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs the superuser to act as another user";
+  const fs::path out = folder_.Path() / "out";
+  fs::create_directory(out);
+  ASSERT_EQ(chmod(out.c_str(), 0777), 0);
+  ASSERT_EQ(chmod(folder_.Path().c_str(), 0555), 0);
+  const Result result = Import({A(), "-o", (out / "copy.xml").string()}, [] {
+    if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(126);
+  });
+  chmod(folder_.Path().c_str(), 0755);
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(ReadText(project_), kProject);
+  EXPECT_NE(ReadText(out / "copy.xml").find("<resistivity>11.0</resistivity>"), std::string::npos);
+  fs::remove_all(out);
 }
 
 // The file's identity: inode, owner, group, mode and the time it was last written.

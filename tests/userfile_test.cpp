@@ -20,6 +20,7 @@
 #include <sstream>
 #include <vector>
 
+#include "host/files/FaultPoint.h"
 #include "host/files/FileStamp.h"
 #include "host/files/UserFile.h"
 #include "tests/FileText.h"
@@ -61,56 +62,173 @@ int RunGuarded(const std::function<void()>& call, const std::string& expected = 
   return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }
 
-// The one state besides old and new that a kill may leave: killed between linking the
-// finished temporary into the folder and renaming it over the file (two system calls
-// apart), the file is old and the temporary beside it holds the whole new content.
-TEST(UserFileTest, AKilledSaveLeavesTheOldOrTheNewContentAndNothingElse) {
-  TempFolder folder;
-  const fs::path path = folder.Path() / "project.xml";
-  const std::string before(1 << 20, 'a');
-  std::string after(2 << 20, 'b');
-  after.back() = '\n';
-  // How long a whole save takes here, so that the kills fall all over it.
-  WriteText(path, before);
-  const auto start = std::chrono::steady_clock::now();
-  WriteUserFile(path.string(), after);
-  const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+// The steps a save takes that change something on disk, in order.
+std::vector<std::string> StepsOf(const std::function<void()>& save) {
+  std::vector<std::string> steps;
+  SetFaultHook([&steps](const char* step) {
+    steps.emplace_back(step);
+    return 0;
+  });
+  save();
+  SetFaultHook({});
+  return steps;
+}
 
-  std::mt19937 random(12345);
-  std::uniform_int_distribution<long> delay(0, whole.count() * 3 / 2);
-  int oldSeen = 0, newSeen = 0, betweenLinkAndRename = 0;
-  for (int round = 0; round < 100; ++round) {
-    SCOPED_TRACE(round);
-    WriteText(path, before);
-    const pid_t child = fork();
-    if (child == 0) {
-      try {
-        WriteUserFile(path.string(), after);
-      } catch (...) {
-        _exit(1);
-      }
-      _exit(0);
+// Runs call in a child process that stops dead, as a kill would, at its step number
+// stop (counted from 0); answers whether it got there.
+bool StoppedAt(size_t stop, const std::function<void()>& call) {
+  const pid_t child = fork();
+  if (child == 0) {
+    size_t seen = 0;
+    SetFaultHook([&seen, stop](const char*) {
+      if (seen++ == stop) _exit(0);
+      return 0;
+    });
+    try {
+      call();
+    } catch (...) {
+      _exit(2);
     }
-    usleep(static_cast<useconds_t>(delay(random)));
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    const std::string now = ReadText(path);
-    ASSERT_TRUE(now == before || now == after) << "a file of " << now.size() << " bytes";
-    (now == before ? oldSeen : newSeen)++;
-    std::set<std::string> names = Names(folder.Path());
-    names.erase("project.xml");
-    if (names.size() == 1 && now == before && ReadText(folder.Path() / *names.begin()) == after) {
-      ++betweenLinkAndRename;
-      fs::remove(folder.Path() / *names.begin());
-      continue;
-    }
-    ASSERT_EQ(names, std::set<std::string>{}) << "left behind";
+    _exit(1);
   }
-  std::cout << "whole save " << whole.count() << " us; killed with the old content " << oldSeen << ", with the new "
-            << newSeen << ", between link and rename " << betweenLinkAndRename << "\n";
-  EXPECT_GT(oldSeen, 0) << "the kills should fall in the middle of saves";
-  EXPECT_LE(betweenLinkAndRename, 10) << "the window should stay two system calls wide";
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A save stopped, or failed, at each of its steps in turn, and then a fresh open: the
+// file holds the old or the new content, byte for byte, and nothing is left beside it,
+// on both ways of saving (a replacement, and writing in place for a file with two
+// links), growing, shrinking and keeping its size. Writes go in pieces of 1 MiB, so the
+// contents are larger than that.
+TEST(UserFileTest, ASaveStoppedOrFailedAtAnyStepLeavesTheOldOrTheNewContent) {
+  const std::string old(3 << 19, 'o');
+  std::string same = old;
+  same.replace(100, 5, "equal");
+  same.replace(same.size() - 200, 5, "sized");
+  const struct {
+    const char* what;
+    bool linked;
+    std::string after;
+  } cases[] = {
+      {"replaced, growing", false, std::string(5 << 19, 'n')},
+      {"in place, growing", true, std::string(5 << 19, 'n')},
+      {"in place, shrinking", true, std::string(1 << 19, 'n')},
+      {"in place, the same size", true, same},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    const fs::path path = folder.Path() / "p.xml";
+    const auto prepare = [&] {
+      fs::remove(folder.Path() / "q.xml");
+      WriteText(path, old);
+      if (c.linked) fs::create_hard_link(path, folder.Path() / "q.xml");
+    };
+    const std::set<std::string> alone = c.linked ? std::set<std::string>{"p.xml", "q.xml"} : std::set<std::string>{"p.xml"};
+    const auto save = [&] { WriteUserFile(path.string(), c.after); };
+    prepare();
+    const std::vector<std::string> steps = StepsOf(save);
+    ASSERT_EQ(ReadText(path), c.after);
+    ASSERT_GT(steps.size(), 5u);
+
+    int restored = 0, betweenLinkAndRename = 0;
+    for (size_t stop = 0; stop < steps.size(); ++stop) {
+      SCOPED_TRACE(testing::Message() << "step " << stop << " (" << steps[stop] << ")");
+      // Stopped there, as by a kill.
+      prepare();
+      ASSERT_TRUE(StoppedAt(stop, save));
+      std::string notice;
+      const std::string now = ReadUserFile(path.string(), nullptr, &notice);
+      ASSERT_TRUE(now == old || now == c.after) << "a file of " << now.size() << " bytes";
+      if (!notice.empty()) {
+        ++restored;
+        EXPECT_EQ(now, old);
+        EXPECT_NE(notice.find(path.string()), std::string::npos) << notice;
+      }
+      std::set<std::string> names = Names(folder.Path());
+      if (!c.linked && names.size() == 2 && steps[stop] == "rename") {
+        // The one state a replacement cannot avoid: killed between linking the finished
+        // new file into the folder and renaming it over the old (two calls apart).
+        names.erase("p.xml");
+        EXPECT_EQ(ReadText(folder.Path() / *names.begin()), c.after);
+        fs::remove(folder.Path() / *names.begin());
+        ++betweenLinkAndRename;
+        names = Names(folder.Path());
+      }
+      EXPECT_EQ(names, alone) << "left behind";
+      EXPECT_EQ(ReadUserFile(path.string(), nullptr, &notice), now) << "a second open changes nothing";
+
+      // The step failed (a full disk, an input or output error).
+      for (const int error : {ENOSPC, EIO}) {
+        prepare();
+        size_t seen = 0;
+        SetFaultHook([&seen, stop, error](const char*) { return seen++ == stop ? error : 0; });
+        bool failed = false;
+        try {
+          save();
+        } catch (const FileError& failure) {
+          failed = true;
+          if (error == ENOSPC && steps[stop] == "write") {
+            EXPECT_NE(std::string(failure.what()).find("いまの空きは"), std::string::npos) << failure.what();
+          }
+        }
+        SetFaultHook({});
+        notice.clear();
+        const std::string after = ReadUserFile(path.string(), nullptr, &notice);
+        EXPECT_TRUE(notice.empty()) << notice;
+        if (failed && stop + 1 < steps.size()) {
+          EXPECT_EQ(after, old) << "a failed save leaves the old content";
+        } else {
+          EXPECT_TRUE(after == old || after == c.after);
+        }
+        EXPECT_EQ(Names(folder.Path()), alone) << "left behind after a failure";
+      }
+    }
+    if (c.linked) {
+      EXPECT_GT(restored, 0) << "some stops fall where the file is torn";
+    } else {
+      EXPECT_EQ(restored, 0);
+      EXPECT_EQ(betweenLinkAndRename, 1);
+    }
+  }
+}
+
+// Killed while it put the old content back, the next open puts it back again.
+TEST(UserFileTest, AnInterruptedRecoveryIsTakenUpAgain) {
+  TempFolder folder;
+  const fs::path path = folder.Path() / "p.xml";
+  const std::string old(3 << 19, 'o'), after(5 << 19, 'n');
+  WriteText(path, old);
+  fs::create_hard_link(path, folder.Path() / "q.xml");
+  const std::vector<std::string> steps = StepsOf([&] { WriteUserFile(path.string(), after); });
+  // The first write over the file itself: the copy and journal are complete by then.
+  size_t torn = 0;
+  for (size_t i = steps.size(); i-- > 0;) {
+    if (steps[i] == "write" && steps[i - 1] != "write") {
+      torn = i + 1;  // one piece of the new content written
+      break;
+    }
+  }
+  ASSERT_GT(torn, 0u);
+  const auto tear = [&] {
+    WriteText(path, old);
+    ASSERT_TRUE(StoppedAt(torn, [&] { WriteUserFile(path.string(), after); }));
+    ASSERT_NE(ReadText(path), old);
+    ASSERT_NE(ReadText(path), after);
+  };
+  tear();
+  const std::vector<std::string> recovery = StepsOf([&] { RecoverInterruptedSave(path.string()); });
+  ASSERT_EQ(ReadText(path), old);
+  ASSERT_GT(recovery.size(), 2u);
+  for (size_t stop = 0; stop < recovery.size(); ++stop) {
+    SCOPED_TRACE(testing::Message() << "recovery stopped at " << stop << " (" << recovery[stop] << ")");
+    tear();
+    ASSERT_TRUE(StoppedAt(stop, [&] { RecoverInterruptedSave(path.string()); }));
+    std::string notice;
+    EXPECT_EQ(ReadUserFile(path.string(), nullptr, &notice), old);
+    EXPECT_EQ(Names(folder.Path()), (std::set<std::string>{"p.xml", "q.xml"}));
+  }
 }
 
 TEST(UserFileTest, WritesThroughLinksAndRefusesWhatItMustNotReplace) {
@@ -425,3 +543,179 @@ TEST(UserFileTest, AFailedWriteInPlacePutsTheOldContentBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// A small file system of kind ("ext4" on a loop device, or "tmpfs") mounted for the
+// test, removed with it; Path() is empty when it cannot be had here.
+class SmallFileSystem {
+ public:
+  SmallFileSystem(const std::string& kind, int megabytes) {
+    if (geteuid() != 0) return;
+    const fs::path mount = folder_.Path() / "mnt";
+    fs::create_directory(mount);
+    std::string command;
+    if (kind == "tmpfs") {
+      command = "mount -t tmpfs -o size=" + std::to_string(megabytes) + "m tmpfs " + mount.string();
+    } else {
+      const fs::path image = folder_.Path() / "image";
+      command = "truncate -s " + std::to_string(megabytes) + "M " + image.string() + " && mkfs.ext4 -q " +
+                image.string() + " && mount -o loop " + image.string() + " " + mount.string();
+    }
+    if (std::system((command + " 2>/dev/null").c_str()) == 0) path_ = mount;
+  }
+  ~SmallFileSystem() {
+    if (!path_.empty()) std::system(("umount " + path_.string()).c_str());
+  }
+  const fs::path& Path() const { return path_; }
+
+ private:
+  TempFolder folder_;
+  fs::path path_;
+};
+
+// Fills the file system at folder but for about room bytes.
+void Fill(const fs::path& folder, size_t room) {
+  WriteText(folder / "spare", std::string(room, 's'));
+  {
+    std::ofstream out(folder / "filler", std::ios::binary);
+    const std::string block(1 << 12, 'f');
+    while (out.write(block.data(), block.size())) {
+    }
+  }
+  fs::remove(folder / "spare");
+}
+
+}  // namespace
+
+// A full disk changes nothing, on either way of saving: the file stays byte for byte,
+// nothing is left beside it, and the message says how much room the save needs.
+TEST(UserFileTest, AFullDiskLeavesTheFileAsItWasAndSaysHowMuchRoomIsNeeded) {
+  for (const std::string kind : {"ext4", "tmpfs"}) {
+    SCOPED_TRACE(kind);
+    SmallFileSystem disk(kind, 8);
+    if (disk.Path().empty()) {
+      std::cout << "skipped: no " << kind << " could be mounted here (needs the superuser and loop devices)\n";
+      continue;
+    }
+    for (const bool linked : {false, true}) {
+      // Room for a copy of the old content but not for the new, and not even for the copy.
+      for (const size_t room : {size_t{3} << 19, size_t{64} << 10}) {
+        SCOPED_TRACE(testing::Message() << (linked ? "in place, " : "replaced, ") << room << " bytes free");
+        const fs::path folder = disk.Path() / "saves";
+        fs::create_directory(folder);
+        const fs::path path = folder / "p.xml";
+        const std::string old(1 << 20, 'o');
+        WriteText(path, old);
+        if (linked) fs::create_hard_link(path, folder / "q.xml");
+        Fill(folder, room);
+        std::string message;
+        try {
+          WriteUserFile(path.string(), std::string(2 << 20, 'n'));
+        } catch (const FileError& error) {
+          message = error.what();
+        }
+        EXPECT_NE(message.find("ディスクの空きがありません"), std::string::npos) << message;
+        EXPECT_NE(message.find("の空きが要ります"), std::string::npos) << message;
+        EXPECT_EQ(ReadText(path), old);
+        EXPECT_EQ(fs::file_size(path), old.size());
+        EXPECT_EQ(Names(folder), linked ? (std::set<std::string>{"filler", "p.xml", "q.xml"})
+                                        : (std::set<std::string>{"filler", "p.xml"}));
+        std::string notice;
+        EXPECT_EQ(ReadUserFile(path.string(), nullptr, &notice), old);
+        EXPECT_EQ(notice, "");
+        fs::remove(folder / "filler");
+        EXPECT_NO_THROW(WriteUserFile(path.string(), std::string(2 << 20, 'n'))) << "with room, the save goes through";
+        fs::remove_all(folder);
+      }
+    }
+  }
+}
+
+// A save never makes a file readable by more people than before: a folder's default
+// ACL is not given to it, nor to the copy kept while it is written in place.
+TEST(UserFileTest, ASaveNeverWidensWhoMayReadTheFile) {
+  TempFolder folder;
+  std::string acl = AccessAcl();  // the folder's default: user 65534 may read and write
+  if (setxattr(folder.Path().c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0) != 0) {
+    GTEST_SKIP() << "this file system takes no ACL";
+  }
+  for (const bool linked : {false, true}) {
+    SCOPED_TRACE(linked ? "in place" : "replaced");
+    const fs::path path = folder.Path() / "p.xml";
+    WriteText(path, "old");
+    removexattr(path.c_str(), "system.posix_acl_access");  // made before: no ACL of its own
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    if (linked) fs::create_hard_link(path, folder.Path() / "q.xml");
+    // The copy beside the file while it is written, seen at the journal's step.
+    std::string copyAcl = "(not seen)";
+    mode_t copyMode = 0;
+    SetFaultHook([&](const char* step) {
+      const fs::path copy = folder.Path() / ".p.xml.save-copy";
+      struct stat info {};
+      if (std::string(step) == "fallocate" && stat(copy.c_str(), &info) == 0) {
+        copyAcl = Attribute(copy, "system.posix_acl_access");
+        copyMode = info.st_mode & 07777;
+      }
+      return 0;
+    });
+    WriteUserFile(path.string(), "new and longer");
+    SetFaultHook({});
+    EXPECT_EQ(ReadText(path), "new and longer");
+    EXPECT_EQ(Attribute(path, "system.posix_acl_access"), "(none)");
+    struct stat info {};
+    stat(path.c_str(), &info);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    if (linked) {
+      EXPECT_EQ(copyAcl, "(none)");
+      EXPECT_EQ(copyMode, 0640u);
+    }
+    fs::remove(folder.Path() / "q.xml");
+    fs::remove(path);
+  }
+}
+
+// Another user's link in a folder that everyone may write is not followed, as the
+// system would not follow it; the user's own is.
+TEST(UserFileTest, APlantedLinkInASharedFolderIsNotFollowed) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs the superuser to plant another user's link";
+  TempFolder folder;
+  const fs::path shared = folder.Path() / "shared";
+  fs::create_directory(shared);
+  ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+  const fs::path target = folder.Path() / "rootfile";
+  WriteText(target, "root's");
+  const fs::path link = shared / "No.1.las";
+  fs::create_symlink(target, link);
+  ASSERT_EQ(lchown(link.c_str(), 65534, 65534), 0);
+  try {
+    WriteUserFile(link.string(), "planted");
+    ADD_FAILURE() << "written through another user's link";
+  } catch (const FileError& error) {
+    EXPECT_NE(std::string(error.what()).find(link.string()), std::string::npos) << error.what();
+  }
+  EXPECT_EQ(ReadText(target), "root's");
+  ASSERT_EQ(lchown(link.c_str(), 0, 0), 0);
+  WriteUserFile(link.string(), "own link");
+  EXPECT_EQ(ReadText(target), "own link");
+}
+
+// A file over a reader's limit is refused before memory is taken for it, also a sparse
+// one of a terabyte.
+TEST(UserFileTest, AFileOverItsLimitIsRefusedWithoutReadingIt) {
+  TempFolder folder;
+  const fs::path huge = folder.Path() / "huge.xml";
+  { std::ofstream(huge, std::ios::binary) << "x"; }
+  if (truncate(huge.c_str(), off_t{1} << 40) != 0) GTEST_SKIP() << "no sparse terabyte here";
+  try {
+    ReadUserFile(huge.string(), nullptr, nullptr, 16 << 20);
+    ADD_FAILURE() << "read";
+  } catch (const FileError& error) {
+    EXPECT_NE(std::string(error.what()).find("大きすぎます"), std::string::npos) << error.what();
+    EXPECT_NE(std::string(error.what()).find("16.0 MB"), std::string::npos) << error.what();
+  }
+  const fs::path small = folder.Path() / "small.xml";
+  WriteText(small, "abc");
+  EXPECT_EQ(ReadUserFile(small.string(), nullptr, nullptr, 3), "abc") << "at its limit";
+  EXPECT_THROW(ReadUserFile(small.string(), nullptr, nullptr, 2), FileError);
+}

@@ -316,7 +316,9 @@ SettingsFile::SettingsFile(std::string path) : path_(std::move(path)) {
   struct stat info {};
   if (stat(path_.c_str(), &info) != 0 && errno == ENOENT) return;
   try {
-    text_ = ReadUserFile(path_);
+    // The add-ons' settings are a few values each.
+    constexpr uint64_t kMostSettingsBytes = 16 << 20;
+    text_ = ReadUserFile(path_, nullptr, nullptr, kMostSettingsBytes);
   } catch (const FileError& error) {
     problem_ = "設定ファイル " + path_ + " を読めません (" + error.what() + ")。既定の設定を使います";
     return;

@@ -26,8 +26,13 @@ std::unique_ptr<Session> Command::OpenSession(bool withViewer, const std::string
                                               std::chrono::milliseconds wait) const {
   auto session = std::make_unique<Session>(AddonFolder(), withViewer, SettingsPath());
   for (const std::string& warning : session->Warnings()) std::cerr << Shown(warning) << "\n";
+  session->SetWaiting([&project](const std::string& holder) {
+    std::cerr << Shown("プロジェクトファイル " + project + " は " + holder + " が編集中です。空くまで待ちます") << "\n";
+  });
   ProgressLine line("読み込み中", ProgressLine::Unit::kBytes);
   session->OpenProject(project, access, wait, [&line](size_t done, size_t total) { line.Update(done, total); });
+  const std::string& recovered = session->CurrentProject().Recovered();
+  if (!recovered.empty()) std::cerr << Shown(recovered) << "\n";
   ReportUnreadElements(session->CurrentProject());
   return session;
 }

@@ -6,6 +6,7 @@
 
 #include "host/commands/ProgressLine.h"
 #include "host/files/NativePath.h"
+#include "host/files/OutputFiles.h"
 #include "host/logexport/LogFileExport.h"
 
 namespace {
@@ -94,9 +95,18 @@ int ExportCommand::Run() {
   std::filesystem::create_directories(output, error);
   if (error) throw std::runtime_error("フォルダ " + Shown(output_) + " を作れません: " + error.message());
   const std::vector<std::string> paths = LogFilePaths(boreholes, output_, options_.format);
+  OutputFiles written;
   for (size_t i = 0; i < boreholes.size(); ++i) {
     line.Update(i, boreholes.size());
-    report(TryExportLogFile(boreholes[i], paths[i], options_));
+    if (written.Holds(paths[i])) {
+      LogFileOutcome collision;
+      collision.error = CollisionMessage(Shown(paths[i]));
+      report(collision);
+      continue;
+    }
+    const LogFileOutcome outcome = TryExportLogFile(boreholes[i], paths[i], options_);
+    if (outcome.error.empty()) written.Add(paths[i]);
+    report(outcome);
   }
   return status;
 }

@@ -7,6 +7,7 @@
 #include "host/commands/ProgressLine.h"
 #include "host/commands/UnattendedImport.h"
 #include "host/files/NativePath.h"
+#include "host/files/UserFile.h"
 
 namespace {
 
@@ -59,8 +60,12 @@ std::vector<std::pair<String, String>> Assignments(Project& project, const QStri
 }
 
 int ImportCommand::Run() {
-  // Loading and saving alone need no viewer.
-  const std::unique_ptr<Session> session = OpenSession(!assignments_.empty(), project_, Session::Access::kChange, wait_);
+  // Loading and saving alone need no viewer. A result saved elsewhere leaves the project
+  // as it is: it is only read, so a project in a folder where no lock can be made (or
+  // that someone edits) can still be copied from.
+  const bool elsewhere = !output_.empty() && RealPath(output_) != RealPath(project_);
+  const std::unique_ptr<Session> session = OpenSession(!assignments_.empty(), project_,
+                                                       elsewhere ? Session::Access::kRead : Session::Access::kChange, wait_);
   Project& project = session->CurrentProject();
   int status = 0;
   if (!assignments_.empty()) {

@@ -12,6 +12,7 @@
 #include "host/drawing/LogExport.h"
 #include "host/drawing/LogPages.h"
 #include "host/files/NativePath.h"
+#include "host/files/OutputFiles.h"
 #include "host/files/SafeFileName.h"
 #include "host/files/UserFile.h"
 
@@ -114,11 +115,18 @@ int RenderCommand::Run() {
   for (const Project::Borehole* borehole : boreholes) names.push_back(borehole->name);
   const std::vector<QString> fileNames = SafeFileNames(names);
   ProgressLine line("描画中", ProgressLine::Unit::kBoreholes);
+  OutputFiles written;
   for (size_t i = 0; i < boreholes.size(); ++i) {
     line.Update(i, boreholes.size());
     Project::Borehole& borehole = *boreholes[i];
     const std::string path =
         (std::filesystem::path(options_.output) / NativePath(fileNames[i] + extension)).string();
+    if (written.Holds(path)) {
+      line.Clear();
+      std::cerr << CollisionMessage(Shown(path)) << "\n";
+      status = 1;
+      continue;
+    }
     // One borehole that cannot be drawn or written does not stop the others; nothing
     // reaches the file before the whole picture is made.
     try {
@@ -133,6 +141,7 @@ int RenderCommand::Run() {
       exported.geology = geology;
       exported.hang = options_.hang;
       ExportLog(session->Viewer(), {borehole.log.get()}, PathText(path), exported);
+      written.Add(path);
       line.Clear();
       std::cout << path << "\n" << std::flush;  // the bytes, for scripts
     } catch (const PageError& error) {

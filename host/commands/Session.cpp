@@ -16,9 +16,10 @@ std::string Text(const TLxBasicJsonArray& container) {
 }
 
 // The lock of the project file at path, with messages that name it.
-std::unique_ptr<FileLock> Lock(const std::string& path, std::chrono::milliseconds wait) {
+std::unique_ptr<FileLock> Lock(const std::string& path, std::chrono::milliseconds wait,
+                               const FileLock::Waiting& waiting) {
   try {
-    return std::make_unique<FileLock>(path, wait);
+    return std::make_unique<FileLock>(path, wait, waiting);
   } catch (const FileLockedError& error) {
     throw FileLockedError("プロジェクトファイル " + path + " は " + error.what());
   } catch (const FileError& error) {
@@ -87,7 +88,7 @@ Session::Opening Session::PrepareOpening(const std::string& path, Access access,
   opening.access = access;
   // Opening the project again keeps its lock.
   const bool relock = access == Access::kChange && lock_ != nullptr && lock_->Path() == RealPath(path);
-  if (access == Access::kChange && !relock) opening.lock = Lock(path, wait);
+  if (access == Access::kChange && !relock) opening.lock = Lock(path, wait, waiting_);
   return opening;
 }
 
@@ -111,7 +112,7 @@ void Session::SaveProject(const std::string& path, const Project::Progress& prog
 
 std::unique_ptr<FileLock> Session::LockForSaving(const std::string& path) {
   if (lock_ != nullptr && lock_->Path() == RealPath(path)) return nullptr;
-  return Lock(path, std::chrono::milliseconds(0));
+  return Lock(path, std::chrono::milliseconds(0), {});
 }
 
 void Session::KeepLock(std::unique_ptr<FileLock> lock) {

@@ -31,6 +31,8 @@ class Session {
                    std::chrono::milliseconds wait = std::chrono::milliseconds(0),
                    const Project::Progress& progress = {});
   bool HasProject() const { return project_ != nullptr; }
+  // Told when opening for change waits for another's lock.
+  void SetWaiting(FileLock::Waiting waiting) { waiting_ = std::move(waiting); }
   // Opened for reading only: the project's lock is not ours.
   bool ReadOnly() const { return lock_ == nullptr; }
 
@@ -81,4 +83,5 @@ class Session {
   std::string appliedSettings_;  // the viewer's settings as applied at start, as text
   bool settingsBroken_ = false;
   std::vector<std::string> warnings_;
+  FileLock::Waiting waiting_;
 };

@@ -1,14 +1,18 @@
 #include "host/files/Descriptor.h"
 
 #include <fcntl.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <random>
 
+#include "host/files/FaultPoint.h"
 #include "host/files/UserFile.h"
 
 namespace {
@@ -32,6 +36,8 @@ std::string Reason(int error) {
 }
 
 constexpr size_t kChunk = 1 << 16;
+// Big writes go in pieces, each its own fault point: a kill may fall between any two.
+constexpr size_t kWriteChunk = 1 << 20;
 
 // Reads up to size bytes at offset into buffer; answers how many (fewer only at the end).
 size_t ReadAt(int fd, char* buffer, size_t size, off_t offset) {
@@ -52,14 +58,42 @@ Descriptor::~Descriptor() {
   if (fd_ >= 0) close(fd_);
 }
 
-void FailWith(const std::string& what, int error) { throw FileError(what + " (" + Reason(error) + ")"); }
+void Descriptor::Reset(int fd) {
+  if (fd_ >= 0) close(fd_);
+  fd_ = fd;
+}
+
+void FailWith(const std::string& what, int error) { throw FileError(what + " (" + Reason(error) + ")", error); }
 
 void Fail(const std::string& what) { FailWith(what, errno); }
+
+std::string SizeText(uint64_t bytes) {
+  char text[32];
+  if (bytes < 1024 * 1024) {
+    std::snprintf(text, sizeof text, "%.0f KB", std::ceil(static_cast<double>(bytes) / 1024.0));
+  } else {
+    std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / (1024.0 * 1024.0));
+  }
+  return text;
+}
+
+void ThrowWithRoom(const FileError& error, int folder, uint64_t needed) {
+  if (error.Code() != ENOSPC && error.Code() != EDQUOT) throw;  // as it was, FileChangedError too
+  std::string text = error.what();
+  if (needed > 0) text += "。保存には " + SizeText(needed) + " の空きが要ります";
+  struct statvfs info {};
+  if (fstatvfs(folder, &info) == 0) {
+    text += (needed > 0 ? " (いまの空きは " : "。いまの空きは ") +
+            SizeText(static_cast<uint64_t>(info.f_bavail) * info.f_frsize) + (needed > 0 ? ")" : " です");
+  }
+  throw FileError(text, error.Code());
+}
 
 void WriteAll(int fd, std::string_view bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    const size_t want = std::min(kWriteChunk, bytes.size() - done);
+    const ssize_t n = FaultAt("write") ? -1 : write(fd, bytes.data() + done, want);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) Fail("書き込みに失敗しました");
     done += static_cast<size_t>(n);
@@ -69,11 +103,25 @@ void WriteAll(int fd, std::string_view bytes) {
 void WriteAllAt(int fd, std::string_view bytes, off_t offset) {
   size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = pwrite(fd, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
+    const size_t want = std::min(kWriteChunk, bytes.size() - done);
+    const ssize_t n = FaultAt("write") ? -1 : pwrite(fd, bytes.data() + done, want, offset + static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) Fail("書き込みに失敗しました");
     done += static_cast<size_t>(n);
   }
+}
+
+void Sync(int fd, const std::string& what) {
+  if (FaultAt("fsync") || fsync(fd) != 0) Fail(what);
+}
+
+void SyncFolder(int folder) {
+  // Some file systems cannot sync a folder (EINVAL).
+  if ((FaultAt("fsync") || fsync(folder) != 0) && errno != EINVAL) Fail("書き込みを確定できません");
+}
+
+void Truncate(int fd, off_t size) {
+  if (FaultAt("truncate") || ftruncate(fd, size) != 0) Fail("書き込みに失敗しました");
 }
 
 bool StartsWith(int fd, std::string_view bytes) {
@@ -108,6 +156,45 @@ bool SameContent(int a, int b, off_t size) {
   return true;
 }
 
+int OpenUnnamed(int folder, mode_t mode) {
+  if (FaultAt("create")) Fail("一時ファイルを作れません");
+  const int fd = openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+  if (fd >= 0) return fd;
+  if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) return -1;
+  Fail("一時ファイルを作れません");
+}
+
+bool LinkAs(int fd, int folder, const std::string& name) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  if (FaultAt("link")) Fail("一時ファイルを作れません");
+  if (linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+  if (errno == EEXIST) return false;
+  // Without /proc the descriptor itself can be linked, given the capability for it.
+  if (errno == ENOENT && linkat(fd, "", folder, name.c_str(), AT_EMPTY_PATH) == 0) return true;
+  if (errno == EEXIST) return false;
+  Fail("一時ファイルを作れません");
+}
+
+std::string LinkUnnamed(int fd, int folder) {
+  for (;;) {
+    const std::string name = TemporaryName();
+    if (LinkAs(fd, folder, name)) return name;
+  }
+}
+
+bool RenameAs(int folder, const std::string& from, const std::string& name) {
+  if (FaultAt("rename")) Fail("置き換えられません");
+  if (renameat2(folder, from.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno == EEXIST) return false;
+  // File systems that cannot refuse to replace: a link cannot replace anything.
+  if (errno == EINVAL && linkat(folder, from.c_str(), folder, name.c_str(), 0) == 0) {
+    unlinkat(folder, from.c_str(), 0);
+    return true;
+  }
+  if (errno == EEXIST) return false;
+  Fail("置き換えられません");
+}
+
 std::string TemporaryName() {
   static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   // Seeded anew each time: a forked process must not repeat its parent's names.
@@ -121,7 +208,8 @@ std::string TemporaryName() {
 int OpenNamedTemporary(int folder, std::string& name, mode_t mode) {
   for (;;) {
     name = TemporaryName();
-    const int fd = openat(folder, name.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, mode);
+    if (FaultAt("create")) Fail("一時ファイルを作れません");
+    const int fd = openat(folder, name.c_str(), O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd >= 0) return fd;
     if (errno != EEXIST) Fail("一時ファイルを作れません");
   }

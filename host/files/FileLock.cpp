@@ -2,56 +2,30 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QFile>
-#include <QLockFile>
-#include <QString>
-#include <cstdio>
+#include <array>
+#include <cerrno>
+#include <charconv>
 #include <filesystem>
-#include <functional>
+#include <fstream>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include "host/files/Descriptor.h"
+#include "host/files/SideFileName.h"
 
 namespace {
 
-constexpr size_t kNameMax = 255;
-
-// Whether Qt's file names, which are Unicode, can spell bytes.
-bool QtCanSpell(const std::string& bytes) {
-  const QByteArray raw = QByteArray::fromStdString(bytes);
-  return QFile::encodeName(QFile::decodeName(raw)) == raw;
-}
-
-// The lock's name for the file name: ".NAME.lock", with bytes Qt cannot spell written
-// as %XX, and a long name cut and told apart by a hash.
-std::string LockName(const std::string& name) {
-  std::string spelt;
-  if (QtCanSpell(name)) {
-    spelt = name;
-  } else {
-    for (const char c : name) {
-      const auto byte = static_cast<unsigned char>(c);
-      if (byte < 0x80 && c != '%') {
-        spelt += c;
-      } else {
-        char escape[4];
-        std::snprintf(escape, sizeof escape, "%%%02X", byte);
-        spelt += escape;
-      }
-    }
-  }
-  if (spelt.size() + 6 > kNameMax) {
-    size_t cut = kNameMax - 6 - 17;
-    while (cut > 0 && (static_cast<unsigned char>(spelt[cut]) & 0xC0) == 0x80) --cut;
-    char hash[18];
-    std::snprintf(hash, sizeof hash, "~%016zx", std::hash<std::string>{}(name));
-    spelt = spelt.substr(0, cut) + hash;
-  }
-  return "." + spelt + ".lock";
-}
+constexpr off_t kMostLock = 4096;  // a lock holds four short lines
+constexpr auto kPoll = std::chrono::milliseconds(100);
+// A lock file is written right after it is made: one that is still empty after this
+// long was left so, not caught in the making.
+constexpr time_t kMaking = 2;
 
 std::string UserName(uid_t uid) {
   std::vector<char> buffer(16384);
@@ -61,40 +35,151 @@ std::string UserName(uid_t uid) {
   return std::to_string(uid);
 }
 
+std::string HostName() {
+  std::array<char, 256> name{};
+  if (gethostname(name.data(), name.size() - 1) != 0) return "localhost";
+  return name.data();
+}
+
+// A process's name as the system keeps it (at most 15 bytes), "" when it is gone.
+std::string ProgramOf(const std::string& pid) {
+  std::ifstream comm("/proc/" + pid + "/comm");
+  std::string name;
+  std::getline(comm, name);
+  return name;
+}
+
+std::string OwnProgram() { return ProgramOf("self"); }
+
+// What a lock file says of its holder: the process id, its program and its host.
+struct Holder {
+  long pid = 0;
+  std::string program;
+  std::string host;
+};
+
+std::optional<Holder> ParseLock(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty() && lines.size() < 3) {
+    const size_t end = text.find('\n');
+    if (end == std::string_view::npos) return std::nullopt;
+    lines.push_back(text.substr(0, end));
+    text.remove_prefix(end + 1);
+  }
+  if (lines.size() < 3) return std::nullopt;
+  Holder holder;
+  const auto [end, error] = std::from_chars(lines[0].data(), lines[0].data() + lines[0].size(), holder.pid);
+  if (error != std::errc() || end != lines[0].data() + lines[0].size() || holder.pid <= 0) return std::nullopt;
+  holder.program = lines[1];
+  holder.host = lines[2];
+  if (holder.host.empty()) return std::nullopt;
+  return holder;
+}
+
+// Whether the holder, on this host, is gone or its process id now belongs to another
+// program (the system reuses them).
+bool Gone(const Holder& holder) {
+  if (kill(static_cast<pid_t>(holder.pid), 0) != 0 && errno == ESRCH) return true;
+  const std::string now = ProgramOf(std::to_string(holder.pid));
+  return now.empty() || now != holder.program;
+}
+
 }  // namespace
 
-FileLock::FileLock(const std::string& path, std::chrono::milliseconds wait) : path_(RealPath(path)) {
+FileLock::FileLock(const std::string& path, std::chrono::milliseconds wait, const Waiting& waiting)
+    : path_(RealPath(path)) {
   const std::filesystem::path real(path_);
-  std::string folder = real.parent_path().string();
-  if (!QtCanSpell(folder)) {
-    // Reached through the descriptor of the folder, whose name Qt cannot spell.
-    folder_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder_ < 0) Fail("ロックファイルのフォルダを開けません");
-    folder = "/proc/self/fd/" + std::to_string(folder_);
-  }
-  const QString lockPath = QFile::decodeName(QByteArray::fromStdString(folder + "/" + LockName(real.filename())));
-  lock_ = std::make_unique<QLockFile>(lockPath);
-  lock_->setStaleLockTime(0);  // held as long as the file is open: only a dead holder is stale
-  if (lock_->tryLock(static_cast<int>(wait.count()))) return;
+  folder_ = open(real.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder_ < 0) Fail("ロックファイルのフォルダを開けません");
+  name_ = SideFileName(real.filename().string(), ".lock");
+  const std::string shown = (real.parent_path() / name_).string();
+  const std::string removal = "。ほかにこのファイルを開いている人がいないことを確かめてから、" + shown + " を削除してください";
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  bool told = false;
+  try {
+    for (;;) {
+      const int made = openat(folder_, name_.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0644);
+      if (made >= 0) {
+        Descriptor lock(made);
+        struct stat info {};
+        if (fstat(made, &info) == 0) {
+          device_ = info.st_dev;
+          inode_ = info.st_ino;
+        }
+        try {
+          WriteAll(made, std::to_string(getpid()) + "\n" + OwnProgram() + "\n" + HostName() + "\n");
+        } catch (...) {
+          unlinkat(folder_, name_.c_str(), 0);
+          throw;
+        }
+        return;
+      }
+      if (errno != EEXIST) Fail("ロックファイル " + shown + " を作れません");
 
-  const QLockFile::LockError error = lock_->error();
-  std::string holder = "ほかのユーザー";
-  qint64 pid = 0;
-  QString host, application;
-  if (error == QLockFile::LockFailedError && lock_->getLockInfo(&pid, &host, &application)) {
-    struct stat info {};
-    const std::string user = stat(QFile::encodeName(lockPath).constData(), &info) == 0 ? UserName(info.st_uid) : "?";
-    holder = user + " (" + host.toStdString() + ", プロセス " + std::to_string(pid) + ")";
+      // Someone's lock, or something else at its name: never followed, never waited on.
+      Descriptor existing(openat(folder_, name_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+      if (existing.Get() < 0) {
+        if (errno == ENOENT) continue;  // released meanwhile
+        if (errno == ELOOP) throw FileError("ロックファイルの名前にシンボリックリンク " + shown + " があります" + removal);
+        Fail("ロックファイル " + shown + " を読めません");
+      }
+      struct stat info {};
+      if (fstat(existing.Get(), &info) != 0) Fail("ロックファイル " + shown + " を調べられません");
+      if (!S_ISREG(info.st_mode)) throw FileError("ロックファイルの名前に通常のファイルではないもの " + shown + " があります" + removal);
+      if (info.st_size > kMostLock) throw FileError("ロックファイル " + shown + " が大きすぎてロックとして読めません" + removal);
+      std::string text(static_cast<size_t>(info.st_size), '\0');
+      const ssize_t n = pread(existing.Get(), text.data(), text.size(), 0);
+      if (n < 0) Fail("ロックファイル " + shown + " を読めません");
+      text.resize(static_cast<size_t>(n));
+      const std::optional<Holder> holder = ParseLock(text);
+      const std::string user = UserName(info.st_uid);
+      std::string who;
+      bool stale = false;
+      if (!holder) {
+        if (text.empty() && info.st_mtim.tv_sec + kMaking >= time(nullptr)) {
+          who = user + " (ロックを作成中)";
+        } else {
+          throw FileError("ロックファイル " + shown + " の内容がロックとして読めません" + removal);
+        }
+      } else if (holder->host != HostName()) {
+        who = user + " (" + holder->host + ", プロセス " + std::to_string(holder->pid) + ")";
+        if (std::chrono::steady_clock::now() >= deadline) {
+          throw FileLockedError(who + " が別のコンピューターで編集中です。" + holder->host +
+                                " で開いていないことを確かめてから、ロックファイル " + shown + " を削除してください");
+        }
+      } else {
+        who = user + " (" + holder->host + ", プロセス " + std::to_string(holder->pid) + ")";
+        stale = Gone(*holder);
+      }
+      if (stale) {
+        // Taken over by one process at a time: the flock keeps a second one from
+        // removing the lock that the first has just made.
+        if (flock(existing.Get(), LOCK_EX | LOCK_NB) == 0) {
+          struct stat named {};
+          if (fstatat(folder_, name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == info.st_dev &&
+              named.st_ino == info.st_ino && unlinkat(folder_, name_.c_str(), 0) != 0 && errno != ENOENT) {
+            Fail("古いロックファイル " + shown + " を削除できません");
+          }
+        }
+        continue;
+      }
+      if (std::chrono::steady_clock::now() >= deadline) throw FileLockedError(who + " が編集中です");
+      if (!told && waiting) waiting(who);
+      told = true;
+      std::this_thread::sleep_for(kPoll);
+    }
+  } catch (...) {
+    close(folder_);
+    throw;
   }
-  lock_.reset();
-  if (folder_ >= 0) close(folder_);
-  if (error == QLockFile::LockFailedError) throw FileLockedError(holder + " が編集中です");
-  throw FileError(error == QLockFile::PermissionError
-                      ? "ロックファイルを作れません (フォルダへの書き込みが許可されていません)"
-                      : "ロックファイルを作れません");
 }
 
 FileLock::~FileLock() {
-  lock_.reset();  // removes the lock file while the folder can still be reached
-  if (folder_ >= 0) close(folder_);
+  // Only our own: a lock that someone removed and made anew is theirs.
+  struct stat named {};
+  if (fstatat(folder_, name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == device_ &&
+      named.st_ino == inode_) {
+    unlinkat(folder_, name_.c_str(), 0);
+  }
+  close(folder_);
 }

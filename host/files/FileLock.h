@@ -1,25 +1,29 @@
 #pragma once
 
 #include <chrono>
-#include <memory>
+#include <functional>
 #include <string>
 
 #include "host/files/Room.h"
 #include "host/files/UserFile.h"
 
-class QLockFile;
-
 // One writer at a time: while the host has a user's file open for change, a lock file
 // beside it (".NAME.lock" in the real file's folder) tells every other copy of the host,
-// on this machine or another one sharing the folder. A lock left by a process that died
-// on this machine is taken over. Programs other than the host do not know the lock, and
-// on a network file system it holds only as far as the server makes creating a file
-// exclusive: it is advisory.
+// on this machine or another one sharing the folder. It holds the holder's process id,
+// program and host name. A lock left by a process of this host that is gone, or whose
+// process id now belongs to another program, is taken over; one of another host never is.
+// Programs other than the host do not know the lock, and on a network file system it
+// holds only as far as the server makes creating a file exclusive: it is advisory.
 class FileLock {
  public:
+  // Told once, with who holds the lock, when a wait for it begins.
+  using Waiting = std::function<void(const std::string& holder)>;
+
   // Takes the lock of the file at path, waiting up to wait while another holds it.
-  // Raises FileLockedError naming the holder, FileError when no lock can be made there.
-  FileLock(const std::string& path, std::chrono::milliseconds wait);
+  // Raises FileLockedError naming the holder, FileError when no lock can be made there
+  // or what stands at the lock's name is no lock (the message names it and says what
+  // to do).
+  FileLock(const std::string& path, std::chrono::milliseconds wait, const Waiting& waiting = {});
   ~FileLock();
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
@@ -29,8 +33,10 @@ class FileLock {
 
  private:
   std::string path_;
-  int folder_ = -1;  // kept open when the lock is reached through it
-  std::unique_ptr<QLockFile> lock_;
+  int folder_ = -1;  // the lock's folder, open for the lock's lifetime
+  std::string name_;  // the lock file's name in it
+  dev_t device_ = 0;  // and the lock file made, so that only ours is removed
+  ino_t inode_ = 0;
 };
 
 // Someone else holds the lock; what() says who, for the user.

@@ -7,9 +7,12 @@
 #include "platform/rtl/String.h"
 
 // A file name made from a borehole's name: characters that a path gives a meaning
-// to, and control characters, become "_", so the name never leaves its folder.
+// to, and control characters (C0, DEL and C1), become "_", so the name never leaves its
+// folder.
 QString SafeFileName(const String& name);
 
-// SafeFileName of each name, in order; a name that an earlier one already maps to gets
-// "_N" (N its 1-based position), so that two boreholes never write one file.
+// SafeFileName of each name, in order, made unique against every name of the run: a
+// name that another already has gets "_N", the smallest N from 2 that no other name
+// has. A name that needed no change keeps it before one that was mapped onto it
+// ("a_b" stays a_b, "a/b" becomes a_b_2).
 std::vector<QString> SafeFileNames(const std::vector<String>& names);

@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "host/files/Descriptor.h"
+#include "host/files/FaultPoint.h"
 #include "host/files/FileAttributes.h"
 #include "host/files/FileStamp.h"
 #include "host/files/InPlaceWrite.h"
+#include "host/files/SaveJournal.h"
 
 namespace {
 
@@ -25,6 +27,18 @@ struct RealFile {
   bool exists = false;
   struct stat info {};
 };
+
+// Whether the system would refuse to follow the link described by link in the folder
+// at folderPath: in a folder that everyone may write and only owners may delete from
+// (/tmp, a shared drop folder), a link is followed only when it is the follower's own or
+// the folder owner's, so that nobody can plant one that sends another user's write
+// elsewhere. Applied whatever the system's setting, as the safe reading.
+bool Planted(const std::filesystem::path& folderPath, const struct stat& link) {
+  struct stat folder {};
+  if (stat(folderPath.empty() ? "." : folderPath.c_str(), &folder) != 0) return false;
+  const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+  return shared && link.st_uid != geteuid() && link.st_uid != folder.st_uid;
+}
 
 RealFile Resolve(const std::string& path) {
   RealFile file;
@@ -39,6 +53,10 @@ RealFile Resolve(const std::string& path) {
       return file;
     }
     if (hops == kMaxLinks) FailWith("リンク先をたどれません", ELOOP);
+    if (Planted(file.path.parent_path(), file.info)) {
+      throw FileError("シンボリックリンク " + file.path.string() +
+                      " は、だれでも書き込めるフォルダにある別のユーザーのリンクなので、たどりません");
+    }
     std::array<char, 4096> target{};
     const ssize_t length = readlink(file.path.c_str(), target.data(), target.size());
     if (length < 0) Fail("リンク先を読めません");
@@ -48,33 +66,29 @@ RealFile Resolve(const std::string& path) {
   }
 }
 
-// An unnamed file in the folder: nothing is left of it when the process dies before it
-// is linked. Answers -1 when the file system cannot make one.
-int OpenUnnamed(int folder) {
-  const int fd = openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-  if (fd >= 0) return fd;
-  if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) return -1;
-  Fail("一時ファイルを作れません");
-}
+// The real file's folder, opened; everything after this is done relative to it, so
+// that a link swapped in for the folder's path cannot redirect what follows.
+struct Place {
+  Descriptor folder;
+  std::string name;
+};
 
-// Gives the unnamed file fd a temporary name in folder and answers it.
-std::string LinkUnnamed(int fd, int folder) {
-  const std::string self = "/proc/self/fd/" + std::to_string(fd);
-  for (;;) {
-    const std::string name = TemporaryName();
-    if (linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return name;
-    if (errno == EEXIST) continue;
-    // Without /proc the descriptor itself can be linked, given the capability for it.
-    if (errno == ENOENT && linkat(fd, "", folder, name.c_str(), AT_EMPTY_PATH) == 0) return name;
-    if (errno == EEXIST) continue;
-    Fail("一時ファイルを作れません");
+void OpenPlace(const RealFile& file, Place& place) {
+  std::filesystem::path folderPath = file.path.parent_path();
+  if (folderPath.empty()) folderPath = ".";
+  place.name = file.path.filename().string();
+  place.folder.Reset(open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (place.folder.Get() < 0) {
+    if (errno == ENOENT) throw FileError("保存先のフォルダがありません");
+    Fail("保存先のフォルダを開けません");
   }
 }
 
 // Whether nobody has touched the file since info was taken.
-bool Untouched(const std::filesystem::path& path, const struct stat& info) {
+bool Untouched(const Place& place, const struct stat& info) {
   struct stat now {};
-  return stat(path.c_str(), &now) == 0 && FileStamp::Of(info).Matches(now);
+  return fstatat(place.folder.Get(), place.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+         FileStamp::Of(info).Matches(now);
 }
 
 [[noreturn]] void Changed() { throw FileChangedError("読み込んだ後に別のプログラムが変更しました"); }
@@ -82,19 +96,23 @@ bool Untouched(const std::filesystem::path& path, const struct stat& info) {
 // Moves temporary over name, or only to a free name when the file did not exist.
 void Rename(int folder, const std::string& temporary, const std::string& name, bool replace) {
   if (replace) {
-    if (renameat(folder, temporary.c_str(), folder, name.c_str()) == 0) return;
-  } else {
-    if (renameat2(folder, temporary.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0) return;
-    if (errno == EEXIST) throw FileChangedError("保存の途中で同じ名前のファイルが作られました");
-    // File systems that cannot refuse to replace.
-    if (errno == EINVAL && renameat(folder, temporary.c_str(), folder, name.c_str()) == 0) return;
+    if (!FaultAt("rename") && renameat(folder, temporary.c_str(), folder, name.c_str()) == 0) return;
+    Fail("置き換えられません");
   }
-  Fail("置き換えられません");
+  if (!RenameAs(folder, temporary, name)) throw FileChangedError("保存の途中で同じ名前のファイルが作られました");
 }
 
 }  // namespace
 
-std::string ReadUserFile(const std::string& path, FileStamp* stamp) {
+std::string ReadUserFile(const std::string& path, FileStamp* stamp, std::string* recovered, uint64_t limit) {
+  if (recovered != nullptr) {
+    const RealFile file = Resolve(path);
+    if (file.exists && S_ISREG(file.info.st_mode)) {
+      Place place;
+      OpenPlace(file, place);
+      if (auto notice = RecoverSave(place.folder.Get(), place.name, file.path.string())) *recovered = *notice;
+    }
+  }
   // O_NONBLOCK: opening a FIFO must not wait for a writer.
   Descriptor fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (fd.Get() < 0) {
@@ -106,6 +124,10 @@ std::string ReadUserFile(const std::string& path, FileStamp* stamp) {
   if (fstat(fd.Get(), &info) != 0) Fail("ファイルを調べられません");
   if (S_ISDIR(info.st_mode)) throw FileError("フォルダです");
   if (!S_ISREG(info.st_mode)) throw FileError("通常のファイルではありません (FIFO やデバイスなど)");
+  const auto tooLarge = [limit](uint64_t size) {
+    return FileError("大きすぎます (" + SizeText(size) + "。読めるのは " + SizeText(limit) + " までです)", EFBIG);
+  };
+  if (static_cast<uint64_t>(info.st_size) > limit) throw tooLarge(static_cast<uint64_t>(info.st_size));
   // Taken before reading: a change while reading makes the next save see a changed file.
   if (stamp != nullptr) *stamp = FileStamp::Of(info);
   std::string bytes;
@@ -117,6 +139,7 @@ std::string ReadUserFile(const std::string& path, FileStamp* stamp) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) Fail("読み込みに失敗しました");
     bytes.append(chunk.data(), static_cast<size_t>(n));
+    if (bytes.size() > limit) throw tooLarge(bytes.size());  // grown while read
   }
 }
 
@@ -131,29 +154,38 @@ std::string RealPath(const std::string& path) {
 
 FileStamp WriteUserFile(const std::string& path, std::string_view bytes, const FileOrigin* origin) {
   const RealFile file = Resolve(path);
-  struct stat info = file.info;
   if (file.exists) {
-    if (S_ISDIR(info.st_mode)) throw FileError("同じ名前のフォルダがあります");
-    if (!S_ISREG(info.st_mode)) throw FileError("通常のファイルではありません (FIFO やデバイスなど)");
-    if (DeniesWriting(info)) throw FileError("書き込み禁止のファイルです");
+    if (S_ISDIR(file.info.st_mode)) throw FileError("同じ名前のフォルダがあります");
+    if (!S_ISREG(file.info.st_mode)) throw FileError("通常のファイルではありません (FIFO やデバイスなど)");
+    if (DeniesWriting(file.info)) throw FileError("書き込み禁止のファイルです");
   } else if (origin != nullptr) {
     throw FileChangedError("読み込んだ後に削除されたか名前が変わりました");
   }
-  std::filesystem::path folderPath = file.path.parent_path();
-  if (folderPath.empty()) folderPath = ".";
-  const std::string name = file.path.filename().string();
-  Descriptor folder(open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder.Get() < 0) {
-    if (errno == ENOENT) throw FileError("保存先のフォルダがありません");
-    Fail("保存先のフォルダを開けません");
-  }
+  Place place;
+  OpenPlace(file, place);
+  const int folder = place.folder.Get();
+  const std::string& name = place.name;
+  // What an earlier save that was cut short left is put right first.
+  RecoverSave(folder, name, file.path.string());
 
-  if (file.exists) {
-    // A file we may write but not read (mode 0200) cannot be compared, only replaced.
-    Descriptor current(open(file.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    const bool readable = current.Get() >= 0;
-    if (!readable && errno != EACCES) Fail("ファイルを調べられません");
-    if (readable && fstat(current.Get(), &info) != 0) Fail("ファイルを調べられません");
+  // The file as it is now, reached without following a link: one swapped in since the
+  // path was resolved makes the file a changed one. A file we may write but not read
+  // (mode 0200) cannot be compared, only replaced: it is reached for its attributes.
+  struct stat info {};
+  Descriptor current(openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  bool readable = current.Get() >= 0;
+  bool exists = readable;
+  if (!readable) {
+    if (errno == ELOOP) throw FileChangedError("保存の途中でシンボリックリンクに置き換えられました");
+    if (errno == EACCES) {
+      current.Reset(openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+      exists = current.Get() >= 0;
+    }
+    if (!exists && errno != ENOENT) Fail("ファイルを調べられません");
+  }
+  if (exists != file.exists) Changed();
+  if (exists) {
+    if (fstat(current.Get(), &info) != 0) Fail("ファイルを調べられません");
     if (!S_ISREG(info.st_mode)) throw FileError("通常のファイルではありません (FIFO やデバイスなど)");
     const bool sameSize = static_cast<size_t>(info.st_size) == bytes.size();
     bool holdsOrigin = false;  // known to hold origin's bytes
@@ -176,41 +208,56 @@ FileStamp WriteUserFile(const std::string& path, std::string_view bytes, const F
     if (sameSize && (holdsOrigin ? bytes == origin->bytes : readable && StartsWith(current.Get(), bytes))) {
       return FileStamp::Of(info);
     }
-    if (info.st_nlink > 1 || !MayKeepOwnership(info)) return WriteInPlace(file.path, info, folder.Get(), bytes);
+    if (info.st_nlink > 1 || !MayKeepOwnership(info)) {
+      return WriteInPlace(folder, name, file.path.string(), info, bytes);
+    }
   }
 
   std::string temporary;  // the name while the file has one and is not yet in place
   bool carried = true;
   FileStamp written;
   try {
-    int raw = OpenUnnamed(folder.Get());
+    // A new file is made as any new file in the folder would be; a replacement takes
+    // the old one's owner, group, mode and attributes exactly.
+    int raw = OpenUnnamed(folder, 0666);
     const bool unnamed = raw >= 0;
-    if (!unnamed) raw = OpenNamedTemporary(folder.Get(), temporary, 0666);
+    if (!unnamed) raw = OpenNamedTemporary(folder, temporary, 0666);
     Descriptor out(raw);
     WriteAll(out.Get(), bytes);
-    if (file.exists) carried = CarryAttributes(info, file.path, out.Get());
+    if (exists) carried = CarryAttributes(info, current.Get(), out.Get());
     if (carried) {
-      if (fsync(out.Get()) != 0) Fail("書き込みを確定できません");
+      Sync(out.Get(), "書き込みを確定できません");
       // A kill from the link to the rename, two calls apart, leaves the temporary behind
       // (a named one, from its making): the system has no call that links over a name.
-      if (unnamed) temporary = LinkUnnamed(out.Get(), folder.Get());
+      if (unnamed) temporary = LinkUnnamed(out.Get(), folder);
       // The last look: nobody may have written the file while the new one was made.
-      if (file.exists && !Untouched(file.path, info)) Changed();
-      Rename(folder.Get(), temporary, name, file.exists);
+      if (exists && !Untouched(place, info)) Changed();
+      Rename(folder, temporary, name, exists);
       temporary.clear();
       struct stat now {};
       if (fstat(out.Get(), &now) != 0) Fail("ファイルを調べられません");
       written = FileStamp::Of(now);
     }
+  } catch (const FileError& error) {
+    if (!temporary.empty()) unlinkat(folder, temporary.c_str(), 0);
+    ThrowWithRoom(error, folder, bytes.size());
   } catch (...) {
-    if (!temporary.empty()) unlinkat(folder.Get(), temporary.c_str(), 0);
+    if (!temporary.empty()) unlinkat(folder, temporary.c_str(), 0);
     throw;
   }
   if (!carried) {
-    if (!temporary.empty()) unlinkat(folder.Get(), temporary.c_str(), 0);
-    return WriteInPlace(file.path, info, folder.Get(), bytes);
+    if (!temporary.empty()) unlinkat(folder, temporary.c_str(), 0);
+    return WriteInPlace(folder, name, file.path.string(), info, bytes);
   }
-  // Makes the rename itself last; some file systems cannot sync a folder (EINVAL).
-  if (fsync(folder.Get()) != 0 && errno != EINVAL) Fail("書き込みを確定できません");
+  // Makes the rename itself last.
+  SyncFolder(folder);
   return written;
+}
+
+std::optional<std::string> RecoverInterruptedSave(const std::string& path) {
+  const RealFile file = Resolve(path);
+  if (!file.exists || !S_ISREG(file.info.st_mode)) return std::nullopt;
+  Place place;
+  OpenPlace(file, place);
+  return RecoverSave(place.folder.Get(), place.name, file.path.string());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -13,7 +15,12 @@
 // A file that cannot be read or written; what() is the reason, in Japanese, without the path.
 class FileError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit FileError(const std::string& what, int code = 0) : std::runtime_error(what), code_(code) {}
+  // The system's error number behind it, 0 when none.
+  int Code() const { return code_; }
+
+ private:
+  int code_;
 };
 
 // The file on disk is no longer the one the host read: someone else changed, replaced
@@ -23,16 +30,26 @@ class FileChangedError : public FileError {
   using FileError::FileError;
 };
 
+// No limit on a file's size but memory's.
+constexpr uint64_t kAnySize = UINT64_MAX;
+
 // The whole content of a regular file, and when stamp is given, what the file was as it
-// was opened. A FIFO, device or folder is refused at once (never blocks). Raises FileError.
-std::string ReadUserFile(const std::string& path, FileStamp* stamp = nullptr);
+// was opened. A FIFO, device or folder is refused at once (never blocks), and so is a
+// file of more than limit bytes, before any memory is taken for it. With recovered, an
+// in-place save of the file that was cut short is put right first (see
+// RecoverInterruptedSave) and recovered set to the notice for the user, if any. Raises
+// FileError.
+std::string ReadUserFile(const std::string& path, FileStamp* stamp = nullptr, std::string* recovered = nullptr,
+                         uint64_t limit = kAnySize);
 
 // Replaces path's content with bytes, whole or not at all, and answers the stamp of the
 // file written.
 //
 // - A failure, or the process being killed, leaves the old content and no other file.
 // - A symbolic link (or a chain of them, or a dangling one) is followed and the real file
-//   replaced, keeping the link.
+//   replaced, keeping the link; but not another user's link in a folder that everyone
+//   may write and only owners may delete from (as the system would not follow it).
+//   Once resolved, the file is reached from its folder without following links.
 // - Refuses a write-protected file and anything that exists and is not a regular file.
 // - The file stays whose it was: a new file replaces it by a rename only when it can be
 //   given the old one's owner, group, mode and extended attributes (ACLs among them);
@@ -43,10 +60,18 @@ std::string ReadUserFile(const std::string& path, FileStamp* stamp = nullptr);
 //   writing and again just before replacing it); otherwise FileChangedError and nothing
 //   is written. Without, a file that appears at path while the new one is written is not
 //   replaced either.
-// - A full disk or a file-size limit raises FileError, provided SIGXFSZ is ignored.
+// - A full disk or a file-size limit raises FileError, provided SIGXFSZ is ignored, and
+//   leaves the file as it was; the message says how much room the save needs.
+// - An earlier in-place save of the file that was cut short is put right first.
 //
 // Raises FileError.
 FileStamp WriteUserFile(const std::string& path, std::string_view bytes, const FileOrigin* origin = nullptr);
+
+// Puts right what an in-place save of the file at path left when it was cut short: the
+// old content back when the file holds neither the old nor the new, then the copy and
+// journal beside it removed. Answers the notice for the user when the content was put
+// back. Raises FileError when it cannot be (the message names the copy).
+std::optional<std::string> RecoverInterruptedSave(const std::string& path);
 
 // Whether path (after following links) is an existing file whose mode bits deny us
 // writing: the owner's bit when we own it, otherwise the group's or the others' as they

@@ -331,7 +331,7 @@ BedBorehole ParseBed(std::string_view bytes, const std::string& name) {
 BedBorehole ReadBedFile(const std::string& path) {
   std::string bytes;
   try {
-    bytes = ReadUserFile(path);
+    bytes = ReadUserFile(path, nullptr, nullptr, kMostBedBytes);
   } catch (const FileError& error) {
     throw BedError("柱状図データ " + path + " を開けません: " + error.what());
   }

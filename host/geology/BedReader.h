@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -19,7 +20,10 @@ class BedError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Raises BedError for a file that cannot be read, is not in a known encoding, is not
+// The largest BED file read: real ones hold a few hundred kilobytes.
+constexpr uint64_t kMostBedBytes = 64 << 20;
+
+// Raises BedError for a file that cannot be read, is larger than kMostBedBytes, is not in a known encoding, is not
 // well-formed, is not boring exchange data of a known version, or holds no layer.
 BedBorehole ReadBedFile(const std::string& path);
 

@@ -68,7 +68,9 @@ GeologyPairingFile ReadGeologyPairingFile(const std::string& projectPath) {
   std::error_code ignored;
   if (!std::filesystem::exists(std::filesystem::symlink_status(file.path, ignored))) return file;
   try {
-    Parse(ReadUserFile(file.path), FolderOf(projectPath), file);
+    // A pairing file names a few boreholes' files; one of megabytes is no pairing file.
+    constexpr uint64_t kMostPairingBytes = 16 << 20;
+    Parse(ReadUserFile(file.path, nullptr, nullptr, kMostPairingBytes), FolderOf(projectPath), file);
   } catch (const FileError& error) {
     file.problem = error.what();
   }

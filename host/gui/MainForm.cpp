@@ -303,6 +303,8 @@ bool MainForm::OpenProject(const QString& path) {
       }
     }
   }
+  const std::string& recovered = session_.CurrentProject().Recovered();
+  if (!recovered.empty()) QMessageBox::warning(GetWidget(), QStringLiteral("読み込み"), QString::fromStdString(recovered));
   if (!unread.isEmpty()) {
     QMessageBox::warning(GetWidget(), QStringLiteral("読み込み"),
                          QStringLiteral("次のデータを最後まで読めませんでした。保存しても元の内容はそのまま残ります。\n") +

@@ -1,6 +1,8 @@
 #include "host/logexport/LogFileExport.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <string>
 
 #include "host/files/NativePath.h"
 #include "host/files/SafeFileName.h"
@@ -12,11 +14,35 @@ QString LogFileExtension(LogFileFormat format) {
   return format == LogFileFormat::Las ? QStringLiteral(".las") : QStringLiteral(".csv");
 }
 
+namespace {
+
+// The import reads a potential with one decimal into a 32-bit number: a larger one
+// would make a file that does not read back, so it is refused here instead.
+constexpr int64_t kMostImportedPotential = 214748364;
+
+void CheckPotential(const BoreholeCurves& curves) {
+  for (const Curve& curve : curves.curves) {
+    if (!curve.potential) continue;
+    for (const CurveReading& reading : curve.readings) {
+      if (reading.value.empty()) continue;
+      const int64_t millivolts = std::stoll(ToUtf8(reading.value));
+      if (millivolts > kMostImportedPotential || millivolts < -kMostImportedPotential) {
+        throw LogExportError("ボーリング " + ToUtf8(curves.name) + " の深度 " + ToUtf8(reading.depth) + " m の自然電位 " +
+                             ToUtf8(reading.value) + " mV は読み込める範囲 (±" + std::to_string(kMostImportedPotential) +
+                             " mV) を超えるので、書き出せません");
+      }
+    }
+  }
+}
+
+}  // namespace
+
 void ExportLogFile(TBoringLogData* borehole, const std::string& path, const LogFileOptions& options) {
   const BoreholeCurves curves = ReadCurves(borehole);
   if (!curves.HasValues()) {
     throw LogExportError("ボーリング " + ToUtf8(curves.name) + " には書き出す検層データがありません");
   }
+  CheckPotential(curves);
   std::string bytes;
   if (options.format == LogFileFormat::Las) {
     bytes = LasFileText(curves, options.asciiMnemonics, options.date);

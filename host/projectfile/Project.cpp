@@ -12,10 +12,10 @@
 
 namespace {
 
-std::string ReadFile(const std::string& path, std::string& realPath, FileStamp& stamp) {
+std::string ReadFile(const std::string& path, std::string& realPath, FileStamp& stamp, std::string& recovered) {
   try {
     realPath = RealPath(path);
-    return ReadUserFile(path, &stamp);
+    return ReadUserFile(path, &stamp, &recovered);
   } catch (const FileError& error) {
     throw ProjectError("プロジェクトファイル " + path + " を開けません: " + error.what());
   }
@@ -160,7 +160,7 @@ Project::Project(const std::string& path, DataAddon& addon, const Progress& prog
 }
 
 void Project::Read(const std::string& path, const Progress& progress) {
-  bytes_ = ReadFile(path, realPath_, stamp_);
+  bytes_ = ReadFile(path, realPath_, stamp_, recovered_);
   try {
     encoding_ = TextEncoding::Detect(bytes_);
   } catch (const EncodingError& error) {

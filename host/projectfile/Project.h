@@ -87,6 +87,9 @@ class Project {
   // The boreholes as the add-ons see them, in project order.
   std::vector<TBoringLogData*> Logs();
   const TextEncoding& Encoding() const { return encoding_; }
+  // The notice for the user when an interrupted save of the file had to be undone
+  // before it was read; empty when none.
+  const std::string& Recovered() const { return recovered_; }
 
   // To be called before the add-ons are given the chance to change data (the viewer's
   // dialogs): notes what each object would be saved as. Until then nothing can have
@@ -122,5 +125,6 @@ class Project {
   std::string lineEnd_ = "\n";
   std::string realPath_;  // the file read or last saved, links followed
   FileStamp stamp_;       // and what it was then
+  std::string recovered_;
   std::vector<Borehole> boreholes_;
 };

@@ -29,19 +29,24 @@ int OpenRegularFile(const String& path, struct stat& info) {
 }
 
 // Reads fd to its end. reserve(capacity, used) answers a buffer of capacity bytes
-// that starts with the first used bytes read so far. Answers the count of bytes.
+// that starts with the first used bytes read so far. Answers the count of bytes. A file
+// larger than kMostFileBytes is refused before memory is taken for it.
 template <typename Reserve>
 size_t ReadToEnd(int fd, const String& path, size_t sizeHint, Reserve reserve) {
   struct Closer {
     int fd;
     ~Closer() { close(fd); }
   } closer{fd};
+  if (sizeHint > kMostFileBytes) throw OpenError(u"File too large:", path, EFBIG);
   // The size is a hint only: the file may grow or shrink while it is read.
   size_t capacity = sizeHint + 65536;
   char* data = reserve(capacity, 0);
   size_t used = 0;
   while (true) {
-    if (used == capacity) data = reserve(capacity *= 2, used);
+    if (used == capacity) {
+      if (capacity > kMostFileBytes) throw OpenError(u"File too large:", path, EFBIG);  // grown while read
+      data = reserve(capacity *= 2, used);
+    }
     const ssize_t n = read(fd, data + used, capacity - used);
     if (n == 0) return used;
     if (n < 0) {

@@ -12,8 +12,14 @@
 // devices and sockets are no files here: reading them could block or never end.
 RTL_API bool FileExists(const String& path);
 
+// The largest file read whole: 1 GiB, some twenty million lines of readings. A larger
+// one is refused before memory is taken for it, so that a huge or sparse file never
+// takes the program's memory.
+constexpr size_t kMostFileBytes = size_t{1} << 30;
+
 // The whole content of the regular file at path. Raises EFOpenError when it cannot
-// be opened or read, or is no regular file; never waits for a writer.
+// be opened or read, is no regular file or is larger than kMostFileBytes; never waits
+// for a writer.
 RTL_API std::string ReadRegularFile(const String& path);
 
 // The content of a file read whole into a buffer of its own.
