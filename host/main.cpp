@@ -12,7 +12,6 @@
 #include <memory>
 #include <string>
 
-#include "host/HugePageHeap.h"
 #include "host/commands/Command.h"
 #include "host/commands/DumpCommand.h"
 #include "host/commands/ExportCommand.h"
@@ -178,7 +177,6 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  RestartWithHugePageHeap(argc, argv);
   // Beyond a file-size limit, write then fails with EFBIG instead of the signal killing us.
   std::signal(SIGXFSZ, SIG_IGN);
   return Run(argc, argv);

@@ -162,6 +162,24 @@ TEST_F(HostCliTest, DumpsWhatTheAddonRead) {
       << result.out;
 }
 
+// Started through the dynamic loader, as a debugger or a wrapper may, on a project big
+// enough that an earlier version restarted itself (and failed there).
+TEST_F(HostCliTest, RunsWhenStartedThroughTheLoader) {
+  const fs::path loader = "/lib64/ld-linux-x86-64.so.2";
+  if (!fs::exists(loader)) GTEST_SKIP() << "no " << loader << " here";
+  const fs::path project = dir_ / "big.xml";
+  {
+    std::ofstream out(project, std::ios::binary);
+    out << "<project><boring name=\"B\"><NATURAL_EV_DATA>\n";
+    for (int i = 0; i < 200000; ++i) out << "<data><depth>" << i / 100 << "." << i % 100 / 10 << i % 10 << "</depth><ev>-1</ev></data>\n";
+    out << "</NATURAL_EV_DATA></boring></project>\n";
+  }
+  ASSERT_GT(fs::file_size(project), 8u << 20);
+  const Result result = RunHost(loader.string(), {kHost, "dump", project.string()}, dir_);
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.out.find(R"(["1999.99","-1"])"), std::string::npos);
+}
+
 TEST_F(HostCliTest, SavesAnUnchangedProjectAsTheBytesItRead) {
   for (const fs::path& project : {kData / "tiny-project.xml", kData / "projects" / "shift-jis-crlf.xml",
                                   kData / "projects" / "utf16le-bom.xml"}) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <errno.h>
 #include <filesystem>
 
 #include "host/addons/AddonLibrary.h"
@@ -14,11 +15,20 @@ namespace {
   throw AddonError(what + "。ResistraData.so と Resistra.so のあるフォルダを --addons で指定してください");
 }
 
+// The program's own file. /proc/self/exe names the dynamic loader when the program was
+// started through it (ld-linux-x86-64.so.2 borehole-host ...); the loader then passes
+// the program's path on as its name.
+std::filesystem::path ProgramFile(std::error_code& error) {
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error || self.filename().string().rfind("ld-linux", 0) != 0) return self;
+  return std::filesystem::canonical(program_invocation_name, error);
+}
+
 }  // namespace
 
 std::string DefaultAddonFolder() {
   std::error_code error;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  const std::filesystem::path self = ProgramFile(error);
   if (error) return ".";
   const std::filesystem::path program = self.parent_path();
   if (std::filesystem::exists(program / "ResistraData.so", error)) return program.string();
