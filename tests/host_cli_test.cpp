@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <tuple>
@@ -239,6 +240,24 @@ TEST_F(HostCliTest, ImportReportsEveryMessageAndKeepsBoreholesWithoutAUsableFile
   EXPECT_NE(ReadText(dir_ / "out.xml").find("<resistivity>50.0</resistivity>"), std::string::npos);
   EXPECT_EQ(Host({"import", project.string(), "X=a.csv"}).status, 2);
   EXPECT_EQ(Host({"import", project.string(), "Tno-equals-sign"}).status, 2);
+}
+
+// A file far larger than any log (here a sparse terabyte) is refused before it is read,
+// with the viewer's message for a file it cannot read, and the other borehole lands.
+TEST_F(HostCliTest, AHugeFileIsRefusedAndTheOthersAreImported) {
+  const fs::path project = dir_ / "p.xml";
+  WriteText(project, "<project><boring name=\"T\"/><boring name=\"U\"/></project>\n");
+  const fs::path huge = dir_ / "huge.csv";
+  WriteText(huge, "ショート,\n1.0,11\n");
+  if (truncate(huge.c_str(), off_t{1} << 40) != 0) GTEST_SKIP() << "no sparse terabyte here";
+  WriteText(dir_ / "good.csv", "ロング,\n1.0,22\n");
+  const auto start = std::chrono::steady_clock::now();
+  const Result result = Host({"import", project.string(), "T=" + huge.string(), "U=" + (dir_ / "good.csv").string(),
+                              "-o", (dir_ / "out.xml").string(), "--settings", (dir_ / "addons.json").string()});
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60)) << "not read";
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find(huge.string()), std::string::npos) << result.err;
+  EXPECT_NE(ReadText(dir_ / "out.xml").find("<resistivity>22.0</resistivity>"), std::string::npos);
 }
 
 TEST_F(HostCliTest, ReportsAnExceptionOutOfAnExportAndGoesOn) {
