@@ -1,18 +1,14 @@
 #include "host/commands/DumpCommand.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <iostream>
+#include <string>
+
+#include "host/commands/JsonText.h"
 
 #include "logdata/Naturalevlogdata.h"
 #include "logdata/Resistradatas.h"
 
 namespace {
-
-QString Text(const String& text) { return QString::fromStdU16String(text); }
-
-QJsonArray Pair(const String& first, const String& second) { return QJsonArray{Text(first), Text(second)}; }
 
 class DumpCommand : public Command {
  public:
@@ -42,45 +38,93 @@ class DumpCommand : public Command {
   std::vector<String> borings_;
 };
 
-QJsonObject DataObject(const Project::Data& data) {
-  QJsonObject object{{"kind", Text(data.kind->name)}, {"readFailed", data.readFailed}};
-  if (const auto* potential = dynamic_cast<const TNaturalEvLogData*>(data.object)) {
-    QJsonArray entries;
-    for (const TDepthIntObject& entry : potential->Datas) {
-      entries.append(Pair(entry.Depth.GetText(), IntValueText(entry.Value)));
-    }
-    object.insert("entries", entries);
-  } else if (const auto* logs = dynamic_cast<const TResistraDatas*>(data.object)) {
-    QJsonArray list;
-    for (const TResistraData& log : logs->Logs) {
-      QJsonArray readings;
-      for (const TResistraLog& reading : log.Datas) {
-        readings.append(Pair(reading.Depth.GetText(), reading.Resistivity.GetText()));
-      }
-      list.append(QJsonObject{{"name", Text(log.Name)}, {"readings", readings}});
-    }
-    object.insert("logs", list);
+// JSON written to a stream as it is made, in pieces of about a megabyte, so that a large
+// project is never held as JSON.
+class JsonOut {
+ public:
+  explicit JsonOut(std::ostream& out) : out_(out) {}
+  ~JsonOut() { Flush(); }
+  std::string& Text() { return text_; }
+  // A pair of texts: ["1.00","-30"].
+  void Pair(const String& first, const String& second) {
+    text_ += '[';
+    AppendJsonString(text_, first);
+    text_ += ',';
+    AppendJsonString(text_, second);
+    text_ += ']';
+    if (text_.size() >= kPiece) Flush();
   }
-  return object;
+  void Flush() {
+    out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+    text_.clear();
+  }
+
+ private:
+  static constexpr size_t kPiece = 1 << 20;
+  std::ostream& out_;
+  std::string text_;
+};
+
+// One data object, its members in the order of their names (as Qt's JSON objects keep them).
+void WriteData(JsonOut& out, const Project::Data& data) {
+  out.Text() += '{';
+  const auto* potential = dynamic_cast<const TNaturalEvLogData*>(data.object);
+  if (potential != nullptr) {
+    out.Text() += "\"entries\":[";
+    const char* separator = "";
+    for (const TDepthIntObject& entry : potential->Datas) {
+      out.Text() += separator;
+      out.Pair(entry.Depth.GetText(), IntValueText(entry.Value));
+      separator = ",";
+    }
+    out.Text() += "],";
+  }
+  out.Text() += "\"kind\":";
+  AppendJsonString(out.Text(), data.kind->name);
+  out.Text() += ',';
+  if (const auto* logs = potential != nullptr ? nullptr : dynamic_cast<const TResistraDatas*>(data.object)) {
+    out.Text() += "\"logs\":[";
+    const char* separator = "";
+    for (const TResistraData& log : logs->Logs) {
+      out.Text() += separator;
+      out.Text() += "{\"name\":";
+      AppendJsonString(out.Text(), log.Name);
+      out.Text() += ",\"readings\":[";
+      const char* comma = "";
+      for (const TResistraLog& reading : log.Datas) {
+        out.Text() += comma;
+        out.Pair(reading.Depth.GetText(), reading.Resistivity.GetText());
+        comma = ",";
+      }
+      out.Text() += "]}";
+      separator = ",";
+    }
+    out.Text() += "],";
+  }
+  out.Text() += data.readFailed ? "\"readFailed\":true}" : "\"readFailed\":false}";
 }
 
 }  // namespace
 
 void DumpBoreholes(const std::vector<Project::Borehole*>& boreholes, std::ostream& out) {
-  // One borehole a line, each made and written on its own, so that a large project is
-  // never held twice as JSON.
-  out << "{\"boreholes\":[";
+  JsonOut json(out);
+  json.Text() = "{\"boreholes\":[";
   const char* separator = "\n";
   for (const Project::Borehole* borehole : boreholes) {
-    QJsonArray data;
-    for (const Project::Data& item : borehole->data) data.append(DataObject(item));
-    const QJsonObject object{{"name", Text(borehole->name)}, {"data", data}};
-    const QByteArray json = QJsonDocument(object).toJson(QJsonDocument::Compact);
-    out << separator;
-    out.write(json.constData(), json.size());
+    json.Text() += separator;
+    json.Text() += "{\"data\":[";
+    const char* comma = "";
+    for (const Project::Data& item : borehole->data) {
+      json.Text() += comma;
+      WriteData(json, item);
+      comma = ",";
+    }
+    json.Text() += "],\"name\":";
+    AppendJsonString(json.Text(), borehole->name);
+    json.Text() += '}';
     separator = ",\n";
   }
-  out << "\n]}\n";
+  json.Text() += "\n]}\n";
 }
 
 std::unique_ptr<Command> MakeDumpCommand() { return std::make_unique<DumpCommand>(); }
