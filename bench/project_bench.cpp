@@ -1,6 +1,6 @@
 // Loading and saving a project, and dump, beside pugixml doing the same work on the same
 // file. One measurement a process, so that each reports its own peak memory; the script
-// project_bench.sh runs them side by side and prints the ratios.
+// bench/speed.sh runs them side by side and prints the ratios.
 //
 //   project_bench generate BOREHOLES FILE
 //   project_bench pugixml-roundtrip FILE OUT   load and save with pugixml (fsync)
@@ -70,11 +70,16 @@ struct FileWriter : pugi::xml_writer {
   int fd;
 };
 
+// Kept as the file has it, white space and declaration included, and written back
+// raw: the same bytes the host writes for an unchanged project.
+constexpr unsigned kLoad = pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_declaration;
+constexpr unsigned kSave = pugi::format_raw | pugi::format_no_declaration;
+
 int PugixmlRoundtrip(const char* path, const char* out) {
   pugi::xml_document document;
-  if (!document.load_file(path)) return 1;
+  if (!document.load_file(path, kLoad)) return 1;
   FileWriter writer(out);
-  document.save(writer, "  ");
+  document.save(writer, "", kSave);
   fsync(writer.fd);
   close(writer.fd);
   return 0;
@@ -82,9 +87,9 @@ int PugixmlRoundtrip(const char* path, const char* out) {
 
 int PugixmlPrint(const char* path) {
   pugi::xml_document document;
-  if (!document.load_file(path)) return 1;
+  if (!document.load_file(path, kLoad)) return 1;
   FileWriter writer("/dev/stdout");
-  document.save(writer, "  ");
+  document.save(writer, "", kSave);
   return 0;
 }
 

@@ -86,6 +86,41 @@ bool Gone(const Holder& holder) {
 
 }  // namespace
 
+namespace {
+
+// What stands at the lock's name, judged: who holds it (for the message), and whether
+// it is stale (its holder, of this host, is gone). What is no lock raises FileError
+// naming it; another host's lock, once the wait is over, FileLockedError.
+struct Verdict {
+  std::string who;
+  bool stale = false;
+};
+
+Verdict Judge(int fd, const struct stat& info, const std::string& shown, bool waitOver) {
+  const std::string removal = "。ほかにこのファイルを開いている人がいないことを確かめてから、" + shown + " を削除してください";
+  if (!S_ISREG(info.st_mode)) throw FileError("ロックファイルの名前に通常のファイルではないもの " + shown + " があります" + removal);
+  if (info.st_size > kMostLock) throw FileError("ロックファイル " + shown + " が大きすぎてロックとして読めません" + removal);
+  std::string text(static_cast<size_t>(info.st_size), '\0');
+  const ssize_t n = pread(fd, text.data(), text.size(), 0);
+  if (n < 0) Fail("ロックファイル " + shown + " を読めません");
+  text.resize(static_cast<size_t>(n));
+  const std::string user = UserName(info.st_uid);
+  const std::optional<Holder> holder = ParseLock(text);
+  if (!holder) {
+    if (text.empty() && info.st_mtim.tv_sec + kMaking >= time(nullptr)) return {user + " (ロックを作成中)", false};
+    throw FileError("ロックファイル " + shown + " の内容がロックとして読めません" + removal);
+  }
+  const std::string who = user + " (" + holder->host + ", プロセス " + std::to_string(holder->pid) + ")";
+  if (holder->host == HostName()) return {who, Gone(*holder)};
+  if (waitOver) {
+    throw FileLockedError(who + " が別のコンピューターで編集中です。" + holder->host +
+                          " で開いていないことを確かめてから、ロックファイル " + shown + " を削除してください");
+  }
+  return {who, false};
+}
+
+}  // namespace
+
 FileLock::FileLock(const std::string& path, std::chrono::milliseconds wait, const Waiting& waiting)
     : path_(RealPath(path)) {
   const std::filesystem::path real(path_);
@@ -93,78 +128,37 @@ FileLock::FileLock(const std::string& path, std::chrono::milliseconds wait, cons
   if (folder_ < 0) Fail("ロックファイルのフォルダを開けません");
   name_ = SideFileName(real.filename().string(), ".lock");
   const std::string shown = (real.parent_path() / name_).string();
-  const std::string removal = "。ほかにこのファイルを開いている人がいないことを確かめてから、" + shown + " を削除してください";
   const auto deadline = std::chrono::steady_clock::now() + wait;
   bool told = false;
   try {
-    for (;;) {
-      const int made = openat(folder_, name_.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0644);
-      if (made >= 0) {
-        Descriptor lock(made);
-        struct stat info {};
-        if (fstat(made, &info) == 0) {
-          device_ = info.st_dev;
-          inode_ = info.st_ino;
-        }
-        try {
-          WriteAll(made, std::to_string(getpid()) + "\n" + OwnProgram() + "\n" + HostName() + "\n");
-        } catch (...) {
-          unlinkat(folder_, name_.c_str(), 0);
-          throw;
-        }
-        return;
-      }
-      if (errno != EEXIST) Fail("ロックファイル " + shown + " を作れません");
-
+    while (!Make(shown)) {
       // Someone's lock, or something else at its name: never followed, never waited on.
       Descriptor existing(openat(folder_, name_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
       if (existing.Get() < 0) {
         if (errno == ENOENT) continue;  // released meanwhile
-        if (errno == ELOOP) throw FileError("ロックファイルの名前にシンボリックリンク " + shown + " があります" + removal);
+        if (errno == ELOOP) {
+          throw FileError("ロックファイルの名前にシンボリックリンク " + shown +
+                          " があります。ほかにこのファイルを開いている人がいないことを確かめてから、削除してください");
+        }
         Fail("ロックファイル " + shown + " を読めません");
       }
       struct stat info {};
       if (fstat(existing.Get(), &info) != 0) Fail("ロックファイル " + shown + " を調べられません");
-      if (!S_ISREG(info.st_mode)) throw FileError("ロックファイルの名前に通常のファイルではないもの " + shown + " があります" + removal);
-      if (info.st_size > kMostLock) throw FileError("ロックファイル " + shown + " が大きすぎてロックとして読めません" + removal);
-      std::string text(static_cast<size_t>(info.st_size), '\0');
-      const ssize_t n = pread(existing.Get(), text.data(), text.size(), 0);
-      if (n < 0) Fail("ロックファイル " + shown + " を読めません");
-      text.resize(static_cast<size_t>(n));
-      const std::optional<Holder> holder = ParseLock(text);
-      const std::string user = UserName(info.st_uid);
-      std::string who;
-      bool stale = false;
-      if (!holder) {
-        if (text.empty() && info.st_mtim.tv_sec + kMaking >= time(nullptr)) {
-          who = user + " (ロックを作成中)";
-        } else {
-          throw FileError("ロックファイル " + shown + " の内容がロックとして読めません" + removal);
-        }
-      } else if (holder->host != HostName()) {
-        who = user + " (" + holder->host + ", プロセス " + std::to_string(holder->pid) + ")";
-        if (std::chrono::steady_clock::now() >= deadline) {
-          throw FileLockedError(who + " が別のコンピューターで編集中です。" + holder->host +
-                                " で開いていないことを確かめてから、ロックファイル " + shown + " を削除してください");
-        }
-      } else {
-        who = user + " (" + holder->host + ", プロセス " + std::to_string(holder->pid) + ")";
-        stale = Gone(*holder);
-      }
-      if (stale) {
+      const bool waitOver = std::chrono::steady_clock::now() >= deadline;
+      const Verdict verdict = Judge(existing.Get(), info, shown, waitOver);
+      if (verdict.stale) {
         // Taken over by one process at a time: the flock keeps a second one from
         // removing the lock that the first has just made.
-        if (flock(existing.Get(), LOCK_EX | LOCK_NB) == 0) {
-          struct stat named {};
-          if (fstatat(folder_, name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == info.st_dev &&
-              named.st_ino == info.st_ino && unlinkat(folder_, name_.c_str(), 0) != 0 && errno != ENOENT) {
-            Fail("古いロックファイル " + shown + " を削除できません");
-          }
+        struct stat named {};
+        if (flock(existing.Get(), LOCK_EX | LOCK_NB) == 0 &&
+            fstatat(folder_, name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == info.st_dev &&
+            named.st_ino == info.st_ino && unlinkat(folder_, name_.c_str(), 0) != 0 && errno != ENOENT) {
+          Fail("古いロックファイル " + shown + " を削除できません");
         }
         continue;
       }
-      if (std::chrono::steady_clock::now() >= deadline) throw FileLockedError(who + " が編集中です");
-      if (!told && waiting) waiting(who);
+      if (waitOver) throw FileLockedError(verdict.who + " が編集中です");
+      if (!told && waiting) waiting(verdict.who);
       told = true;
       std::this_thread::sleep_for(kPoll);
     }
@@ -172,6 +166,27 @@ FileLock::FileLock(const std::string& path, std::chrono::milliseconds wait, cons
     close(folder_);
     throw;
   }
+}
+
+bool FileLock::Make(const std::string& shown) {
+  const int made = openat(folder_, name_.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (made < 0) {
+    if (errno == EEXIST) return false;
+    Fail("ロックファイル " + shown + " を作れません");
+  }
+  const Descriptor lock(made);
+  struct stat info {};
+  if (fstat(made, &info) == 0) {
+    device_ = info.st_dev;
+    inode_ = info.st_ino;
+  }
+  try {
+    WriteAll(made, std::to_string(getpid()) + "\n" + OwnProgram() + "\n" + HostName() + "\n");
+  } catch (...) {
+    unlinkat(folder_, name_.c_str(), 0);
+    throw;
+  }
+  return true;
 }
 
 FileLock::~FileLock() {

@@ -32,6 +32,10 @@ class FileLock {
   const std::string& Path() const { return path_; }
 
  private:
+  // Makes the lock file with this process as its holder; false when something stands
+  // at its name already.
+  bool Make(const std::string& shown);
+
   std::string path_;
   int folder_ = -1;  // the lock's folder, open for the lock's lifetime
   std::string name_;  // the lock file's name in it
