@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "host/Heap.h"
 #include "host/gui/MainForm.h"
 
 namespace {
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: window_bench PROJECT SETTINGS\n");
     return 2;
   }
+  PrepareHeap();  // as the program does
   QApplication application(argc, argv);
   Session session(ADDON_DIR, true, argv[2]);
   MainForm form(session);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "host/Heap.h"
 #include "host/commands/Command.h"
 #include "host/commands/DumpCommand.h"
 #include "host/commands/ExportCommand.h"
@@ -177,6 +178,7 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  PrepareHeap();
   // Beyond a file-size limit, write then fails with EFBIG instead of the signal killing us.
   std::signal(SIGXFSZ, SIG_IGN);
   return Run(argc, argv);

@@ -14,6 +14,8 @@ packages=(
   # for) and SVG, and a Japanese font for the texts; IPA Gothic is a fraction of Noto
   # CJK's size.
   qt6-base-dev qt6-svg-dev fonts-ipafont-gothic
+  # The program's heap, shared with the add-ons (host/Heap.h).
+  libmimalloc-dev
   # Qt's own dialogs and buttons in the user's language (Japanese by default).
   qt6-translations-l10n
   # Fuzzing: Debian's clang and its compiler runtime, which holds libFuzzer
