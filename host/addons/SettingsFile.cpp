@@ -318,7 +318,7 @@ SettingsFile::SettingsFile(std::string path) : path_(std::move(path)) {
   try {
     // The add-ons' settings are a few values each.
     constexpr uint64_t kMostSettingsBytes = 16 << 20;
-    text_ = ReadUserFile(path_, nullptr, nullptr, kMostSettingsBytes);
+    text_ = ReadUserFile(path_, nullptr, &recovered_, kMostSettingsBytes);
   } catch (const FileError& error) {
     problem_ = "設定ファイル " + path_ + " を読めません (" + error.what() + ")。既定の設定を使います";
     return;

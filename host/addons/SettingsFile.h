@@ -32,6 +32,9 @@ class SettingsFile {
 
   const std::string& Path() const { return path_; }
   const std::string& Problem() const { return problem_; }
+  // The notice for the user when an interrupted save of the file was undone before it
+  // was read; empty when none.
+  const std::string& Recovered() const { return recovered_; }
 
   // The array's objects as a container for get_setting. Strings, booleans, whole numbers
   // within 32 bits and objects are kept; other values (null, arrays, fractions, larger
@@ -50,4 +53,5 @@ class SettingsFile {
   std::string text_;  // the file's bytes as read, or as last written
   bool exists_ = false;
   std::string problem_;
+  std::string recovered_;
 };

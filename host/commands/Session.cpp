@@ -36,6 +36,7 @@ Session::Session(const std::string& folder, bool withViewer, const std::string& 
   viewer_->set_data_accesser(AccessBorehole);
 
   settings_ = std::make_unique<SettingsFile>(settingsPath);
+  if (!settings_->Recovered().empty()) warnings_.push_back(settings_->Recovered());
   if (!settings_->Problem().empty()) {
     warnings_.push_back(settings_->Problem());
     settingsBroken_ = true;
