@@ -138,6 +138,13 @@ void ExpectSame(const BedBorehole& got, const BedBorehole& want) {
   EXPECT_EQ(got.problems.size(), want.problems.size());
 }
 
+BedWaterLevel LevelAt(double depth, Text date = std::nullopt) {
+  BedWaterLevel level;
+  level.depth = depth;
+  level.date = std::move(date);
+  return level;
+}
+
 struct ReadCase {
   const char* label;
   std::string bytes;
@@ -159,7 +166,7 @@ std::vector<ReadCase> ReadCases() {
   b210.colours = {{0, 4.5, "暗灰"}, {4.5, 10.0, "黄褐"}};
   // Self-weight sinking: no blow over 45 cm is an N value of 0, not a missing one.
   b210.penetrationTests = {{1.15, 4, 30.0, 4.0}, {2.15, 0, 45.0, 0.0}};
-  b210.waterLevels = {{2.3, "2019-07-02"}};
+  b210.waterLevels = {LevelAt(2.3, "2019-07-02")};
   cases.push_back({"2.10 UTF-8", kBed210, b210, nullptr});
 
   BedBorehole b300;
@@ -182,7 +189,7 @@ std::vector<ReadCase> ReadCases() {
   // The layer ending at 2.00 m below one ending at 3.00 m is left out and reported.
   b400.layers = {{0, 3.0, "火山灰質粘性土", "V"}, {3.0, 8.0, "泥岩", std::nullopt}};
   b400.penetrationTests = {{3.0, 12, 30.0, 12.0}, {6.0, 50, 10.0, 150.0}};
-  b400.waterLevels = {{0.85, std::nullopt}};
+  b400.waterLevels = {LevelAt(0.85)};
   b400.problems = {"the layer ending at 2.00 m"};
   cases.push_back({"4.00 UTF-8", kBed400, b400, "2 番目 (礫混じり砂)"});
   return cases;
@@ -214,7 +221,7 @@ TEST(BedReader, ReadsFromDiskAndNamesAFileItCannotOpen) {
 TEST(BedReader, NotesValuesThatAreNoNumbersAndLeavesThemMissing) {
   std::string text = kBed210;
   text.replace(text.find("12.35"), 5, "12,35");
-  text.replace(text.find(">4<"), 3, ">4.5<");
+  text.replace(text.find(">4<"), 3, ">-4<");
   text.replace(text.find(">2.30<"), 6, "><");
   const BedBorehole got = ParseBed(text, "BED.XML");
   EXPECT_EQ(got.collarElevation, std::nullopt);
@@ -274,6 +281,86 @@ TEST(BedReader, NeverReadsTheDtdOrExternalEntities) {
   EXPECT_EQ(ParseBed(text, "BED.XML").layers.size(), 3u);
   text.replace(text.find("盛土"), 6, "&x;");
   EXPECT_THROW(ParseBed(text, "BED.XML"), BedError);
+}
+
+// A 2.10 file of one layer, 0 to 10 m, with the records given after it.
+std::string Bed210With(const std::string& records) {
+  return R"(<?xml version="1.0" encoding="UTF-8"?>
+<ボーリング情報 DTD_version="2.10"><標題情報><調査基本情報><ボーリング名>No.1</ボーリング名></調査基本情報></標題情報>
+<コア情報><土質岩種区分><土質岩種区分_下端深度>10</土質岩種区分_下端深度></土質岩種区分>)" +
+         records + "</コア情報></ボーリング情報>";
+}
+
+std::string SptRecord(const std::string& depth, const std::string& blows, const std::string& cm) {
+  return "<標準貫入試験><標準貫入試験_開始深度>" + depth + "</標準貫入試験_開始深度><標準貫入試験_合計打撃回数>" + blows +
+         "</標準貫入試験_合計打撃回数><標準貫入試験_合計貫入量>" + cm + "</標準貫入試験_合計貫入量></標準貫入試験>";
+}
+
+std::string LevelRecord(const std::string& depth, const std::string& fields) {
+  return "<孔内水位><孔内水位_測定年月日>2020-01-01</孔内水位_測定年月日>" + fields + "<孔内水位_孔内水位>" + depth +
+         "</孔内水位_孔内水位></孔内水位>";
+}
+
+// Tests and water levels as the archive's files hold them, and values no borehole has.
+TEST(BedReader, ReadsTestsAndLevelsAsTheFieldWritesThemAndBoundsTheRest) {
+  struct Case {
+    const char* label;
+    std::string records;
+    std::vector<Number> nValues;
+    std::vector<double> levels;
+    size_t problems;
+  };
+  const std::vector<Case> cases = {
+      {"50 blows for 26 cm, and for 0 cm", SptRecord("3.15", "50", "26") + SptRecord("4.15", "50", "0"),
+       {50 * 30 / 26.0, kMaxNValue}, {}, 0},
+      {"no blow and no penetration is no value", SptRecord("3.15", "0", "0"), {std::nullopt}, {}, 0},
+      {"fractional blow counts", SptRecord("1.15", "4.3", "30"), {4.3}, {}, 0},
+      {"a million blows for 1e-303 cm: bounded and reported", SptRecord("1.15", "1000000", "1e-303"), {kMaxNValue}, {}, 1},
+      {"a million blows over 30 cm: bounded and reported", SptRecord("1.15", "1000000", "30"), {kMaxNValue}, {}, 1},
+      {"more blows than a million: none, reported", SptRecord("1.15", "1e7", "30"), {std::nullopt}, {}, 1},
+      {"levels at the surface and above it", LevelRecord("0", "") + LevelRecord("-0.20", ""), {}, {0, -0.2}, 0},
+      {"depths no borehole has: left out and reported",
+       SptRecord("1e300", "5", "30") + LevelRecord("1e300", "") + LevelRecord("-1e300", "") +
+           "<土質岩種区分><土質岩種区分_下端深度>1e300</土質岩種区分_下端深度></土質岩種区分>",
+       {}, {}, 4},
+      {"numbers that are none: 1e999, NaN, a decimal comma",
+       SptRecord("1e999", "5", "30") + LevelRecord("NaN", "") +
+           "<土質岩種区分><土質岩種区分_下端深度>12,35</土質岩種区分_下端深度></土質岩種区分>",
+       {}, {}, 3},
+      {"-0 is the surface", SptRecord("-0", "5", "30"), {5.0}, {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const BedBorehole got = ParseBed(Bed210With(c.records), "BED.XML");
+    std::vector<Number> nValues;
+    for (const BedPenetrationTest& test : got.penetrationTests) nValues.push_back(test.nValue);
+    EXPECT_EQ(nValues, c.nValues);
+    std::vector<double> levels;
+    for (const BedWaterLevel& level : got.waterLevels) levels.push_back(level.depth);
+    EXPECT_EQ(levels, c.levels);
+    // One line for each entry left out or value bounded, naming it.
+    EXPECT_EQ(got.problems.size(), c.problems);
+    for (const std::string& problem : got.problems) EXPECT_NE(problem.find("番目"), std::string::npos) << problem;
+  }
+}
+
+// How far the drilling was, the kind of level and 自噴, by the names of each version.
+TEST(BedReader, ReadsWhatAWaterLevelWasMeasuredAt) {
+  const std::string text = Bed210With(
+      LevelRecord("1.5", "<孔内水位_掘削状況コード>2</孔内水位_掘削状況コード><孔内水位_掘削状況>掘削終了後</孔内水位_掘削状況>") +
+      LevelRecord("-0.3", "<孔内水位_削孔状況コード>2</孔内水位_削孔状況コード><孔内水位_削孔状況>削孔完了後</孔内水位_削孔状況>"
+                    "<孔内水位_水位種別備考>被圧水位、自噴</孔内水位_水位種別備考>") +
+      LevelRecord("2.0", "<孔内水位_水位種別コード>1</孔内水位_水位種別コード><孔内水位_水位種別備考>自然水位</孔内水位_水位種別備考>"));
+  const BedBorehole got = ParseBed(text, "BED.XML");
+  ASSERT_EQ(got.waterLevels.size(), 3u);
+  EXPECT_EQ(got.waterLevels[0].drilling, "掘削終了後");
+  EXPECT_EQ(got.waterLevels[0].kind, std::nullopt);
+  EXPECT_FALSE(got.waterLevels[0].flowing);
+  EXPECT_EQ(got.waterLevels[1].drilling, "削孔完了後");
+  EXPECT_EQ(got.waterLevels[1].kind, "被圧水位、自噴");
+  EXPECT_TRUE(got.waterLevels[1].flowing);
+  EXPECT_EQ(got.waterLevels[2].kind, "1");  // the code before the remark
+  EXPECT_FALSE(got.waterLevels[2].flowing);
 }
 
 }  // namespace

@@ -538,7 +538,7 @@ TEST_F(HostCliTest, PrintsEveryBoreholeIntoOnePdfWithATitleBlockOnEachPage) {
 }
 
 // A BED file (2.10, UTF-8) of the borehole called name: four layers, two colours,
-// three standard penetration tests (the last stopped at 15 cm: N 100), a water level and
+// three standard penetration tests (the last stopped at 15 cm: 50/15), a water level and
 // a collar elevation of 12.35 m.
 std::string BedFile(const std::string& name) {
   std::string layers;
@@ -597,7 +597,7 @@ TEST_F(HostCliTest, RenderAndPrintDrawTheGeologyOfTheBoreholesItMatches) {
     SCOPED_TRACE(name);
     const std::string text = Poppler("pdftotext '" + (drawn / (std::string(name) + ".pdf")).string() + "' -");
     for (const char* shown : {"柱状図", "土質名", "N値", "盛土", "礫混じり砂", "シルト質粘土", "泥岩", "暗灰", "黄褐",
-                              "2.30 m", "\n4\n", "\n17\n", "\n100→\n"}) {
+                              "2.30 m", "\n4\n", "\n17\n", "\n50/15\n"}) {
       EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
     }
   }

@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "host/drawing/GeologyColumn.h"
 #include "hostapi/Additionaldatastore.h"
 #include "logdata/Datakinds.h"
 #include "logdata/Naturalevlogdata.h"
@@ -88,6 +89,6 @@ QString ReadOutGeology(const BedBorehole& geology, int64_t depthValue) {
     below |= test.depth >= metres;
     if (nearest == nullptr || std::abs(test.depth - metres) < std::abs(nearest->depth - metres)) nearest = &test;
   }
-  if (above && below && nearest->nValue) n = QString::number(*nearest->nValue, 'g', 3);
+  if (above && below && nearest->nValue) n = NValueText(*nearest, HasFractionalBlows(geology));
   return QStringLiteral("  土質 ") + layer + QStringLiteral("  N値 ") + n;
 }

@@ -36,19 +36,29 @@ struct BedColour {
   std::optional<std::string> name;
 };
 
+// The largest N value kept: the blow count for 30 cm of a test that went in a
+// thousandth of that, or in nothing (50 blows for 0 cm).
+inline constexpr double kMaxNValue = 10000;
+
 struct BedPenetrationTest {
   double depth = 0;                     // where the test starts
-  std::optional<int> blows;             // total blow count
+  std::optional<double> blows;          // total blow count (whole in all files but a few)
   std::optional<double> penetrationCm;  // total penetration of those blows
   // The blow count for 30 cm: blows × 30 / penetration when the sampler went in less
-  // than 30 cm, otherwise the blow count. None when either is missing or the
-  // penetration is not above zero.
+  // than 30 cm (written blows/penetration, 50/26), otherwise the blow count; kMaxNValue
+  // at most, which is also the value of blows that did not move the sampler at all
+  // (50/0). None when either is missing, or neither blows nor penetration were made.
   std::optional<double> nValue;
 };
 
 struct BedWaterLevel {
-  double depth = 0;
-  std::optional<std::string> date;  // as the file writes it
+  double depth = 0;                   // metres below the collar; negative above it (artesian)
+  std::optional<std::string> date;    // as the file writes it
+  // How far the drilling was (削孔状況, 掘削状況 before 4.00) and the kind of level
+  // (水位種別コード, else 水位種別備考), as written.
+  std::optional<std::string> drilling;
+  std::optional<std::string> kind;
+  bool flowing = false;  // the file says 自噴
 };
 
 struct BedBorehole {

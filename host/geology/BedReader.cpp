@@ -20,6 +20,9 @@ const std::string kColour = "色調";
 const std::string kTest = "標準貫入試験";
 const std::string kWater = "孔内水位";
 
+// The deepest depth taken: deeper than any borehole drilled, small enough to draw.
+constexpr double kMaxDepth = 15000;
+
 // What differs between the versions the reader knows.
 struct Version {
   double number;
@@ -148,8 +151,9 @@ class ModelBuilder {
     position.longitude = Angle("経度");
     position.latitude = Angle("緯度");
     position.geodeticSystem = HeaderText("経度緯度情報", "測地系");
-    borehole_.collarElevation = HeaderNumber("ボーリング基本情報", "孔口標高");
-    borehole_.totalLength = HeaderNumber("ボーリング基本情報", version_.totalLength);
+    borehole_.collarElevation = Within(HeaderNumber("ボーリング基本情報", "孔口標高"), -kMaxDepth, kMaxDepth, "孔口標高");
+    borehole_.totalLength = Within(HeaderNumber("ボーリング基本情報", version_.totalLength), 0, kMaxDepth,
+                                   version_.totalLength);
 
     double layerBottom = 0;
     double colourBottom = 0;
@@ -206,11 +210,16 @@ class ModelBuilder {
             HeaderNumber("経度緯度情報", prefix + "_秒")};
   }
 
-  std::optional<double> FieldNumber(const Record& record, size_t index, const std::string& field) {
+  // A number of the record, which who names in a note.
+  std::optional<double> FieldNumber(const Record& record, const std::string& field, const std::string& who) {
     const auto found = record.fields.find(field);
     if (found == record.fields.end()) return std::nullopt;
-    return Number(std::string_view(found->second), Where(record, index) + " の " + field);
+    return Number(std::string_view(found->second), who + " の " + field);
   }
+
+  // True when the record gives the field a text: a value that is missing rather than one
+  // already noted as unusable.
+  static bool Given(const Record& record, const std::string& field) { return Text(record.fields, field).has_value(); }
 
   static std::string Where(const Record& record, size_t index) {
     return record.name + " の " + std::to_string(index) + " 番目";
@@ -220,16 +229,16 @@ class ModelBuilder {
   // before it ended. One left out is also called by its name, which the user finds it by.
   std::optional<std::pair<double, double>> Interval(const Record& record, size_t index, const std::string& bottomField,
                                                     const std::string& nameField, double& lastBottom) {
-    const std::optional<double> bottom = FieldNumber(record, index, bottomField);
+    const std::optional<std::string> name = Text(record.fields, nameField);
+    const std::string which = Where(record, index) + (name ? " (" + *name + ")" : std::string());
+    const std::optional<double> bottom = Depth(record, bottomField, 0, which);
     if (bottom && *bottom > lastBottom) {
       const double top = lastBottom;
       lastBottom = *bottom;
       return std::pair{top, *bottom};
     }
-    const std::optional<std::string> name = Text(record.fields, nameField);
-    const std::string which = Where(record, index) + (name ? " (" + *name + ")" : std::string());
     if (!bottom) {
-      Note(which + "は下端深度がないため読み飛ばしました");
+      if (!Given(record, bottomField)) Note(which + "は下端深度がないため読み飛ばしました");
     } else {
       Note(which + "は下端深度 " + Shown(*bottom) + " m が上の下端 " + Shown(lastBottom) +
            " m より深くないため読み飛ばしました");
@@ -238,40 +247,80 @@ class ModelBuilder {
   }
 
   void AddTest(const Record& record, size_t index) {
-    const std::optional<double> depth = FieldNumber(record, index, "標準貫入試験_開始深度");
+    const std::string who = Where(record, index);
+    const std::optional<double> depth = Depth(record, "標準貫入試験_開始深度", 0, who);
     if (!depth) {
-      Note(Where(record, index) + "は開始深度がないため読み飛ばしました");
+      if (!Given(record, "標準貫入試験_開始深度")) Note(who + "は開始深度がないため読み飛ばしました");
       return;
     }
     BedPenetrationTest test;
     test.depth = *depth;
-    if (const std::optional<double> blows = FieldNumber(record, index, "標準貫入試験_合計打撃回数")) {
-      if (*blows >= 0 && *blows <= 1e6 && std::floor(*blows) == *blows) {
-        test.blows = static_cast<int>(*blows);
+    if (const std::optional<double> blows = FieldNumber(record, "標準貫入試験_合計打撃回数", who)) {
+      if (*blows >= 0 && *blows <= 1e6) {
+        test.blows = *blows;
       } else {
-        Note(Where(record, index) + " の打撃回数 " + Shown(*blows) + " は回数ではありません");
+        Note(who + " の打撃回数 " + Shown(*blows) + " は回数ではありません");
       }
     }
-    if (const std::optional<double> penetration = FieldNumber(record, index, "標準貫入試験_合計貫入量")) {
+    if (const std::optional<double> penetration = FieldNumber(record, "標準貫入試験_合計貫入量", who)) {
       if (*penetration >= 0) {
         test.penetrationCm = *penetration / version_.penetrationPerCm;
       } else {
-        Note(Where(record, index) + " の貫入量 " + Shown(*penetration) + " は負です");
+        Note(who + " の貫入量 " + Shown(*penetration) + " は負です");
       }
     }
-    if (test.blows && test.penetrationCm && *test.penetrationCm > 0) {
-      test.nValue = *test.penetrationCm < 30 ? *test.blows * 30.0 / *test.penetrationCm : *test.blows;
+    if (test.blows && test.penetrationCm) {
+      const double blows = *test.blows, cm = *test.penetrationCm;
+      if (cm == 0) {
+        // Blows that did not move the sampler: beyond any N value.
+        if (blows > 0) test.nValue = kMaxNValue;
+      } else {
+        const double n = cm < 30 ? blows * 30 / cm : blows;
+        if (n > kMaxNValue) {
+          Note(who + " の N値 (" + Shown(blows) + " 回 / " + Shown(cm) + " cm) は大きすぎるため " +
+               Shown(kMaxNValue) + " とします");
+        }
+        test.nValue = std::min(n, kMaxNValue);
+      }
     }
     borehole_.penetrationTests.push_back(test);
   }
 
   void AddWaterLevel(const Record& record, size_t index) {
-    const std::optional<double> depth = FieldNumber(record, index, "孔内水位_孔内水位");
+    const std::string who = Where(record, index);
+    const std::optional<double> depth = Depth(record, "孔内水位_孔内水位", -kMaxDepth, who);
     if (!depth) {
-      Note(Where(record, index) + "は水位がないため読み飛ばしました");
+      if (!Given(record, "孔内水位_孔内水位")) Note(who + "は水位がないため読み飛ばしました");
       return;
     }
-    borehole_.waterLevels.push_back({*depth, Text(record.fields, "孔内水位_測定年月日")});
+    BedWaterLevel level;
+    level.depth = *depth;
+    level.date = Text(record.fields, "孔内水位_測定年月日");
+    // 4.00 calls the drilling 削孔, the versions before 掘削; 4.00 has no kind code.
+    level.drilling = Text(record.fields, "孔内水位_削孔状況");
+    if (!level.drilling) level.drilling = Text(record.fields, "孔内水位_掘削状況");
+    const std::optional<std::string> remark = Text(record.fields, "孔内水位_水位種別備考");
+    level.kind = Text(record.fields, "孔内水位_水位種別コード");
+    if (!level.kind) level.kind = remark;
+    for (const std::optional<std::string>& text : {level.drilling, remark}) {
+      if (text && text->find("自噴") != std::string::npos) level.flowing = true;
+    }
+    borehole_.waterLevels.push_back(std::move(level));
+  }
+
+  // A depth in metres, from least (0, or above the collar for water levels) to
+  // kMaxDepth; one beyond them is noted and left out, so that nothing drawn from it
+  // grows without bound.
+  std::optional<double> Depth(const Record& record, const std::string& field, double least, const std::string& who) {
+    return Within(FieldNumber(record, field, who), least, kMaxDepth, who + " の " + field);
+  }
+
+  std::optional<double> Within(std::optional<double> value, double least, double most, const std::string& what) {
+    if (value && (*value < least || *value > most)) {
+      Note(what + " の " + Shown(*value) + " m は " + Shown(least) + " から " + Shown(most) + " m の外にあるため使いません");
+      return std::nullopt;
+    }
+    return value;
   }
 
   static std::string Shown(double value) {
