@@ -254,7 +254,9 @@ TEST(BedReader, RefusesWhatIsNoBoringExchangeDataNamingTheFile) {
   const std::vector<RefusedCase> cases = {
       {"a project file", "<project><boring name=\"No.1\"/></project>", "ボーリング交換用データではありません"},
       {"not well-formed", std::string(kBed210).substr(0, 400), "行"},
-      {"bytes not in the declared encoding", Cp932(kBed300).insert(43, "\x81 "), "行目を読めません"},
+      // The declaration's line is 43 bytes long: the bad lead byte is the third of line 2.
+      {"bytes not in the declared encoding", Cp932(kBed300).insert(45, "\x81 "),
+       "の 2 行目、行頭から 3 バイト目が Shift_JIS として正しくありません"},
       {"no layers", noLayers, "工学的地質区分名現場土質名"},
       {"layers named as another version names them", layersOfAnotherVersion, "岩石土区分"},
       {"unknown version", unknownVersion, "5.00"},

@@ -1,5 +1,6 @@
 #include "host/geology/BedReader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -336,6 +337,20 @@ class ModelBuilder {
   BedBorehole& borehole_;
 };
 
+// The byte (from 1) of a byte offset within its line. A UTF-16 file (its mark two bytes
+// long, FF FE little-endian) ends a line with a line feed of two bytes, any other file
+// with the byte 0x0A.
+size_t ByteInLine(std::string_view bytes, const TextEncoding& encoding, size_t offset) {
+  const bool utf16 = encoding.BomLength() == 2;
+  const std::string_view lineFeed = !utf16 ? std::string_view("\n") : bytes.starts_with("\xFF\xFE") ? std::string_view("\n\0", 2)
+                                                                                               : std::string_view("\0\n", 2);
+  size_t start = encoding.BomLength();
+  for (size_t i = start; i + lineFeed.size() <= offset; i += lineFeed.size()) {
+    if (bytes.substr(i, lineFeed.size()) == lineFeed) start = i + lineFeed.size();
+  }
+  return offset - start + 1;
+}
+
 }  // namespace
 
 BedBorehole ParseBed(std::string_view bytes, const std::string& name) {
@@ -350,8 +365,10 @@ BedBorehole ParseBed(std::string_view bytes, const std::string& name) {
   try {
     if (!encoding.IsUtf8()) decoded = encoding.Decode(bytes);
   } catch (const EncodingError& error) {
-    throw BedError(prefix + " の " + std::to_string(encoding.LineAt(bytes, error.Offset())) +
-                   " 行目を読めません: " + error.what());
+    const size_t offset = std::min(error.Offset(), bytes.size());
+    throw BedError(prefix + " の " + std::to_string(encoding.LineAt(bytes, offset)) + " 行目、行頭から " +
+                   std::to_string(ByteInLine(bytes, encoding, offset)) + " バイト目が " + encoding.Name() +
+                   " として正しくありません");
   }
   BedHandler handler;
   XmlFault fault;
@@ -385,4 +402,11 @@ BedBorehole ReadBedFile(const std::string& path) {
     throw BedError("柱状図データ " + path + " を開けません: " + error.what());
   }
   return ParseBed(bytes, path);
+}
+
+std::string ProblemsText(const std::string& path, const BedBorehole& borehole) {
+  if (borehole.problems.empty()) return std::string();
+  std::string text = "柱状図データ " + path + " で使わなかった値 (" + std::to_string(borehole.problems.size()) + " 件):\n";
+  for (const std::string& problem : borehole.problems) text += "  " + problem + "\n";
+  return text;
 }

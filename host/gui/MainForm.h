@@ -86,6 +86,9 @@ class MainForm : public TForm {
   void ChooseGeology();
   // The geology the project's pairing file names; one warning when it cannot be used.
   void LoadGeology();
+  // One warning for what the reader left out of the BED files shown (path, model), the
+  // files and their values in its details; none when nothing was left out.
+  void WarnOfGeologyProblems(const std::vector<std::pair<std::string, const BedBorehole*>>& files);
   // Adds the pairs to the project's pairing file, asking before it drops or replaces
   // anything the file held.
   void KeepGeologyPairing(const GeologyPairing& added);
