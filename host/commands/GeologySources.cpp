@@ -8,6 +8,7 @@
 #include "host/commands/Command.h"
 #include "host/files/NativePath.h"
 #include "host/files/UserFile.h"
+#include "host/geology/BedDelivery.h"
 #include "host/geology/BedReader.h"
 #include "host/geology/BoreholeMatch.h"
 #include "host/geology/GeologyPairing.h"
@@ -15,29 +16,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  return text;
-}
-
-// The folder's entries named *.XML or *.xml, whatever they are (a folder, FIFO or link
-// loop so named is refused by the reader, with its name), in name order ignoring case,
-// so that which of two files for one borehole wins does not depend on the file system.
-std::vector<std::string> BedFilesIn(const std::string& folder) {
-  std::error_code error;
-  fs::directory_iterator entries(folder, error);
-  std::vector<std::string> files;
-  for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
-    const std::string name = entries->path().filename().string();
-    if (name.size() > 4 && Lower(name.substr(name.size() - 4)) == ".xml") files.push_back(entries->path().string());
-  }
-  if (error) throw FileError("柱状図データのフォルダ " + Shown(folder) + " を読めません: " + error.message());
-  std::sort(files.begin(), files.end(), [](const std::string& a, const std::string& b) {
-    return std::pair(Lower(a), a) < std::pair(Lower(b), b);
-  });
-  return files;
-}
 
 // What tells whether two paths name one file.
 std::string Identity(const std::string& path) {
@@ -77,9 +55,9 @@ BoreholeGeology ReadGeology(const GeologySources& sources, const std::string& pr
   BoreholeGeology geology;
   std::map<size_t, std::string> givenBy;  // borehole index to the file that gave its geology
   std::set<std::string> used;             // the files given, as Identity names them
-  const auto read = [&messages](const std::string& path) -> std::shared_ptr<BedBorehole> {
+  const auto read = [&messages](const BedSource& source) -> std::shared_ptr<BedBorehole> {
     try {
-      return std::make_shared<BedBorehole>(ReadBedFile(path));
+      return std::make_shared<BedBorehole>(ReadBedSource(source));
     } catch (const BedError& error) {
       messages << Shown(error.what()) << "\n";
       return nullptr;
@@ -98,7 +76,7 @@ BoreholeGeology ReadGeology(const GeologySources& sources, const std::string& pr
     if (givenBy.contains(*index)) {
       messages << "--pair " << Shown(name + "=" + file) << " は使いません: ボーリング " << name << " には "
                << Shown(givenBy[*index]) << " を使います\n";
-    } else if (auto bed = read(file)) {
+    } else if (auto bed = read({file, std::nullopt})) {
       give(*index, file, std::move(bed));
     }
   }
@@ -112,14 +90,28 @@ BoreholeGeology ReadGeology(const GeologySources& sources, const std::string& pr
       messages << "柱状図データの対応ファイル " << Shown(GeologyPairingPath(projectPath)) << " のボーリング " << name
                << " はプロジェクトにありません\n";
     } else if (!givenBy.contains(*index)) {  // paired by hand on the command line
-      if (auto bed = read(file)) give(*index, file, std::move(bed));
+      if (auto bed = read({file, std::nullopt})) give(*index, file, std::move(bed));
     }
   }
 
   if (!sources.folder) return geology;
-  for (const std::string& path : BedFilesIn(*sources.folder)) {
+  // A folder or zip file that is not there, or a folder that cannot be listed, is refused
+  // as a whole; what lies within is said one by one.
+  std::error_code error;
+  const bool there = fs::exists(*sources.folder, error);
+  if (there && fs::is_directory(*sources.folder, error)) const fs::directory_iterator listed(*sources.folder, error);
+  if (!there || error) {
+    throw FileError("柱状図データのフォルダ " + Shown(*sources.folder) + " を読めません" +
+                    (error ? ": " + error.message() : std::string()));
+  }
+  std::vector<std::string> problems;
+  std::vector<BedSource> delivery = ListBedDelivery(*sources.folder, problems);
+  for (const std::string& problem : problems) messages << Shown(problem) << "\n";
+  for (BedSource& source : delivery) {
+    const std::string path = source.name;
     if (used.contains(Identity(path))) continue;
-    std::shared_ptr<BedBorehole> bed = read(path);
+    std::shared_ptr<BedBorehole> bed = read(source);
+    source.bytes.reset();  // read: its bytes are no longer needed
     if (!bed) continue;
     if (!bed->boreholeName) {
       messages << "柱状図データ " << Shown(path) << " にはボーリング名がないため、どのボーリングのものか分かりません"

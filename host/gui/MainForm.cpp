@@ -29,6 +29,7 @@
 #include "host/files/NativePath.h"
 #include "host/files/SafeFileName.h"
 #include "host/files/UserFile.h"
+#include "host/geology/BedDelivery.h"
 #include "host/geology/BedReader.h"
 #include "host/geology/BoreholeMatch.h"
 #include "host/geology/GeologyPairing.h"
@@ -332,7 +333,7 @@ void MainForm::LoadGeology() {
       continue;
     }
     try {
-      auto bed = std::make_shared<BedBorehole>(ReadBedFile(file));
+      auto bed = std::make_shared<BedBorehole>(ReadBedSource({file, std::nullopt}));
       read.emplace_back(file, bed.get());
       geology[boreholes[static_cast<size_t>(match - names.begin())].log.get()] = std::move(bed);
     } catch (const BedError& error) {
@@ -374,7 +375,7 @@ void MainForm::WarnOfGeologyProblems(const std::vector<std::pair<std::string, co
 void MainForm::ChooseGeology() {
   if (!session_.HasProject()) return;
   const QStringList files = QFileDialog::getOpenFileNames(GetWidget(), QStringLiteral("柱状図データを読み込む"), StartFolder(),
-                                                          QStringLiteral("柱状図データ (*.xml *.XML);;すべてのファイル (*)"));
+                                                          QStringLiteral("柱状図データ (*.xml *.XML *.zip *.ZIP);;すべてのファイル (*)"));
   if (!files.isEmpty()) ReadGeology(files);
 }
 
@@ -394,10 +395,16 @@ void MainForm::ReadGeology(const QStringList& files) {
   std::vector<std::pair<size_t, Read>> paired;  // borehole index and its file
   std::vector<Read> unmatched;
   QStringList unread;
+  std::vector<BedSource> sources;
   for (const QString& file : files) {
-    const std::string path = NativePath(file);
+    std::vector<std::string> problems;
+    for (BedSource& source : ListBedDelivery(NativePath(file), problems)) sources.push_back(std::move(source));
+    for (const std::string& problem : problems) unread << QString::fromStdString(Shown(problem));
+  }
+  for (const BedSource& source : sources) {
+    const std::string& path = source.name;
     try {
-      auto geology = std::make_shared<const BedBorehole>(ReadBedFile(path));
+      auto geology = std::make_shared<const BedBorehole>(ReadBedSource(source));
       const std::optional<size_t> match =
           geology->boreholeName ? MatchBorehole(*geology->boreholeName, names) : std::nullopt;
       if (match) paired.emplace_back(*match, Read{path, geology});

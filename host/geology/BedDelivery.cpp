@@ -1,0 +1,104 @@
+#include "host/geology/BedDelivery.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <sys/stat.h>
+
+#include "host/files/UserFile.h"
+#include "host/geology/BedReader.h"
+#include "host/geology/BedZip.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return lower;
+}
+
+bool EndsWith(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && Lower(text.substr(text.size() - end.size())) == end;
+}
+
+// The base name of a path with "/" between folders.
+std::string_view BaseName(std::string_view path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+bool IsBedName(std::string_view path) {
+  const std::string_view base = BaseName(path);
+  return base.size() > 4 && EndsWith(base, ".xml") && Lower(base) != "boring.xml";
+}
+
+bool IsZipName(std::string_view path) { return EndsWith(path, ".zip"); }
+
+bool IsRegularFile(const std::string& path) {
+  struct stat status;
+  return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+std::string ReadArchive(const std::string& path) {
+  try {
+    return ReadUserFile(path);
+  } catch (const FileError& error) {
+    throw BedError("柱状図データ " + path + " を開けません: " + error.what());
+  }
+}
+
+void SortByName(std::vector<BedSource>& sources) {
+  std::sort(sources.begin(), sources.end(), [](const BedSource& a, const BedSource& b) {
+    return std::pair(Lower(a.name), a.name) < std::pair(Lower(b.name), b.name);
+  });
+}
+
+}  // namespace
+
+std::vector<BedSource> ListBedDelivery(const std::string& path, std::vector<std::string>& problems) {
+  std::vector<BedSource> sources;
+  std::error_code error;
+  if (fs::is_directory(path, error)) {
+    fs::recursive_directory_iterator entries(path, fs::directory_options::skip_permission_denied, error);
+    for (; !error && entries != fs::recursive_directory_iterator(); entries.increment(error)) {
+      const std::string name = entries->path().string();
+      if (IsBedName(name)) sources.push_back({name, std::nullopt});
+    }
+    if (error) problems.push_back("柱状図データのフォルダ " + path + " を最後まで読めません: " + error.message());
+  } else if (IsZipName(path)) {
+    try {
+      for (ZipFile& file : ReadZipFiles(ReadArchive(path), path, IsBedName, problems)) {
+        sources.push_back({path + "/" + file.name, std::move(file.bytes)});
+      }
+    } catch (const BedError& refused) {
+      problems.push_back(refused.what());
+    }
+  } else {
+    sources.push_back({path, std::nullopt});
+  }
+  SortByName(sources);
+  return sources;
+}
+
+BedBorehole ReadBedSource(const BedSource& source) {
+  if (source.bytes) return ParseBed(*source.bytes, source.name);
+  // A name within a zip file: the longest start of it that is a zip file holds the rest.
+  if (!IsRegularFile(source.name)) {
+    for (size_t slash = source.name.rfind('/'); slash != std::string::npos && slash > 0;
+         slash = source.name.rfind('/', slash - 1)) {
+      const std::string archive = source.name.substr(0, slash);
+      if (!IsZipName(archive) || !IsRegularFile(archive)) continue;
+      const std::string entry = source.name.substr(slash + 1);
+      std::vector<std::string> problems;
+      std::vector<ZipFile> files = ReadZipFiles(
+          ReadArchive(archive), archive, [&entry](std::string_view name) { return name == entry; }, problems);
+      for (ZipFile& file : files) {
+        if (file.name == entry) return ParseBed(file.bytes, source.name);
+      }
+      throw BedError("柱状図データ " + source.name + " は zip ファイル " + archive + " にありません" +
+                     (problems.empty() ? std::string() : " (" + problems.front() + ")"));
+    }
+  }
+  return ReadBedFile(source.name);
+}
