@@ -55,27 +55,39 @@ std::vector<std::string> Names(const std::vector<BedSource>& sources, const std:
   return names;
 }
 
-TEST(BedDelivery, AFolderIsSearchedToAnyDepthWithoutTheManagementFile) {
+// The management file gives the order and the names of files without their own.
+const char* const kManagement = R"(<?xml version="1.0" encoding="UTF-8"?>
+<地質情報><基礎情報><適用要領基準>土木201610-01</適用要領基準></基礎情報>
+<ボーリング情報><ボーリング名>B-2</ボーリング名><ボーリング連番>1</ボーリング連番><ファイル名>bed0002.XML</ファイル名></ボーリング情報>
+<ボーリング情報><ボーリング名>B-1</ボーリング名><ボーリング連番>2</ボーリング連番><ファイル名>BED0001.XML</ファイル名></ボーリング情報>
+</地質情報>)";
+
+TEST(BedDelivery, AFolderIsSearchedToAnyDepthInTheOrderOfItsManagementFile) {
   TempFolder folder;
   fs::create_directories(folder.Path() / "BORING" / "DATA");
-  folder.Write("BORING/BORING.XML", "<地質情報/>");
-  folder.Write("BORING/DATA/BED0002.xml", Bed("No.2"));
+  folder.Write("BORING/BORING.XML", kManagement);
+  folder.Write("BORING/DATA/BED0002.xml", Bed(""));
   folder.Write("BORING/DATA/BED0001.XML", Bed("No.1"));
   folder.Write("BORING/DATA/readme.txt", "not looked at");
-  ASSERT_EQ(mkfifo(folder.PathOf("BORING/DATA/BED0003.XML").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo(folder.PathOf("BORING/DATA/BED0000.XML").c_str(), 0600), 0);
   std::vector<std::string> problems;
   const std::vector<BedSource> sources = ListBedDelivery(folder.Path().string(), problems);
   EXPECT_EQ(Names(sources, folder.Path().string()),
-            (std::vector<std::string>{"/BORING/DATA/BED0001.XML", "/BORING/DATA/BED0002.xml", "/BORING/DATA/BED0003.XML"}));
+            (std::vector<std::string>{"/BORING/DATA/BED0002.xml", "/BORING/DATA/BED0001.XML", "/BORING/DATA/BED0000.XML"}));
   EXPECT_TRUE(problems.empty());
-  EXPECT_EQ(ReadBedSource(sources.at(1)).boreholeName, "No.2");
+  EXPECT_EQ(ReadBedSource(sources.at(0)).boreholeName, "B-2");  // none of its own
+  EXPECT_EQ(ReadBedSource(sources.at(1)).boreholeName, "No.1");  // its own first
   // The FIFO is given, and reading it names it at once instead of waiting for a writer.
   try {
     ReadBedSource(sources.at(2));
     ADD_FAILURE() << "a FIFO was read";
   } catch (const BedError& error) {
-    EXPECT_NE(std::string(error.what()).find("BED0003.XML"), std::string::npos) << error.what();
+    EXPECT_NE(std::string(error.what()).find("BED0000.XML"), std::string::npos) << error.what();
   }
+  // Without it, by name.
+  fs::remove(folder.Path() / "BORING" / "BORING.XML");
+  EXPECT_EQ(Names(ListBedDelivery(folder.Path().string(), problems), folder.Path().string()),
+            (std::vector<std::string>{"/BORING/DATA/BED0000.XML", "/BORING/DATA/BED0001.XML", "/BORING/DATA/BED0002.xml"}));
 }
 
 TEST(BedDelivery, AZipFileIsAFolderWhoseUnsafeEntriesAreRefusedByName) {
@@ -84,6 +96,7 @@ TEST(BedDelivery, AZipFileIsAFolderWhoseUnsafeEntriesAreRefusedByName) {
   // ボーリング/BED0002.XML in code page 932, as Japanese Windows writes names.
   const std::string cp932 = "\x83\x7B\x81\x5B\x83\x8A\x83\x93\x83\x4F/BED0002.XML";
   WriteZip(zip, {{"BORING/DATA/BED0001.XML", Bed("No.1"), 0600},  // permissions alone, as some writers give them
+                 {"BORING/BORING.XML", kManagement},
                  {cp932, Bed("No.2")},
                  {"BORING/", ""},
                  {"readme.txt", "not looked at"},
@@ -93,7 +106,8 @@ TEST(BedDelivery, AZipFileIsAFolderWhoseUnsafeEntriesAreRefusedByName) {
                  {"BORING/fifo.XML", "", S_IFIFO | 0644}});
   std::vector<std::string> problems;
   const std::vector<BedSource> sources = ListBedDelivery(zip, problems);
-  EXPECT_EQ(Names(sources, zip), (std::vector<std::string>{"/BORING/DATA/BED0001.XML", "/ボーリング/BED0002.XML"}));
+  // The management file names BED0002.XML first, wherever it lies.
+  EXPECT_EQ(Names(sources, zip), (std::vector<std::string>{"/ボーリング/BED0002.XML", "/BORING/DATA/BED0001.XML"}));
   ASSERT_EQ(problems.size(), 4u);
   for (const char* refused : {"../escaped.XML はフォルダの外を指す", "/etc/absolute.XML はフォルダの外を指す",
                               "BORING/link.XML はシンボリックリンク", "BORING/fifo.XML は通常のファイルではない"}) {
@@ -104,10 +118,10 @@ TEST(BedDelivery, AZipFileIsAFolderWhoseUnsafeEntriesAreRefusedByName) {
                             }),
               1);
   }
-  EXPECT_EQ(ReadBedSource(sources.at(1)).boreholeName, "No.2");
+  EXPECT_EQ(ReadBedSource(sources.at(0)).boreholeName, "No.2");
   // The name reads the entry again, as the pairing file keeps it.
-  EXPECT_EQ(ReadBedSource({zip + "/ボーリング/BED0002.XML", std::nullopt}).boreholeName, "No.2");
-  EXPECT_THROW(ReadBedSource({zip + "/BORING/missing.XML", std::nullopt}), BedError);
+  EXPECT_EQ(ReadBedPath(zip + "/ボーリング/BED0002.XML").boreholeName, "No.2");
+  EXPECT_THROW(ReadBedPath(zip + "/BORING/missing.XML"), BedError);
 }
 
 TEST(BedDelivery, AFileNamedZipThatIsNoneIsOneProblem) {

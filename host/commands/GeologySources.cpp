@@ -55,6 +55,7 @@ BoreholeGeology ReadGeology(const GeologySources& sources, const std::string& pr
   BoreholeGeology geology;
   std::map<size_t, std::string> givenBy;  // borehole index to the file that gave its geology
   std::set<std::string> used;             // the files given, as Identity names them
+  // A source of the folder, or a file paired by name alone.
   const auto read = [&messages](const BedSource& source) -> std::shared_ptr<BedBorehole> {
     try {
       return std::make_shared<BedBorehole>(ReadBedSource(source));
@@ -76,7 +77,7 @@ BoreholeGeology ReadGeology(const GeologySources& sources, const std::string& pr
     if (givenBy.contains(*index)) {
       messages << "--pair " << Shown(name + "=" + file) << " は使いません: ボーリング " << name << " には "
                << Shown(givenBy[*index]) << " を使います\n";
-    } else if (auto bed = read({file, std::nullopt})) {
+    } else if (auto bed = read({file, std::nullopt, std::nullopt})) {
       give(*index, file, std::move(bed));
     }
   }
@@ -90,7 +91,7 @@ BoreholeGeology ReadGeology(const GeologySources& sources, const std::string& pr
       messages << "柱状図データの対応ファイル " << Shown(GeologyPairingPath(projectPath)) << " のボーリング " << name
                << " はプロジェクトにありません\n";
     } else if (!givenBy.contains(*index)) {  // paired by hand on the command line
-      if (auto bed = read({file, std::nullopt})) give(*index, file, std::move(bed));
+      if (auto bed = read({file, std::nullopt, std::nullopt})) give(*index, file, std::move(bed));
     }
   }
 

@@ -14,19 +14,27 @@
 // name (site.zip/BORING/DATA/BED0001.XML), and such a name reads the entry again.
 // Names are the bytes the system gives.
 
-// One BED file of a delivery: how it is named, and for an entry of a zip file its bytes.
+// One BED file of a delivery: how it is named, for an entry of a zip file its bytes, and
+// the borehole's name when the delivery's management file gives it.
 struct BedSource {
   std::string name;
   std::optional<std::string> bytes;
+  std::optional<std::string> managedName;
 };
 
 // The BED files (*.XML, *.xml; not the management file BORING.XML) of path: a folder,
 // searched to any depth without following links to folders; a zip file; or the file
-// itself. In name order ignoring case. What cannot be taken (an entry of a zip file that
+// itself. Those the management file (BoringManagement; the first BORING.XML by path)
+// names come first, in its order and with its names; the others follow in name order
+// ignoring case. What cannot be taken (an entry of a zip file that
 // is unsafe, a folder that cannot be listed) is one line each in problems; an entry of a
 // folder that is no regular file is given, so that reading it names it.
 std::vector<BedSource> ListBedDelivery(const std::string& path, std::vector<std::string>& problems);
 
 // Reads one BED file of a delivery (ReadBedFile, ParseBed); a name within a zip file reads
-// the entry from the zip file. Raises BedError.
+// the entry from the zip file. A file without a ボーリング名 takes the management file's.
+// Raises BedError.
 BedBorehole ReadBedSource(const BedSource& source);
+
+// The same for a name alone: a file, or an entry of a zip file (as the pairing keeps it).
+BedBorehole ReadBedPath(const std::string& path);

@@ -333,7 +333,7 @@ void MainForm::LoadGeology() {
       continue;
     }
     try {
-      auto bed = std::make_shared<BedBorehole>(ReadBedSource({file, std::nullopt}));
+      auto bed = std::make_shared<BedBorehole>(ReadBedPath(file));
       read.emplace_back(file, bed.get());
       geology[boreholes[static_cast<size_t>(match - names.begin())].log.get()] = std::move(bed);
     } catch (const BedError& error) {
