@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,7 @@ const char* const kBed210 = R"(<?xml version="1.0" encoding="UTF-8"?>
 </標題情報>
 <コア情報>
  <土質岩種区分><土質岩種区分_下端深度>1.20</土質岩種区分_下端深度><土質岩種区分_土質岩種区分1>盛土</土質岩種区分_土質岩種区分1><土質岩種区分_土質岩種記号1>B</土質岩種区分_土質岩種記号1></土質岩種区分>
- <土質岩種区分><土質岩種区分_下端深度>4.50</土質岩種区分_下端深度><土質岩種区分_土質岩種区分1>シルト質粘土</土質岩種区分_土質岩種区分1></土質岩種区分>
+ <土質岩種区分><土質岩種区分_下端深度>4.50</土質岩種区分_下端深度><土質岩種区分_土質岩種区分1>シルト質粘土</土質岩種区分_土質岩種区分1><土質岩種区分_土質岩種区分2>砂質粘土</土質岩種区分_土質岩種区分2></土質岩種区分>
  <土質岩種区分><土質岩種区分_下端深度>10.00</土質岩種区分_下端深度><土質岩種区分_土質岩種区分1>砂礫</土質岩種区分_土質岩種区分1><土質岩種区分_土質岩種記号1>GS</土質岩種区分_土質岩種記号1></土質岩種区分>
  <色調><色調_下端深度>4.50</色調_下端深度><色調_色調名>暗灰</色調_色調名></色調>
  <色調><色調_下端深度>10.00</色調_下端深度><色調_色調名>黄褐</色調_色調名></色調>
@@ -115,6 +116,7 @@ void ExpectSame(const BedBorehole& got, const BedBorehole& want) {
     EXPECT_EQ(got.layers[i].bottom, want.layers[i].bottom);
     EXPECT_EQ(got.layers[i].name, want.layers[i].name);
     EXPECT_EQ(got.layers[i].symbol, want.layers[i].symbol);
+    EXPECT_EQ(got.layers[i].secondName, want.layers[i].secondName);
   }
   ASSERT_EQ(got.colours.size(), want.colours.size());
   for (size_t i = 0; i < got.colours.size(); ++i) {
@@ -162,7 +164,9 @@ std::vector<ReadCase> ReadCases() {
   b210.position = {{139, 41, 30.5}, {35, 41, 22.25}, "1"};
   b210.collarElevation = 12.35;
   b210.totalLength = 10.0;
-  b210.layers = {{0, 1.2, "盛土", "B"}, {1.2, 4.5, "シルト質粘土", std::nullopt}, {4.5, 10.0, "砂礫", "GS"}};
+  b210.layers = {{0, 1.2, "盛土", "B", std::nullopt},
+                 {1.2, 4.5, "シルト質粘土", std::nullopt, "砂質粘土"},  // 2.10's second name
+                 {4.5, 10.0, "砂礫", "GS", std::nullopt}};
   b210.colours = {{0, 4.5, "暗灰"}, {4.5, 10.0, "黄褐"}};
   // Self-weight sinking: no blow over 45 cm is an N value of 0, not a missing one.
   b210.penetrationTests = {{1.15, 4, 30.0, 4.0}, {2.15, 0, 45.0, 0.0}};
@@ -175,7 +179,7 @@ std::vector<ReadCase> ReadCases() {
   b300.surveyName = "河川堤防調査①";
   b300.position = {{135, 30, 0}, {34, 40, 15.5}, "0"};
   b300.totalLength = 6.5;  // and no elevation: missing, not zero
-  b300.layers = {{0, 2.0, "砂質シルト①", "MS"}, {2.0, 6.5, "花崗岩", std::nullopt}};
+  b300.layers = {{0, 2.0, "砂質シルト①", "MS", std::nullopt}, {2.0, 6.5, "花崗岩", std::nullopt, std::nullopt}};
   b300.penetrationTests = {{5.0, 50, 15.0, 100.0}};  // 50 blows for 15 cm: 100 for 30 cm
   cases.push_back({"3.00 Shift_JIS", Cp932(kBed300), b300, nullptr});
 
@@ -187,7 +191,7 @@ std::vector<ReadCase> ReadCases() {
   b400.collarElevation = -1.5;
   b400.totalLength = 8.0;
   // The layer ending at 2.00 m below one ending at 3.00 m is left out and reported.
-  b400.layers = {{0, 3.0, "火山灰質粘性土", "V"}, {3.0, 8.0, "泥岩", std::nullopt}};
+  b400.layers = {{0, 3.0, "火山灰質粘性土", "V", std::nullopt}, {3.0, 8.0, "泥岩", std::nullopt, std::nullopt}};
   b400.penetrationTests = {{3.0, 12, 30.0, 12.0}, {6.0, 50, 10.0, 150.0}};
   b400.waterLevels = {LevelAt(0.85)};
   b400.problems = {"the layer ending at 2.00 m"};
@@ -363,6 +367,49 @@ TEST(BedReader, ReadsWhatAWaterLevelWasMeasuredAt) {
   EXPECT_TRUE(got.waterLevels[1].flowing);
   EXPECT_EQ(got.waterLevels[2].kind, "1");  // the code before the remark
   EXPECT_FALSE(got.waterLevels[2].flowing);
+}
+
+// What the files also hold, kept for the columnar section to come.
+TEST(BedReader, KeepsWhatTheFilesAlsoHold) {
+  const std::string text = Bed210With(
+      "<地層岩体区分><地層岩体区分_上端深度>0</地層岩体区分_上端深度><地層岩体区分_下端深度>4</地層岩体区分_下端深度>"
+      "<地層岩体区分_地層岩体名>沖積層</地層岩体区分_地層岩体名></地層岩体区分>"
+      "<地層岩体区分><地層岩体区分_上端深度>4</地層岩体区分_上端深度><地層岩体区分_下端深度>10</地層岩体区分_下端深度>"
+      "<地層岩体区分_地層岩体名>洪積層</地層岩体区分_地層岩体名></地層岩体区分>"
+      "<観察記事><観察記事_上端深度>1.2</観察記事_上端深度><観察記事_下端深度>3.5</観察記事_下端深度>"
+      "<観察記事_記事>細粒分を含む。含水多い。</観察記事_記事></観察記事>"
+      "<観察記事><観察記事_上端深度>5</観察記事_上端深度><観察記事_下端深度>4</観察記事_下端深度></観察記事>"
+      "<相対密度稠度><相対密度稠度_下端深度>3</相対密度稠度_下端深度><相対密度_状態>緩い</相対密度_状態></相対密度稠度>"
+      "<相対密度稠度><相対密度稠度_下端深度>10</相対密度稠度_下端深度><相対稠度_状態>硬い</相対稠度_状態></相対密度稠度>"
+      "<岩級区分><岩級区分_下端深度>10</岩級区分_下端深度><岩級区分_岩級区分>CM</岩級区分_岩級区分></岩級区分>"
+      "<RQD><RQD_下端深度>10</RQD_下端深度><RQD_RQD>45</RQD_RQD></RQD>"
+      "<コア採取率><コア採取率_下端深度>10</コア採取率_下端深度><コア採取率_採取率>98</コア採取率_採取率></コア採取率>"
+      "<P波試験><P波試験_上端深度>2</P波試験_上端深度><P波試験_下端深度>6</P波試験_下端深度><P波試験_速度>1.45</P波試験_速度></P波試験>"
+      "<S波試験><S波試験_上端深度>2</S波試験_上端深度><S波試験_下端深度>6</S波試験_下端深度><S波試験_速度>0.21</S波試験_速度></S波試験>");
+  const BedBorehole got = ParseBed(text, "BED.XML");
+  const auto describe = [](const std::vector<BedInterval>& intervals) {
+    std::vector<std::string> out;
+    for (const BedInterval& each : intervals) {
+      std::ostringstream line;
+      line << each.top << "-" << each.bottom << " " << each.text.value_or("") << " ";
+      if (each.value) line << *each.value;
+      out.push_back(line.str());
+    }
+    return out;
+  };
+  using Lines = std::vector<std::string>;
+  EXPECT_EQ(describe(got.stratigraphicUnits), (Lines{"0-4 沖積層 ", "4-10 洪積層 "}));
+  EXPECT_EQ(describe(got.descriptions), (Lines{"1.2-3.5 細粒分を含む。含水多い。 "}));
+  EXPECT_EQ(describe(got.relativeDensities), (Lines{"0-3 緩い ", "3-10 硬い "}));
+  EXPECT_EQ(describe(got.rockClasses), (Lines{"0-10 CM "}));
+  EXPECT_EQ(describe(got.rqd), (Lines{"0-10  45"}));
+  EXPECT_EQ(describe(got.coreRecovery), (Lines{"0-10  98"}));
+  EXPECT_EQ(describe(got.pWaveVelocities), (Lines{"2-6  1.45"}));
+  EXPECT_EQ(describe(got.sWaveVelocities), (Lines{"2-6  0.21"}));
+  // The description whose top lies below its bottom is left out, and said.
+  ASSERT_EQ(got.problems.size(), 1u);
+  EXPECT_NE(got.problems[0].find("観察記事 の 2 番目は上端深度 5 m が下端深度 4 m より深い"), std::string::npos)
+      << got.problems[0];
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // A borehole's geology beside its log: which symbol a layer gets, where the geology
 // stands in the layout, and the patterns as drawn.
 #include "host/drawing/GeologyColumn.h"
+#include "host/drawing/LogReadout.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +83,7 @@ std::shared_ptr<BedBorehole> Layers(const std::vector<std::pair<double, std::str
   auto geology = std::make_shared<BedBorehole>();
   double top = 0;
   for (const auto& [bottom, name] : bottoms) {
-    geology->layers.push_back({top, bottom, name, std::nullopt});
+    geology->layers.push_back({top, bottom, name, std::nullopt, std::nullopt});
     top = bottom;
   }
   return geology;
@@ -268,6 +269,31 @@ TEST(GeologyColumnTest, TheLastTestAndLevelsAtTheSurfaceAreDrawn) {
     EXPECT_GT(DarkPixels(Part(surface, water + 20, water + 780, layout.headerHeight + 20, layout.headerHeight + 500)),
               50);
   }
+}
+
+// At the hair line: the layer, the nearest N value, the unit and the description there,
+// and every water level the file gives.
+TEST(GeologyColumnTest, TheReadOutNamesWhatTheFileSaysAtTheDepth) {
+  auto geology = Layers({{3.0, "砂"}, {8.0, "粘土"}});
+  geology->penetrationTests = {{1.0, 50, 10, 150}, {4.0, 12, 30, 12}};
+  geology->stratigraphicUnits = {{0, 5, "沖積層", std::nullopt}};
+  geology->descriptions = {{2, 4, "含水多い", std::nullopt}};
+  geology->waterLevels = {WaterAt(1.5), WaterAt(-0.2, true)};
+  geology->waterLevels[0].date = "2021-03-18";
+  const struct {
+    double metres;
+    const char* text;
+  } cases[] = {
+      {1.2, "  土質 砂  N値 50/10  地層 沖積層  記事 —  孔内水位 1.50 m (2021-03-18)、+0.20 m 自噴"},
+      {3.5, "  土質 粘土  N値 12  地層 沖積層  記事 含水多い  孔内水位 1.50 m (2021-03-18)、+0.20 m 自噴"},
+      {6.0, "  土質 粘土  N値 —  地層 —  記事 —  孔内水位 1.50 m (2021-03-18)、+0.20 m 自噴"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.metres);
+    EXPECT_EQ(ReadOutGeology(*geology, static_cast<int64_t>(c.metres * 100000)).toStdString(), c.text);
+  }
+  // A file without them reads as before.
+  EXPECT_EQ(ReadOutGeology(*Layers({{3.0, "砂"}}), 100000).toStdString(), "  土質 砂  N値 —");
 }
 
 // A body shown from below the top, as on a second page: what lies above it stays out of

@@ -28,6 +28,15 @@ struct BedLayer {
   double bottom = 0;
   std::optional<std::string> name;
   std::optional<std::string> symbol;
+  std::optional<std::string> secondName;  // 2.10 gives a layer a second soil name
+};
+
+// A stretch of the hole with what the file says of it: a text, a number, or both.
+struct BedInterval {
+  double top = 0;
+  double bottom = 0;
+  std::optional<std::string> text;
+  std::optional<double> value;
 };
 
 struct BedColour {
@@ -72,6 +81,18 @@ struct BedBorehole {
   std::vector<BedColour> colours;
   std::vector<BedPenetrationTest> penetrationTests;
   std::vector<BedWaterLevel> waterLevels;
+  // Kept for the columnar section to come, each as the file gives it: 地層岩体区分 (the
+  // stratigraphic unit's name), 観察記事 (the description), 相対密度稠度 (the relative
+  // density's or consistency's state), 岩級区分 (the rock class), RQD (%), コア採取率 (%),
+  // and the velocities of PS logging, P波試験 and S波試験 (as written, km/s).
+  std::vector<BedInterval> stratigraphicUnits;
+  std::vector<BedInterval> descriptions;
+  std::vector<BedInterval> relativeDensities;
+  std::vector<BedInterval> rockClasses;
+  std::vector<BedInterval> rqd;
+  std::vector<BedInterval> coreRecovery;
+  std::vector<BedInterval> pWaveVelocities;
+  std::vector<BedInterval> sWaveVelocities;
   // What was left out or could not be read, one line each, for the user.
   std::vector<std::string> problems;
 };

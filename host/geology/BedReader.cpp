@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -32,17 +33,51 @@ struct Version {
   const char* layerBottom;
   const char* layerName;
   const char* layerSymbol;
+  const char* layerSecondName;  // none after 2.10
   double penetrationPerCm;  // 4.00 gives penetrations in millimetres, the others in centimetres
 };
 
 const Version kVersions[] = {
     {2.10, "総掘進長", "土質岩種区分", "土質岩種区分_下端深度", "土質岩種区分_土質岩種区分1",
-     "土質岩種区分_土質岩種記号1", 1},
-    {3.00, "総掘進長", "岩石土区分", "岩石土区分_下端深度", "岩石土区分_岩石土名", "岩石土区分_岩石土記号", 1},
+     "土質岩種区分_土質岩種記号1", "土質岩種区分_土質岩種区分2", 1},
+    {3.00, "総掘進長", "岩石土区分", "岩石土区分_下端深度", "岩石土区分_岩石土名", "岩石土区分_岩石土記号", nullptr, 1},
     {4.00, "総削孔長", "工学的地質区分名現場土質名", "工学的地質区分名現場土質名_下端深度",
      "工学的地質区分名現場土質名_工学的地質区分名現場土質名",
-     "工学的地質区分名現場土質名_工学的地質区分名現場土質名記号", 10},
+     "工学的地質区分名現場土質名_工学的地質区分名現場土質名記号", nullptr, 10},
 };
+
+// What the files also hold, kept as intervals: the record, its stretch (given by top and
+// bottom, or by its bottom below the one before when top is null), its text (else the
+// other text) and its number.
+struct KeptKind {
+  const char* record;
+  const char* top;
+  const char* bottom;
+  const char* text;
+  const char* otherText;
+  const char* value;
+  std::vector<BedInterval> BedBorehole::*into;
+};
+
+const KeptKind kKept[] = {
+    {"地層岩体区分", "地層岩体区分_上端深度", "地層岩体区分_下端深度", "地層岩体区分_地層岩体名", nullptr, nullptr,
+     &BedBorehole::stratigraphicUnits},
+    {"観察記事", "観察記事_上端深度", "観察記事_下端深度", "観察記事_記事", nullptr, nullptr, &BedBorehole::descriptions},
+    {"相対密度稠度", nullptr, "相対密度稠度_下端深度", "相対密度_状態", "相対稠度_状態", nullptr,
+     &BedBorehole::relativeDensities},
+    {"岩級区分", nullptr, "岩級区分_下端深度", "岩級区分_岩級区分", nullptr, nullptr, &BedBorehole::rockClasses},
+    {"RQD", nullptr, "RQD_下端深度", nullptr, nullptr, "RQD_RQD", &BedBorehole::rqd},
+    {"コア採取率", nullptr, "コア採取率_下端深度", nullptr, nullptr, "コア採取率_採取率", &BedBorehole::coreRecovery},
+    {"P波試験", "P波試験_上端深度", "P波試験_下端深度", nullptr, nullptr, "P波試験_速度", &BedBorehole::pWaveVelocities},
+    {"S波試験", "S波試験_上端深度", "S波試験_下端深度", nullptr, nullptr, "S波試験_速度", &BedBorehole::sWaveVelocities},
+};
+
+const KeptKind* FindKept(std::string_view record) {
+  for (const KeptKind& kind : kKept) {
+    if (record == kind.record) return &kind;
+  }
+  return nullptr;
+}
 
 std::string_view Trimmed(std::string_view text) {
   const size_t begin = text.find_first_not_of(" \t\r\n");
@@ -125,7 +160,7 @@ class BedHandler : public XmlHandler {
 
  private:
   bool Wanted(const std::string& name) const {
-    return name == version_->layer || name == kColour || name == kTest || name == kWater;
+    return name == version_->layer || name == kColour || name == kTest || name == kWater || FindKept(name) != nullptr;
   }
 
   std::string root_;
@@ -159,11 +194,15 @@ class ModelBuilder {
     double layerBottom = 0;
     double colourBottom = 0;
     size_t layers = 0, colours = 0, tests = 0, waters = 0;
+    std::map<const KeptKind*, size_t> kept;        // records of each kind so far
+    std::map<const KeptKind*, double> keptBottom;  // the last bottom of each kind given by bottoms
     for (const Record& record : handler_.Records()) {
       if (record.name == version_.layer) {
         if (const auto span = Interval(record, ++layers, version_.layerBottom, version_.layerName, layerBottom)) {
           borehole_.layers.push_back({span->first, span->second, Text(record.fields, version_.layerName),
-                                      Text(record.fields, version_.layerSymbol)});
+                                      Text(record.fields, version_.layerSymbol),
+                                      version_.layerSecondName ? Text(record.fields, version_.layerSecondName)
+                                                               : std::nullopt});
         }
       } else if (record.name == kColour) {
         if (const auto span = Interval(record, ++colours, "色調_下端深度", "色調_色調名", colourBottom)) {
@@ -173,6 +212,8 @@ class ModelBuilder {
         AddTest(record, ++tests);
       } else if (record.name == kWater) {
         AddWaterLevel(record, ++waters);
+      } else if (const KeptKind* kind = FindKept(record.name)) {
+        AddKept(*kind, record, ++kept[kind], keptBottom[kind]);
       }
     }
   }
@@ -307,6 +348,33 @@ class ModelBuilder {
       if (text && text->find("自噴") != std::string::npos) level.flowing = true;
     }
     borehole_.waterLevels.push_back(std::move(level));
+  }
+
+  void AddKept(const KeptKind& kind, const Record& record, size_t index, double& lastBottom) {
+    BedInterval interval;
+    if (kind.top == nullptr) {
+      const auto span = Interval(record, index, kind.bottom, kind.text ? kind.text : "", lastBottom);
+      if (!span) return;
+      std::tie(interval.top, interval.bottom) = *span;
+    } else {
+      const std::string who = Where(record, index);
+      const std::optional<double> top = Depth(record, kind.top, 0, who);
+      const std::optional<double> bottom = Depth(record, kind.bottom, 0, who);
+      if (!top || !bottom || *top > *bottom) {
+        if (top && bottom) {
+          Note(who + "は上端深度 " + Shown(*top) + " m が下端深度 " + Shown(*bottom) + " m より深いため読み飛ばしました");
+        } else if (!Given(record, kind.top) || !Given(record, kind.bottom)) {
+          Note(who + "は上端深度か下端深度がないため読み飛ばしました");
+        }
+        return;
+      }
+      interval.top = *top;
+      interval.bottom = *bottom;
+    }
+    if (kind.text) interval.text = Text(record.fields, kind.text);
+    if (!interval.text && kind.otherText) interval.text = Text(record.fields, kind.otherText);
+    if (kind.value) interval.value = FieldNumber(record, kind.value, Where(record, index));
+    (borehole_.*kind.into).push_back(std::move(interval));
   }
 
   // A depth in metres, from least (0, or above the collar for water levels) to
