@@ -100,6 +100,7 @@ BoreholeGeology ReadGeology(const GeologySources& sources, const std::string& pr
   // as a whole; what lies within is said one by one.
   std::error_code error;
   const bool there = fs::exists(*sources.folder, error);
+  // Listing it once tells whether it can be listed.
   if (there && fs::is_directory(*sources.folder, error)) const fs::directory_iterator listed(*sources.folder, error);
   if (!there || error) {
     throw FileError("柱状図データのフォルダ " + Shown(*sources.folder) + " を読めません" +

@@ -269,7 +269,8 @@ void DrawLayers(QPainter& painter, const BedBorehole& geology, const Visible& vi
 void DrawWaterLevels(QPainter& painter, const BedBorehole& geology, const Visible& visible, const Columns& at) {
   const double centre = at.water + kWaterWidth / 2.0;
   painter.save();
-  painter.setClipRect(QRectF(at.water, visible.TopY(), kWaterWidth, visible.BottomY() - visible.TopY()));
+  painter.setClipRect(QRectF(at.water, visible.TopY(), kWaterWidth, visible.BottomY() - visible.TopY()),
+                      Qt::IntersectClip);
   for (const BedWaterLevel& level : FinalWaterLevels(geology.waterLevels)) {
     // A level above the collar stands at the surface, with its height.
     const double depth = std::max(level.depth, 0.0);
@@ -325,7 +326,8 @@ void DrawNValues(QPainter& painter, const BedBorehole& geology, const Visible& v
   // body is cut, a value is moved up into it.
   painter.save();
   // An open point over 50 stands on the column's right edge, whole.
-  painter.setClipRect(QRectF(at.n, visible.TopY(), kNWidth + kPointRadius + kFine, visible.BottomY() - visible.TopY()));
+  painter.setClipRect(QRectF(at.n, visible.TopY(), kNWidth + kPointRadius + kFine, visible.BottomY() - visible.TopY()),
+                      Qt::IntersectClip);
   for (const BedPenetrationTest& test : tests) {
     if (!test.nValue || test.depth < visible.top || test.depth > visible.bottom) continue;
     const double y = visible.Y(test.depth);

@@ -57,7 +57,6 @@ std::string ReadArchive(const std::string& path) {
 void Order(std::vector<BedSource>& sources, const std::vector<ManagedBorehole>& managed) {
   std::map<std::string, size_t> rank;  // a file name, lower case, to its place
   for (size_t i = 0; i < managed.size(); ++i) rank.emplace(Lower(managed[i].fileName), i);
-  std::vector<std::pair<size_t, std::string>> keys;  // place (managed.size() for none), name
   for (BedSource& source : sources) {
     const auto found = rank.find(Lower(BaseName(source.name)));
     if (found != rank.end()) source.managedName = managed[found->second].boreholeName;
@@ -69,6 +68,29 @@ void Order(std::vector<BedSource>& sources, const std::vector<ManagedBorehole>& 
     };
     return std::tuple(place(a), Lower(a.name), a.name) < std::tuple(place(b), Lower(b.name), b.name);
   });
+}
+
+// The file or zip entry, as it is.
+BedBorehole ReadBedBytesOrFile(const BedSource& source) {
+  if (source.bytes) return ParseBed(*source.bytes, source.name);
+  // A name within a zip file: the longest start of it that is a zip file holds the rest.
+  if (!IsRegularFile(source.name)) {
+    for (size_t slash = source.name.rfind('/'); slash != std::string::npos && slash > 0;
+         slash = source.name.rfind('/', slash - 1)) {
+      const std::string archive = source.name.substr(0, slash);
+      if (!IsZipName(archive) || !IsRegularFile(archive)) continue;
+      const std::string entry = source.name.substr(slash + 1);
+      std::vector<std::string> problems;
+      std::vector<ZipFile> files = ReadZipFiles(
+          ReadArchive(archive), archive, [&entry](std::string_view name) { return name == entry; }, problems);
+      for (ZipFile& file : files) {
+        if (file.name == entry) return ParseBed(file.bytes, source.name);
+      }
+      throw BedError("柱状図データ " + source.name + " は zip ファイル " + archive + " にありません" +
+                     (problems.empty() ? std::string() : " (" + problems.front() + ")"));
+    }
+  }
+  return ReadBedFile(source.name);
 }
 
 }  // namespace
@@ -109,33 +131,6 @@ std::vector<BedSource> ListBedDelivery(const std::string& path, std::vector<std:
   Order(sources, management.empty() ? std::vector<ManagedBorehole>() : ReadBoringManagement(management.begin()->second));
   return sources;
 }
-
-namespace {
-
-// The file or zip entry, as it is.
-BedBorehole ReadBedBytesOrFile(const BedSource& source) {
-  if (source.bytes) return ParseBed(*source.bytes, source.name);
-  // A name within a zip file: the longest start of it that is a zip file holds the rest.
-  if (!IsRegularFile(source.name)) {
-    for (size_t slash = source.name.rfind('/'); slash != std::string::npos && slash > 0;
-         slash = source.name.rfind('/', slash - 1)) {
-      const std::string archive = source.name.substr(0, slash);
-      if (!IsZipName(archive) || !IsRegularFile(archive)) continue;
-      const std::string entry = source.name.substr(slash + 1);
-      std::vector<std::string> problems;
-      std::vector<ZipFile> files = ReadZipFiles(
-          ReadArchive(archive), archive, [&entry](std::string_view name) { return name == entry; }, problems);
-      for (ZipFile& file : files) {
-        if (file.name == entry) return ParseBed(file.bytes, source.name);
-      }
-      throw BedError("柱状図データ " + source.name + " は zip ファイル " + archive + " にありません" +
-                     (problems.empty() ? std::string() : " (" + problems.front() + ")"));
-    }
-  }
-  return ReadBedFile(source.name);
-}
-
-}  // namespace
 
 BedBorehole ReadBedSource(const BedSource& source) {
   BedBorehole borehole = ReadBedBytesOrFile(source);
