@@ -5,7 +5,8 @@
 // as raw bytes.
 //
 // The reader's contract: a file it refuses gives exactly one message, which starts
-// with the file's path, and no columns; a file it reads gives no message, at least one
+// with the file's path, and no columns; a file it reads gives no message or one note
+// whose every line starts with the path and names a curve (「...」), at least one
 // point, columns in curve order, and value texts that are single blank-free fields;
 // names and texts hold no character a project file cannot keep and no unpaired
 // surrogate.
@@ -40,7 +41,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   FUZZ_REQUIRE(recognised);
-  FUZZ_REQUIRE(counter.messages.empty());
+  FUZZ_REQUIRE(counter.messages.size() <= 1);
+  if (!counter.messages.empty()) {
+    const String lineStart = path + u"の曲線「";
+    std::u16string_view rest = counter.messages[0];
+    for (size_t end = rest.find(u'\n');; end = rest.find(u'\n')) {
+      FUZZ_REQUIRE(rest.substr(0, end).starts_with(lineStart));
+      if (end == std::u16string_view::npos) break;
+      rest.remove_prefix(end + 1);
+    }
+  }
   bool anyPoint = false;
   int32_t previous = 0;
   for (const TCsvLogColumn& column : columns) {

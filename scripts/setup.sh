@@ -22,6 +22,7 @@ packages=(
   # (libclang_rt.fuzzer) and the sanitizer runtimes.
   clang libclang-rt-14-dev
   libxml2-dev  # the reference the XML scanner's differential fuzz target compares with
+  libzip-dev  # boring exchange data delivered as zip files
   # The drawing tests: SVG rendered by another program (rsvg-convert) to compare with
   # the PNG, and printed PDFs read back (pdfinfo, pdftotext, pdftoppm).
   librsvg2-bin poppler-utils

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,7 @@ const char* const kBed210 = R"(<?xml version="1.0" encoding="UTF-8"?>
 </標題情報>
 <コア情報>
  <土質岩種区分><土質岩種区分_下端深度>1.20</土質岩種区分_下端深度><土質岩種区分_土質岩種区分1>盛土</土質岩種区分_土質岩種区分1><土質岩種区分_土質岩種記号1>B</土質岩種区分_土質岩種記号1></土質岩種区分>
- <土質岩種区分><土質岩種区分_下端深度>4.50</土質岩種区分_下端深度><土質岩種区分_土質岩種区分1>シルト質粘土</土質岩種区分_土質岩種区分1></土質岩種区分>
+ <土質岩種区分><土質岩種区分_下端深度>4.50</土質岩種区分_下端深度><土質岩種区分_土質岩種区分1>シルト質粘土</土質岩種区分_土質岩種区分1><土質岩種区分_土質岩種区分2>砂質粘土</土質岩種区分_土質岩種区分2></土質岩種区分>
  <土質岩種区分><土質岩種区分_下端深度>10.00</土質岩種区分_下端深度><土質岩種区分_土質岩種区分1>砂礫</土質岩種区分_土質岩種区分1><土質岩種区分_土質岩種記号1>GS</土質岩種区分_土質岩種記号1></土質岩種区分>
  <色調><色調_下端深度>4.50</色調_下端深度><色調_色調名>暗灰</色調_色調名></色調>
  <色調><色調_下端深度>10.00</色調_下端深度><色調_色調名>黄褐</色調_色調名></色調>
@@ -115,6 +116,7 @@ void ExpectSame(const BedBorehole& got, const BedBorehole& want) {
     EXPECT_EQ(got.layers[i].bottom, want.layers[i].bottom);
     EXPECT_EQ(got.layers[i].name, want.layers[i].name);
     EXPECT_EQ(got.layers[i].symbol, want.layers[i].symbol);
+    EXPECT_EQ(got.layers[i].secondName, want.layers[i].secondName);
   }
   ASSERT_EQ(got.colours.size(), want.colours.size());
   for (size_t i = 0; i < got.colours.size(); ++i) {
@@ -138,6 +140,13 @@ void ExpectSame(const BedBorehole& got, const BedBorehole& want) {
   EXPECT_EQ(got.problems.size(), want.problems.size());
 }
 
+BedWaterLevel LevelAt(double depth, Text date = std::nullopt) {
+  BedWaterLevel level;
+  level.depth = depth;
+  level.date = std::move(date);
+  return level;
+}
+
 struct ReadCase {
   const char* label;
   std::string bytes;
@@ -155,11 +164,13 @@ std::vector<ReadCase> ReadCases() {
   b210.position = {{139, 41, 30.5}, {35, 41, 22.25}, "1"};
   b210.collarElevation = 12.35;
   b210.totalLength = 10.0;
-  b210.layers = {{0, 1.2, "盛土", "B"}, {1.2, 4.5, "シルト質粘土", std::nullopt}, {4.5, 10.0, "砂礫", "GS"}};
+  b210.layers = {{0, 1.2, "盛土", "B", std::nullopt},
+                 {1.2, 4.5, "シルト質粘土", std::nullopt, "砂質粘土"},  // 2.10's second name
+                 {4.5, 10.0, "砂礫", "GS", std::nullopt}};
   b210.colours = {{0, 4.5, "暗灰"}, {4.5, 10.0, "黄褐"}};
   // Self-weight sinking: no blow over 45 cm is an N value of 0, not a missing one.
   b210.penetrationTests = {{1.15, 4, 30.0, 4.0}, {2.15, 0, 45.0, 0.0}};
-  b210.waterLevels = {{2.3, "2019-07-02"}};
+  b210.waterLevels = {LevelAt(2.3, "2019-07-02")};
   cases.push_back({"2.10 UTF-8", kBed210, b210, nullptr});
 
   BedBorehole b300;
@@ -168,7 +179,7 @@ std::vector<ReadCase> ReadCases() {
   b300.surveyName = "河川堤防調査①";
   b300.position = {{135, 30, 0}, {34, 40, 15.5}, "0"};
   b300.totalLength = 6.5;  // and no elevation: missing, not zero
-  b300.layers = {{0, 2.0, "砂質シルト①", "MS"}, {2.0, 6.5, "花崗岩", std::nullopt}};
+  b300.layers = {{0, 2.0, "砂質シルト①", "MS", std::nullopt}, {2.0, 6.5, "花崗岩", std::nullopt, std::nullopt}};
   b300.penetrationTests = {{5.0, 50, 15.0, 100.0}};  // 50 blows for 15 cm: 100 for 30 cm
   cases.push_back({"3.00 Shift_JIS", Cp932(kBed300), b300, nullptr});
 
@@ -180,9 +191,9 @@ std::vector<ReadCase> ReadCases() {
   b400.collarElevation = -1.5;
   b400.totalLength = 8.0;
   // The layer ending at 2.00 m below one ending at 3.00 m is left out and reported.
-  b400.layers = {{0, 3.0, "火山灰質粘性土", "V"}, {3.0, 8.0, "泥岩", std::nullopt}};
+  b400.layers = {{0, 3.0, "火山灰質粘性土", "V", std::nullopt}, {3.0, 8.0, "泥岩", std::nullopt, std::nullopt}};
   b400.penetrationTests = {{3.0, 12, 30.0, 12.0}, {6.0, 50, 10.0, 150.0}};
-  b400.waterLevels = {{0.85, std::nullopt}};
+  b400.waterLevels = {LevelAt(0.85)};
   b400.problems = {"the layer ending at 2.00 m"};
   cases.push_back({"4.00 UTF-8", kBed400, b400, "2 番目 (礫混じり砂)"});
   return cases;
@@ -214,7 +225,7 @@ TEST(BedReader, ReadsFromDiskAndNamesAFileItCannotOpen) {
 TEST(BedReader, NotesValuesThatAreNoNumbersAndLeavesThemMissing) {
   std::string text = kBed210;
   text.replace(text.find("12.35"), 5, "12,35");
-  text.replace(text.find(">4<"), 3, ">4.5<");
+  text.replace(text.find(">4<"), 3, ">-4<");
   text.replace(text.find(">2.30<"), 6, "><");
   const BedBorehole got = ParseBed(text, "BED.XML");
   EXPECT_EQ(got.collarElevation, std::nullopt);
@@ -247,7 +258,9 @@ TEST(BedReader, RefusesWhatIsNoBoringExchangeDataNamingTheFile) {
   const std::vector<RefusedCase> cases = {
       {"a project file", "<project><boring name=\"No.1\"/></project>", "ボーリング交換用データではありません"},
       {"not well-formed", std::string(kBed210).substr(0, 400), "行"},
-      {"bytes not in the declared encoding", Cp932(kBed300).insert(43, "\x81 "), "行目を読めません"},
+      // The declaration's line is 43 bytes long: the bad lead byte is the third of line 2.
+      {"bytes not in the declared encoding", Cp932(kBed300).insert(45, "\x81 "),
+       "の 2 行目、行頭から 3 バイト目が Shift_JIS として正しくありません"},
       {"no layers", noLayers, "工学的地質区分名現場土質名"},
       {"layers named as another version names them", layersOfAnotherVersion, "岩石土区分"},
       {"unknown version", unknownVersion, "5.00"},
@@ -274,6 +287,129 @@ TEST(BedReader, NeverReadsTheDtdOrExternalEntities) {
   EXPECT_EQ(ParseBed(text, "BED.XML").layers.size(), 3u);
   text.replace(text.find("盛土"), 6, "&x;");
   EXPECT_THROW(ParseBed(text, "BED.XML"), BedError);
+}
+
+// A 2.10 file of one layer, 0 to 10 m, with the records given after it.
+std::string Bed210With(const std::string& records) {
+  return R"(<?xml version="1.0" encoding="UTF-8"?>
+<ボーリング情報 DTD_version="2.10"><標題情報><調査基本情報><ボーリング名>No.1</ボーリング名></調査基本情報></標題情報>
+<コア情報><土質岩種区分><土質岩種区分_下端深度>10</土質岩種区分_下端深度></土質岩種区分>)" +
+         records + "</コア情報></ボーリング情報>";
+}
+
+std::string SptRecord(const std::string& depth, const std::string& blows, const std::string& cm) {
+  return "<標準貫入試験><標準貫入試験_開始深度>" + depth + "</標準貫入試験_開始深度><標準貫入試験_合計打撃回数>" + blows +
+         "</標準貫入試験_合計打撃回数><標準貫入試験_合計貫入量>" + cm + "</標準貫入試験_合計貫入量></標準貫入試験>";
+}
+
+std::string LevelRecord(const std::string& depth, const std::string& fields) {
+  return "<孔内水位><孔内水位_測定年月日>2020-01-01</孔内水位_測定年月日>" + fields + "<孔内水位_孔内水位>" + depth +
+         "</孔内水位_孔内水位></孔内水位>";
+}
+
+// Tests and water levels as the archive's files hold them, and values no borehole has.
+TEST(BedReader, ReadsTestsAndLevelsAsTheFieldWritesThemAndBoundsTheRest) {
+  struct Case {
+    const char* label;
+    std::string records;
+    std::vector<Number> nValues;
+    std::vector<double> levels;
+    size_t problems;
+  };
+  const std::vector<Case> cases = {
+      {"50 blows for 26 cm, and for 0 cm", SptRecord("3.15", "50", "26") + SptRecord("4.15", "50", "0"),
+       {50 * 30 / 26.0, kMaxNValue}, {}, 0},
+      {"no blow and no penetration is no value", SptRecord("3.15", "0", "0"), {std::nullopt}, {}, 0},
+      {"fractional blow counts", SptRecord("1.15", "4.3", "30"), {4.3}, {}, 0},
+      {"a million blows for 1e-303 cm: bounded and reported", SptRecord("1.15", "1000000", "1e-303"), {kMaxNValue}, {}, 1},
+      {"a million blows over 30 cm: bounded and reported", SptRecord("1.15", "1000000", "30"), {kMaxNValue}, {}, 1},
+      {"more blows than a million: none, reported", SptRecord("1.15", "1e7", "30"), {std::nullopt}, {}, 1},
+      {"levels at the surface and above it", LevelRecord("0", "") + LevelRecord("-0.20", ""), {}, {0, -0.2}, 0},
+      {"depths no borehole has: left out and reported",
+       SptRecord("1e300", "5", "30") + LevelRecord("1e300", "") + LevelRecord("-1e300", "") +
+           "<土質岩種区分><土質岩種区分_下端深度>1e300</土質岩種区分_下端深度></土質岩種区分>",
+       {}, {}, 4},
+      {"numbers that are none: 1e999, NaN, a decimal comma",
+       SptRecord("1e999", "5", "30") + LevelRecord("NaN", "") +
+           "<土質岩種区分><土質岩種区分_下端深度>12,35</土質岩種区分_下端深度></土質岩種区分>",
+       {}, {}, 3},
+      {"-0 is the surface", SptRecord("-0", "5", "30"), {5.0}, {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const BedBorehole got = ParseBed(Bed210With(c.records), "BED.XML");
+    std::vector<Number> nValues;
+    for (const BedPenetrationTest& test : got.penetrationTests) nValues.push_back(test.nValue);
+    EXPECT_EQ(nValues, c.nValues);
+    std::vector<double> levels;
+    for (const BedWaterLevel& level : got.waterLevels) levels.push_back(level.depth);
+    EXPECT_EQ(levels, c.levels);
+    // One line for each entry left out or value bounded, naming it.
+    EXPECT_EQ(got.problems.size(), c.problems);
+    for (const std::string& problem : got.problems) EXPECT_NE(problem.find("番目"), std::string::npos) << problem;
+  }
+}
+
+// How far the drilling was, the kind of level and 自噴, by the names of each version.
+TEST(BedReader, ReadsWhatAWaterLevelWasMeasuredAt) {
+  const std::string text = Bed210With(
+      LevelRecord("1.5", "<孔内水位_掘削状況コード>2</孔内水位_掘削状況コード><孔内水位_掘削状況>掘削終了後</孔内水位_掘削状況>") +
+      LevelRecord("-0.3", "<孔内水位_削孔状況コード>2</孔内水位_削孔状況コード><孔内水位_削孔状況>削孔完了後</孔内水位_削孔状況>"
+                    "<孔内水位_水位種別備考>被圧水位、自噴</孔内水位_水位種別備考>") +
+      LevelRecord("2.0", "<孔内水位_水位種別コード>1</孔内水位_水位種別コード><孔内水位_水位種別備考>自然水位</孔内水位_水位種別備考>"));
+  const BedBorehole got = ParseBed(text, "BED.XML");
+  ASSERT_EQ(got.waterLevels.size(), 3u);
+  EXPECT_EQ(got.waterLevels[0].drilling, "掘削終了後");
+  EXPECT_EQ(got.waterLevels[0].kind, std::nullopt);
+  EXPECT_FALSE(got.waterLevels[0].flowing);
+  EXPECT_EQ(got.waterLevels[1].drilling, "削孔完了後");
+  EXPECT_EQ(got.waterLevels[1].kind, "被圧水位、自噴");
+  EXPECT_TRUE(got.waterLevels[1].flowing);
+  EXPECT_EQ(got.waterLevels[2].kind, "1");  // the code before the remark
+  EXPECT_FALSE(got.waterLevels[2].flowing);
+}
+
+// What the files also hold, kept for the columnar section to come.
+TEST(BedReader, KeepsWhatTheFilesAlsoHold) {
+  const std::string text = Bed210With(
+      "<地層岩体区分><地層岩体区分_上端深度>0</地層岩体区分_上端深度><地層岩体区分_下端深度>4</地層岩体区分_下端深度>"
+      "<地層岩体区分_地層岩体名>沖積層</地層岩体区分_地層岩体名></地層岩体区分>"
+      "<地層岩体区分><地層岩体区分_上端深度>4</地層岩体区分_上端深度><地層岩体区分_下端深度>10</地層岩体区分_下端深度>"
+      "<地層岩体区分_地層岩体名>洪積層</地層岩体区分_地層岩体名></地層岩体区分>"
+      "<観察記事><観察記事_上端深度>1.2</観察記事_上端深度><観察記事_下端深度>3.5</観察記事_下端深度>"
+      "<観察記事_記事>細粒分を含む。含水多い。</観察記事_記事></観察記事>"
+      "<観察記事><観察記事_上端深度>5</観察記事_上端深度><観察記事_下端深度>4</観察記事_下端深度></観察記事>"
+      "<相対密度稠度><相対密度稠度_下端深度>3</相対密度稠度_下端深度><相対密度_状態>緩い</相対密度_状態></相対密度稠度>"
+      "<相対密度稠度><相対密度稠度_下端深度>10</相対密度稠度_下端深度><相対稠度_状態>硬い</相対稠度_状態></相対密度稠度>"
+      "<岩級区分><岩級区分_下端深度>10</岩級区分_下端深度><岩級区分_岩級区分>CM</岩級区分_岩級区分></岩級区分>"
+      "<RQD><RQD_下端深度>10</RQD_下端深度><RQD_RQD>45</RQD_RQD></RQD>"
+      "<コア採取率><コア採取率_下端深度>10</コア採取率_下端深度><コア採取率_採取率>98</コア採取率_採取率></コア採取率>"
+      "<P波試験><P波試験_上端深度>2</P波試験_上端深度><P波試験_下端深度>6</P波試験_下端深度><P波試験_速度>1.45</P波試験_速度></P波試験>"
+      "<S波試験><S波試験_上端深度>2</S波試験_上端深度><S波試験_下端深度>6</S波試験_下端深度><S波試験_速度>0.21</S波試験_速度></S波試験>");
+  const BedBorehole got = ParseBed(text, "BED.XML");
+  const auto describe = [](const std::vector<BedInterval>& intervals) {
+    std::vector<std::string> out;
+    for (const BedInterval& each : intervals) {
+      std::ostringstream line;
+      line << each.top << "-" << each.bottom << " " << each.text.value_or("") << " ";
+      if (each.value) line << *each.value;
+      out.push_back(line.str());
+    }
+    return out;
+  };
+  using Lines = std::vector<std::string>;
+  EXPECT_EQ(describe(got.stratigraphicUnits), (Lines{"0-4 沖積層 ", "4-10 洪積層 "}));
+  EXPECT_EQ(describe(got.descriptions), (Lines{"1.2-3.5 細粒分を含む。含水多い。 "}));
+  EXPECT_EQ(describe(got.relativeDensities), (Lines{"0-3 緩い ", "3-10 硬い "}));
+  EXPECT_EQ(describe(got.rockClasses), (Lines{"0-10 CM "}));
+  EXPECT_EQ(describe(got.rqd), (Lines{"0-10  45"}));
+  EXPECT_EQ(describe(got.coreRecovery), (Lines{"0-10  98"}));
+  EXPECT_EQ(describe(got.pWaveVelocities), (Lines{"2-6  1.45"}));
+  EXPECT_EQ(describe(got.sWaveVelocities), (Lines{"2-6  0.21"}));
+  // The description whose top lies below its bottom is left out, and said.
+  ASSERT_EQ(got.problems.size(), 1u);
+  EXPECT_NE(got.problems[0].find("観察記事 の 2 番目は上端深度 5 m が下端深度 4 m より深い"), std::string::npos)
+      << got.problems[0];
 }
 
 }  // namespace

@@ -575,7 +575,7 @@ TEST_F(HostCliTest, PrintsEveryBoreholeIntoOnePdfWithATitleBlockOnEachPage) {
 }
 
 // A BED file (2.10, UTF-8) of the borehole called name: four layers, two colours,
-// three standard penetration tests (the last stopped at 15 cm: N 100), a water level and
+// three standard penetration tests (the last stopped at 15 cm: 50/15), a water level and
 // a collar elevation of 12.35 m.
 std::string BedFile(const std::string& name) {
   std::string layers;
@@ -634,7 +634,7 @@ TEST_F(HostCliTest, RenderAndPrintDrawTheGeologyOfTheBoreholesItMatches) {
     SCOPED_TRACE(name);
     const std::string text = Poppler("pdftotext '" + (drawn / (std::string(name) + ".pdf")).string() + "' -");
     for (const char* shown : {"柱状図", "土質名", "N値", "盛土", "礫混じり砂", "シルト質粘土", "泥岩", "暗灰", "黄褐",
-                              "2.30 m", "\n4\n", "\n17\n", "\n100→\n"}) {
+                              "2.30 m", "\n4\n", "\n17\n", "\n50/15\n"}) {
       EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
     }
   }
@@ -664,11 +664,59 @@ TEST_F(HostCliTest, RenderAndPrintDrawTheGeologyOfTheBoreholesItMatches) {
   }
   const Result unasked = Host({"render", project.string(), "-o", drawn.string(), "--elevation"});
   EXPECT_EQ(unasked.status, 2);
-  EXPECT_NE(unasked.err.find("--elevation には --geology DIR が必要です"), std::string::npos) << unasked.err;
+  EXPECT_NE(unasked.err.find("--elevation には --geology DIR か --pair NAME=FILE"), std::string::npos) << unasked.err;
 
   const Result missing = Host({"print", project.string(), "-o", pdf, "--geology", (dir_ / "none").string()});
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.err.find("柱状図データのフォルダ"), std::string::npos) << missing.err;
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// The window's pairs (a file without a borehole name), pairs by hand, and a folder as the
+// field leaves it: each problem named once.
+TEST_F(HostCliTest, RenderAndPrintUseThePairingFileAndPairsByHand) {
+  const fs::path project = ImportedExample();
+  const fs::path bed = dir_ / "bed";
+  fs::create_directories(bed / "sub.XML");
+  std::string unnamed = BedFile("");
+  // A colour ending at 0 m cannot be placed: left out, and said once.
+  unnamed.replace(unnamed.find("<色調>"), 0, "<色調><色調_下端深度>0.00</色調_下端深度><色調_色調名>灰</色調_色調名></色調>");
+  WriteText(bed / "BED0001.XML", unnamed);
+  WriteText(bed / "BED0002.XML", BedFile(""));          // no name, paired by nothing
+  WriteText(dir_ / "elsewhere.xml", BedFile("No.9"));     // paired by hand
+  WriteText(bed / "BED\xE9.XML", BedFile("No.3"));        // a Latin-1 name: bytes, read all the same
+  ASSERT_EQ(mkfifo((bed / "fifo.XML").c_str(), 0600), 0);
+  WriteText(dir_ / "現場.geology.json", R"({ "boreholes": { "No.1": "bed/BED0001.XML" } })");
+
+  const fs::path drawn = dir_ / "drawn";
+  const Result rendered =
+      Host({"render", project.string(), "-o", drawn.string(), "--format", "pdf", "--boring", "No.1", "--boring", "No.2",
+            "--boring", "No.3", "--geology", bed.string(), "--pair", "No.2=" + (dir_ / "elsewhere.xml").string()});
+  ASSERT_EQ(rendered.status, 0) << rendered.err;
+  for (const char* name : {"No.1", "No.2", "No.3"}) {
+    SCOPED_TRACE(name);
+    const std::string text = Poppler("pdftotext '" + (drawn / (std::string(name) + ".pdf")).string() + "' -");
+    EXPECT_NE(text.find("礫混じり砂"), std::string::npos) << text;
+  }
+  const std::string& err = rendered.err;
+  EXPECT_EQ(Count(err, "で使わなかった値 (1 件):\n  色調 の 1 番目 (灰)は下端深度 0 m"), 1u) << err;
+  EXPECT_EQ(Count(err, "BED0001.XML"), 1u) << err;  // its problem, and nothing else
+  EXPECT_EQ(Count(err, (bed / "BED0002.XML").string() + " にはボーリング名がない"), 1u) << err;
+  EXPECT_EQ(Count(err, (bed / "fifo.XML").string()), 1u) << err;
+  EXPECT_EQ(Count(err, (bed / "sub.XML").string()), 1u) << err;
+  EXPECT_EQ(err.find("BED\xEF\xBF\xBD.XML"), std::string::npos) << err;
+
+  const Result unknown = Host({"render", project.string(), "-o", drawn.string(), "--pair", "No.99=x.xml"});
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_NE(unknown.err.find("--pair のボーリング No.99 がプロジェクトにありません"), std::string::npos) << unknown.err;
+  const Result malformed = Host({"print", project.string(), "-o", (dir_ / "p.pdf").string(), "--pair", "No.1"});
+  EXPECT_EQ(malformed.status, 2);
+  EXPECT_NE(malformed.err.find("--pair は NAME=FILE の形です"), std::string::npos) << malformed.err;
 }
 
 TEST_F(HostCliTest, EveryCommandHasItsOwnHelp) {

@@ -73,6 +73,7 @@ class ModalAnswers {
       if (modal == nullptr || !modal->isVisible()) return;
       if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         boxes << box->text();
+        details << box->detailedText();
         if (QAbstractButton* button = box->button(reply)) button->click();
         else box->accept();
       } else if (auto* match = dynamic_cast<GeologyMatchDialog*>(modal)) {
@@ -86,6 +87,7 @@ class ModalAnswers {
     timer_.start();
   }
   QStringList boxes;
+  QStringList details;  // of each box, in turn
   int matchDialogs = 0;
   QMessageBox::StandardButton reply = QMessageBox::NoButton;  // the button a question gets
 
@@ -301,6 +303,33 @@ TEST_F(GeologyWindowTest, APairingThatCannotBeUsedWarnsOnceAndShowsTheLogsAlone)
     EXPECT_EQ(Width(), plain);
     EXPECT_TRUE(form_->View()->Geology().empty());
     EXPECT_EQ(ReadText(dir_ / "two.geology.json"), c.json);  // left as it was
+  }
+}
+
+// What the reader left out is said once, in one warning whose details list it, when the
+// files are read and when the project opens with them; the geology is shown.
+TEST_F(GeologyWindowTest, WhatTheReaderLeftOutIsShownInOneWarning) {
+  std::string withProblems = BedFile("A");
+  withProblems.replace(withProblems.find("</コア情報>"), 0,
+                       "<色調><色調_下端深度>0.00</色調_下端深度><色調_色調名>灰</色調_色調名></色調>"
+                       "<標準貫入試験><標準貫入試験_開始深度>12,5</標準貫入試験_開始深度></標準貫入試験>");
+  WriteText(dir_ / "bed" / "BED0001.XML", withProblems);
+  WriteText(dir_ / "bed" / "BED0002.XML", BedFile("B"));
+  for (const bool reopened : {false, true}) {
+    SCOPED_TRACE(reopened ? "reopened" : "read");
+    ModalAnswers answers;
+    Open();
+    if (!reopened) form_->ReadGeology({Text(dir_ / "bed" / "BED0001.XML"), Text(dir_ / "bed" / "BED0002.XML")});
+    QApplication::processEvents();
+    ASSERT_EQ(answers.boxes.size(), 1) << answers.boxes.join(u'\n').toStdString();
+    EXPECT_TRUE(answers.boxes[0].contains(QStringLiteral("柱状図データ 1 ファイルの一部の値を使わずに表示します")))
+        << answers.boxes[0].toStdString();
+    const QString& details = answers.details[0];
+    EXPECT_TRUE(details.contains(QStringLiteral("BED0001.XML で使わなかった値 (2 件)"))) << details.toStdString();
+    EXPECT_TRUE(details.contains(QStringLiteral("色調 の 1 番目 (灰)は下端深度 0 m"))) << details.toStdString();
+    EXPECT_TRUE(details.contains(QStringLiteral("「12,5」は数値ではありません"))) << details.toStdString();
+    EXPECT_FALSE(details.contains(QStringLiteral("BED0002"))) << details.toStdString();
+    EXPECT_EQ(form_->View()->Geology().size(), 2u);
   }
 }
 

@@ -594,15 +594,20 @@ TEST_F(ImportDialogTest, LasFilesAreChosenByTheirContentAndImportedLikeCsv) {
   const struct {
     const char* name;
     String path;
-    std::string tail;  // of the row's message; empty: the file is used
+    std::string tail;  // of the row's message; empty: none
+    bool used;
   } rows[] = {
-      {"the example", example, ""},
-      {"LAS named .csv", FromUtf8(folder_.Write("2-las.csv", las + "1 10 -3.5\n")), ""},
-      {"CSV named .las", FromUtf8(folder_.Write("3-csv.las", "\xEF\xBB\xBFショート\n1,20\n")), ""},
+      {"the example", example, "", true},
+      {"LAS named .csv", FromUtf8(folder_.Write("2-las.csv", las + "1 10 -3.5\n")), "", true},
+      {"CSV named .las", FromUtf8(folder_.Write("3-csv.las", "\xEF\xBB\xBFショート\n1,20\n")), "", true},
       {"a layout error", FromUtf8(folder_.Write("4-count.las", las + "1 10 -3\n2 20\n")),
-       "の9行目のフォーマットは正しくありません(曲線3本に対して値が2個あります)"},
+       "の9行目のフォーマットは正しくありません(曲線3本に対して値が2個あります)", false},
       {"a value that does not convert", FromUtf8(folder_.Write("5-value.las", las + "1 10 -3\n2 2O -4\n")),
-       "の9行目、RTの数値を変換できません(2O)"},
+       "の9行目、RTの数値を変換できません(2O)", false},
+      {"~W first and a curve left out with a note: used all the same",
+       FromUtf8(folder_.Write("6-note.las", "~W\nNULL. -999.25:\n~V\nVERS. 2.0:\n~C\nDEPT.M:\nSPBL.MV:\nRT.OHMM:\nSP.MV:\n"
+                                            "~A\n1 5 10 -3\n")),
+       "の曲線「SPBL」は自然電位として読み込みません(自然電位はSPか自然電位という名前の曲線です)", true},
   };
   std::vector<String> paths;
   for (const auto& row : rows) {
@@ -625,12 +630,14 @@ TEST_F(ImportDialogTest, LasFilesAreChosenByTheirContentAndImportedLikeCsv) {
   EXPECT_TRUE(example_state[2].starts_with("LN 0.91:")) << example_state[2];
   EXPECT_EQ(State(*boreholes[1]), (Lines{"SP 1.00:-3", "RT 1.00:10.0"}));
   EXPECT_EQ(State(*boreholes[2]), (Lines{"SP 0.50:7", "ショート 1.00:20.0"}));
+  EXPECT_EQ(State(*boreholes[5]), (Lines{"SP 1.00:-3", "RT 1.00:10.0"}));
   Lines messages;
   for (size_t i = 0; i < std::size(rows); ++i) {
     SCOPED_TRACE(rows[i].name);
-    if (rows[i].tail.empty()) continue;
-    EXPECT_EQ(State(*boreholes[i]), kInitial);
-    messages.push_back("message:" + ToUtf8(paths[i]) + rows[i].tail);
+    if (!rows[i].used) {
+      EXPECT_EQ(State(*boreholes[i]), kInitial);
+    }
+    if (!rows[i].tail.empty()) messages.push_back("message:" + ToUtf8(paths[i]) + rows[i].tail);
   }
   EXPECT_EQ(Messages(), messages);
 }

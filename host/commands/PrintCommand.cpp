@@ -5,7 +5,7 @@
 #include <iostream>
 #include <optional>
 
-#include "host/commands/GeologyFolder.h"
+#include "host/commands/GeologySources.h"
 #include "host/commands/ProgressLine.h"
 #include "host/drawing/LogExport.h"
 #include "host/drawing/LogPages.h"
@@ -18,7 +18,7 @@ class PrintCommand : public Command {
  public:
   const char* Help() const override {
     return "使い方: borehole-host print PROJECT -o FILE.pdf [--boring NAME ...] [--paper A4|A3] [--from M] [--to M] "
-           "[--title TEXT] [--geology DIR [--elevation]] [OPTIONS]\n"
+           "[--title TEXT] [--geology DIR] [--pair NAME=FILE ...] [--elevation] [OPTIONS]\n"
            "\n"
            "  ボーリングごとに柱状図を用紙に分けて印刷し、1 つの PDF にまとめる。ボーリングごとに新しいページから始め、\n"
            "  どのページにも表題欄 (ファイル名、現場名、ボーリング名、縮尺、深度、日付、ページ) を付ける\n"
@@ -29,8 +29,11 @@ class PrintCommand : public Command {
            "  --from M          この深度 (m) から印刷する (既定: 柱状図の上端)\n"
            "  --to M            この深度 (m) まで印刷する (既定: 柱状図の下端)。範囲にかからないボーリングは除く\n"
            "  --title TEXT      表題欄の現場名 (200 文字まで)\n"
-           "  --geology DIR     このフォルダの柱状図データ (BED*.XML) をボーリング名で合わせ、地質柱状図と N 値を描き添える\n"
-           "  --elevation       深度軸に標高 (孔口標高 - 深度) の目盛りを添える (--geology と)\n";
+           "  --geology DIR     このフォルダ (下のフォルダも) か zip ファイルの柱状図データ (BED*.XML) をボーリング名で合わせ、\n"
+           "                    地質柱状図と N 値を描き添える\n"
+           "                    (プロジェクトの柱状図データの対応ファイルがあれば、その組み合わせが先)\n"
+           "  --pair NAME=FILE  ボーリング NAME に柱状図データ FILE を描き添える (繰り返し指定できる。何よりも先)\n"
+           "  --elevation       深度軸に標高 (孔口標高 - 深度) の目盛りを添える (柱状図データと)\n";
   }
   void AddOptions(QCommandLineParser& parser) override {
     parser.addOption({{QStringLiteral("o"), QStringLiteral("out")}, QString(), QStringLiteral("FILE")});
@@ -39,8 +42,7 @@ class PrintCommand : public Command {
     parser.addOption({QStringLiteral("from"), QString(), QStringLiteral("M")});
     parser.addOption({QStringLiteral("to"), QString(), QStringLiteral("M")});
     parser.addOption({QStringLiteral("title"), QString(), QStringLiteral("TEXT")});
-    parser.addOption({QStringLiteral("geology"), QString(), QStringLiteral("DIR")});
-    parser.addOption(QCommandLineOption(QStringLiteral("elevation")));
+    AddGeologyOptions(parser);
   }
   void Read(const QCommandLineParser& parser, const QStringList& arguments) override {
     project_ = ProjectArgument(arguments);
@@ -53,8 +55,8 @@ class PrintCommand : public Command {
     to_ = ReadMetres(parser, QStringLiteral("to"));
     title_.site = parser.value(QStringLiteral("title"));
     title_.projectName = QFileInfo(PathText(project_)).fileName();
-    if (parser.isSet(QStringLiteral("geology"))) geology_ = NativePath(parser.value(QStringLiteral("geology")));
-    hang_ = ReadHang(parser);
+    geology_ = ReadGeologySources(parser);
+    hang_ = ReadHang(parser, project_);
   }
   int Run() override;
 
@@ -65,7 +67,7 @@ class PrintCommand : public Command {
   QString paper_;
   std::optional<double> from_, to_;
   TitleBlock title_;
-  std::optional<std::string> geology_;  // a folder of BED files
+  GeologySources geology_;
   Hang hang_ = Hang::Tops;
 };
 
@@ -78,8 +80,7 @@ int PrintCommand::Run() {
   for (Project::Borehole* borehole : SelectBoreholes(session->CurrentProject(), borings_)) {
     logs.push_back(borehole->log.get());
   }
-  const BoreholeGeology geology =
-      geology_ ? ReadGeologyFolder(*geology_, session->CurrentProject().Boreholes(), std::cerr) : BoreholeGeology();
+  const BoreholeGeology geology = ReadGeology(geology_, project_, session->CurrentProject().Boreholes(), std::cerr);
   std::vector<String> missed;
   const std::vector<LogSheet> sheets = SheetsToPrint(session->Viewer(), logs, 1000, from_, to_, &missed, geology, hang_);
   for (const String& name : missed) {

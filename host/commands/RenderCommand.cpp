@@ -7,7 +7,7 @@
 #include <iostream>
 
 #include "host/addons/ExceptionText.h"
-#include "host/commands/GeologyFolder.h"
+#include "host/commands/GeologySources.h"
 #include "host/commands/ProgressLine.h"
 #include "host/drawing/LogExport.h"
 #include "host/drawing/LogPages.h"
@@ -28,7 +28,7 @@ struct RenderOptions {
   std::optional<double> from;  // metres
   std::optional<double> to;
   std::optional<QString> paper;  // A4 or A3: a PDF of one page per sheet
-  std::optional<std::string> geology;  // a folder of BED files
+  GeologySources geology;
   Hang hang = Hang::Tops;
 };
 
@@ -41,11 +41,10 @@ void AddRenderOptions(QCommandLineParser& parser) {
   parser.addOption({QStringLiteral("from"), QString(), QStringLiteral("M")});
   parser.addOption({QStringLiteral("to"), QString(), QStringLiteral("M")});
   parser.addOption({QStringLiteral("paged"), QString(), QStringLiteral("A4|A3")});
-  parser.addOption({QStringLiteral("geology"), QString(), QStringLiteral("DIR")});
-  parser.addOption(QCommandLineOption(QStringLiteral("elevation")));
+  AddGeologyOptions(parser);
 }
 
-RenderOptions ReadRenderOptions(const QCommandLineParser& parser) {
+RenderOptions ReadRenderOptions(const QCommandLineParser& parser, const std::string& project) {
   RenderOptions options;
   options.output = NativePath(parser.value(QStringLiteral("out")));
   options.borings = ReadBorings(parser);
@@ -61,8 +60,8 @@ RenderOptions ReadRenderOptions(const QCommandLineParser& parser) {
   options.from = ReadMetres(parser, QStringLiteral("from"));
   options.to = ReadMetres(parser, QStringLiteral("to"));
   if (parser.isSet(QStringLiteral("paged"))) options.paper = parser.value(QStringLiteral("paged"));
-  if (parser.isSet(QStringLiteral("geology"))) options.geology = NativePath(parser.value(QStringLiteral("geology")));
-  options.hang = ReadHang(parser);
+  options.geology = ReadGeologySources(parser);
+  options.hang = ReadHang(parser, project);
   if (options.output.empty()) throw UsageError("render には --out DIR が必要です");
   return options;
 }
@@ -71,7 +70,7 @@ class RenderCommand : public Command {
  public:
   const char* Help() const override {
     return "使い方: borehole-host render PROJECT --out DIR [--boring NAME ...] [--format png|svg|pdf] [--scale N] "
-           "[--dpi N] [--from M] [--to M] [--paged A4|A3] [--geology DIR [--elevation]] [OPTIONS]\n"
+           "[--dpi N] [--from M] [--to M] [--paged A4|A3] [--geology DIR] [--pair NAME=FILE ...] [--elevation] [OPTIONS]\n"
            "\n"
            "  ボーリングごとに柱状図を 1 枚ずつ描き、書いたファイルのパスを表示する\n"
            "\n"
@@ -83,14 +82,17 @@ class RenderCommand : public Command {
            "  --from M          この深度 (m) から描く (既定: 柱状図の上端)\n"
            "  --to M            この深度 (m) まで描く (既定: 柱状図の下端)\n"
            "  --paged PAPER     A4 か A3 の用紙に分けた PDF にする (ページごとに見出しとページ番号。--format pdf と)\n"
-           "  --geology DIR     このフォルダの柱状図データ (BED*.XML) をボーリング名で合わせ、地質柱状図と N 値を描き添える\n"
-           "  --elevation       深度軸に標高 (孔口標高 - 深度) の目盛りを添える (--geology と)\n";
+           "  --geology DIR     このフォルダ (下のフォルダも) か zip ファイルの柱状図データ (BED*.XML) をボーリング名で合わせ、\n"
+           "                    地質柱状図と N 値を描き添える\n"
+           "                    (プロジェクトの柱状図データの対応ファイルがあれば、その組み合わせが先)\n"
+           "  --pair NAME=FILE  ボーリング NAME に柱状図データ FILE を描き添える (繰り返し指定できる。何よりも先)\n"
+           "  --elevation       深度軸に標高 (孔口標高 - 深度) の目盛りを添える (柱状図データと)\n";
   }
   void AddOptions(QCommandLineParser& parser) override { AddRenderOptions(parser); }
   void Read(const QCommandLineParser& parser, const QStringList& arguments) override {
     project_ = ProjectArgument(arguments);
     LimitArguments(arguments, 1);
-    options_ = ReadRenderOptions(parser);
+    options_ = ReadRenderOptions(parser, project_);
   }
   int Run() override;
 
@@ -102,9 +104,7 @@ class RenderCommand : public Command {
 int RenderCommand::Run() {
   const std::unique_ptr<Session> session = OpenSession(true, project_);
   const std::vector<Project::Borehole*> boreholes = SelectBoreholes(session->CurrentProject(), options_.borings);
-  const BoreholeGeology geology =
-      options_.geology ? ReadGeologyFolder(*options_.geology, session->CurrentProject().Boreholes(), std::cerr)
-                       : BoreholeGeology();
+  const BoreholeGeology geology = ReadGeology(options_.geology, project_, session->CurrentProject().Boreholes(), std::cerr);
   std::filesystem::create_directories(options_.output);
   const char* extension = options_.format == ExportFormat::Png   ? ".png"
                           : options_.format == ExportFormat::Svg ? ".svg"

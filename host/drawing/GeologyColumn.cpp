@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "host/geology/FinalWaterLevels.h"
+
 namespace {
 
 constexpr double kMetre = 100000;  // TDepth value of one metre
@@ -100,36 +102,102 @@ QString NumberText(double value) {
                                                               : QString::number(value, 'f', 1);
 }
 
+void Dot(QPainter& painter, QPointF c, double radius) {
+  painter.setBrush(kInk);
+  painter.drawEllipse(c, radius, radius);
+  painter.setBrush(Qt::NoBrush);
+}
+
 void DrawSymbol(QPainter& painter, SoilPattern pattern, QPointF c) {
   const double x = c.x(), y = c.y();
+  const auto line = [&](double x1, double y1, double x2, double y2) {
+    painter.drawLine(QPointF(x + x1, y + y1), QPointF(x + x2, y + y2));
+  };
+  const auto polygon = [&](std::initializer_list<QPointF> offsets, bool filled) {
+    QPolygonF shape;
+    for (const QPointF& offset : offsets) shape << c + offset;
+    painter.setBrush(filled ? QBrush(kInk) : QBrush(Qt::NoBrush));
+    painter.drawPolygon(shape);
+    painter.setBrush(Qt::NoBrush);
+  };
   switch (pattern) {
+    case SoilPattern::Fill:  // a cross, as hatching
+      line(-35, -35, 35, 35);
+      line(-35, 35, 35, -35);
+      break;
     case SoilPattern::Gravel:
       painter.drawEllipse(c, 42.0, 42.0);
       break;
     case SoilPattern::Sand:
-      painter.setBrush(kInk);
-      painter.drawEllipse(c, 14.0, 14.0);
-      painter.setBrush(Qt::NoBrush);
+      Dot(painter, c, 14);
       break;
     case SoilPattern::Silt:
-      painter.drawLine(QPointF(x - 45, y), QPointF(x + 5, y));
-      painter.setBrush(kInk);
-      painter.drawEllipse(QPointF(x + 32, y), 10.0, 10.0);
-      painter.setBrush(Qt::NoBrush);
+      line(-45, 0, 5, 0);
+      Dot(painter, QPointF(x + 32, y), 10);
       break;
     case SoilPattern::Clay:
-      painter.drawLine(QPointF(x - 48, y), QPointF(x + 48, y));
+      line(-48, 0, 48, 0);
       break;
     case SoilPattern::Organic:  // a tuft
-      painter.drawLine(QPointF(x, y + 35), QPointF(x - 35, y - 30));
-      painter.drawLine(QPointF(x, y + 35), QPointF(x, y - 40));
-      painter.drawLine(QPointF(x, y + 35), QPointF(x + 35, y - 30));
+      line(0, 35, -35, -30);
+      line(0, 35, 0, -40);
+      line(0, 35, 35, -30);
       break;
     case SoilPattern::VolcanicAsh:  // a v
       painter.drawPolyline(QPolygonF({QPointF(x - 35, y - 30), QPointF(x, y + 30), QPointF(x + 35, y - 30)}));
       break;
+    case SoilPattern::Talus:  // an angular fragment
+      polygon({QPointF(-40, 30), QPointF(40, 30), QPointF(-10, -40)}, false);
+      break;
+    case SoilPattern::Terrace:  // a pebble on a bench
+      painter.drawEllipse(QPointF(x, y - 12), 24.0, 24.0);
+      line(-45, 35, 45, 35);
+      break;
+    case SoilPattern::Mudstone:
+      line(-40, -15, 40, -15);
+      line(-40, 15, 40, 15);
+      break;
+    case SoilPattern::Sandstone:
+      Dot(painter, QPointF(x - 22, y - 12), 11);
+      Dot(painter, QPointF(x + 22, y - 12), 11);
+      line(-45, 30, 45, 30);
+      break;
+    case SoilPattern::Conglomerate:
+      painter.drawEllipse(c, 38.0, 38.0);
+      Dot(painter, c, 11);
+      break;
+    case SoilPattern::Shale:
+      for (const double dy : {-25.0, 0.0, 25.0}) line(-42, dy, 42, dy);
+      break;
+    case SoilPattern::Tuff:  // a v under a bar
+      line(-40, -38, 40, -38);
+      painter.drawPolyline(QPolygonF({QPointF(x - 30, y - 15), QPointF(x, y + 38), QPointF(x + 30, y - 15)}));
+      break;
+    case SoilPattern::Chert:
+      polygon({QPointF(-30, 25), QPointF(30, 25), QPointF(0, -30)}, true);
+      break;
+    case SoilPattern::Limestone:  // a brick
+      painter.drawRect(QRectF(x - 42, y - 22, 84, 44));
+      break;
+    case SoilPattern::Granite:  // a plus
+      line(-40, 0, 40, 0);
+      line(0, -40, 0, 40);
+      break;
+    case SoilPattern::Andesite:  // a caret
+      painter.drawPolyline(QPolygonF({QPointF(x - 35, y + 30), QPointF(x, y - 30), QPointF(x + 35, y + 30)}));
+      break;
+    case SoilPattern::Basalt:
+      polygon({QPointF(0, -35), QPointF(30, 0), QPointF(0, 35), QPointF(-30, 0)}, true);
+      break;
+    case SoilPattern::Schist:  // a wave
+      painter.drawPolyline(QPolygonF({QPointF(x - 45, y + 15), QPointF(x - 22, y - 15), QPointF(x, y + 15),
+                                      QPointF(x + 22, y - 15), QPointF(x + 45, y + 15)}));
+      break;
+    case SoilPattern::Serpentinite:
+      polygon({QPointF(0, -38), QPointF(32, 0), QPointF(0, 38), QPointF(-32, 0)}, false);
+      break;
     case SoilPattern::Rock:
-      painter.drawLine(QPointF(x - 40, y + 40), QPointF(x + 40, y - 40));
+      line(-40, 40, 40, -40);
       break;
     case SoilPattern::None:
       break;
@@ -200,18 +268,32 @@ void DrawLayers(QPainter& painter, const BedBorehole& geology, const Visible& vi
 
 void DrawWaterLevels(QPainter& painter, const BedBorehole& geology, const Visible& visible, const Columns& at) {
   const double centre = at.water + kWaterWidth / 2.0;
-  for (const BedWaterLevel& level : geology.waterLevels) {
-    const double y = visible.Y(level.depth);
-    // Only a whole mark: the ▽ above the level, its depth below.
-    if (y - kMarkHeight < visible.TopY() || y + 40 + kSmallSize > visible.BottomY()) continue;
+  painter.save();
+  painter.setClipRect(QRectF(at.water, visible.TopY(), kWaterWidth, visible.BottomY() - visible.TopY()),
+                      Qt::IntersectClip);
+  for (const BedWaterLevel& level : FinalWaterLevels(geology.waterLevels)) {
+    // A level above the collar stands at the surface, with its height.
+    const double depth = std::max(level.depth, 0.0);
+    if (depth < visible.top || depth > visible.bottom) continue;
+    const double y = visible.Y(depth);
+    // The ▽ stands on the level; where there is no room above it (at the surface), it
+    // hangs below.
+    const bool below = y - kMarkHeight < visible.TopY();
+    const double base = below ? y + kMarkHeight : y - kMarkHeight;
     painter.setPen(Pen(kFine * 1.5));
     painter.setBrush(Qt::NoBrush);
     painter.drawLine(QPointF(centre - 200, y), QPointF(centre + 200, y));
-    painter.drawPolygon(QPolygonF({QPointF(centre - 80, y - kMarkHeight), QPointF(centre + 80, y - kMarkHeight),
-                                   QPointF(centre, y)}));
-    DrawFitted(painter, QRectF(at.water + 30, y + 20, kWaterWidth - 60, kSmallSize * 1.3),
-               QString::number(level.depth, 'f', 2) + QStringLiteral(" m"), kSmallSize);
+    painter.drawPolygon(QPolygonF({QPointF(centre - 80, below ? y : base), QPointF(centre + 80, below ? y : base),
+                                   QPointF(centre, below ? base : y)}));
+    const QString text = level.flowing ? QStringLiteral("自噴")
+                         : level.depth < 0 ? QStringLiteral("+%1 m").arg(-level.depth, 0, 'f', 2)
+                                           : QString::number(level.depth, 'f', 2) + QStringLiteral(" m");
+    // The value under the mark, or over it where the body ends.
+    QRectF box(at.water + 30, std::max(y, base) + 20, kWaterWidth - 60, kSmallSize * 1.3);
+    if (box.bottom() > visible.BottomY()) box.moveBottom(std::min(y, base) - 20);
+    DrawFitted(painter, box, text, kSmallSize);
   }
+  painter.restore();
 }
 
 // The x of an N value: 0 to 50 across the column, beyond 50 at its right edge.
@@ -239,6 +321,13 @@ void DrawNValues(QPainter& painter, const BedBorehole& geology, const Visible& v
     painter.drawLine(QPointF(xAt(from), visible.Y(from)), QPointF(xAt(to), visible.Y(to)));
   }
   QRectF lastLabel;  // the value printed last: at a small scale the next may not fit below it
+  const bool fractional = HasFractionalBlows(geology);
+  // A test at the very bottom keeps its point and value: what would stand beyond the
+  // body is cut, a value is moved up into it.
+  painter.save();
+  // An open point over 50 stands on the column's right edge, whole.
+  painter.setClipRect(QRectF(at.n, visible.TopY(), kNWidth + kPointRadius + kFine, visible.BottomY() - visible.TopY()),
+                      Qt::IntersectClip);
   for (const BedPenetrationTest& test : tests) {
     if (!test.nValue || test.depth < visible.top || test.depth > visible.bottom) continue;
     const double y = visible.Y(test.depth);
@@ -246,48 +335,66 @@ void DrawNValues(QPainter& painter, const BedBorehole& geology, const Visible& v
     const bool over = *test.nValue > kNMax;
     painter.setPen(Pen(kFine));
     painter.setBrush(over ? QBrush(Qt::white) : QBrush(kInk));
-    if (y - kPointRadius >= visible.TopY() && y + kPointRadius <= visible.BottomY()) {
-      painter.drawEllipse(QPointF(x, y), kPointRadius, kPointRadius);
-    }
+    painter.drawEllipse(QPointF(x, y), kPointRadius, kPointRadius);
     painter.setBrush(Qt::NoBrush);
     // The value beside its point, on the side with room; over 50 left of the edge.
     const double width = 500;
     const bool left = x > at.n + kNWidth / 2.0;
-    const QRectF box(left ? x - kPointRadius - 40 - width : x + kPointRadius + 40, y - kSmallSize * 0.65, width,
-                     kSmallSize * 1.3);
-    if (box.top() < visible.TopY() || box.bottom() > visible.BottomY() || box.intersects(lastLabel)) continue;
-    const QString value =
-        over ? QStringLiteral("%1→").arg(NumberText(std::round(*test.nValue))) : NumberText(*test.nValue);
-    DrawFitted(painter, box, value, kSmallSize, Qt::AlignVCenter | (left ? Qt::AlignRight : Qt::AlignLeft));
+    QRectF box(left ? x - kPointRadius - 40 - width : x + kPointRadius + 40, y - kSmallSize * 0.65, width,
+               kSmallSize * 1.3);
+    if (box.bottom() > visible.BottomY()) box.moveBottom(visible.BottomY());
+    if (box.top() < visible.TopY()) box.moveTop(visible.TopY());
+    if (box.bottom() > visible.BottomY() || box.intersects(lastLabel)) continue;
+    DrawFitted(painter, box, NValueText(test, fractional), kSmallSize,
+               Qt::AlignVCenter | (left ? Qt::AlignRight : Qt::AlignLeft));
     lastLabel = box;
   }
+  painter.restore();
 }
 
 }  // namespace
 
 SoilPattern PatternOfSoil(const QString& name) {
   // Each kind's words; the one ending last in the name is its main word, and at one end
-  // the longer word (泥岩 over 泥, 火山灰質粘土 is a clay).
-  static const std::array<std::pair<SoilPattern, std::array<const char16_t*, 4>>, 7> kWords = {{
+  // the longer word (泥岩 over 泥, 火山灰質粘土 is a clay, 凝灰角礫岩 a tuff).
+  struct Kind {
+    SoilPattern pattern;
+    std::initializer_list<const char16_t*> words;
+  };
+  static const Kind kKinds[] = {
+      {SoilPattern::Fill, {u"盛土", u"埋土", u"埋戻し土"}},
       {SoilPattern::Gravel, {u"礫", u"玉石", u"転石", u"ぐり石"}},
-      {SoilPattern::Sand, {u"砂", u"", u"", u""}},
-      {SoilPattern::Silt, {u"シルト", u"", u"", u""}},
-      {SoilPattern::Clay, {u"粘土", u"粘性土", u"", u""}},
-      {SoilPattern::Organic, {u"有機質土", u"腐植土", u"泥炭", u"ピート"}},
+      {SoilPattern::Sand, {u"砂"}},
+      {SoilPattern::Silt, {u"シルト"}},
+      {SoilPattern::Clay, {u"粘土", u"粘性土"}},
+      {SoilPattern::Organic, {u"有機質土", u"腐植土", u"泥炭", u"ピート", u"表土"}},
       {SoilPattern::VolcanicAsh, {u"火山灰", u"ローム", u"軽石", u"スコリア"}},
-      {SoilPattern::Rock, {u"岩", u"", u"", u""}},
-  }};
+      {SoilPattern::Talus, {u"崖錐", u"崖錐堆積物"}},
+      {SoilPattern::Terrace, {u"段丘", u"段丘堆積物"}},
+      {SoilPattern::Mudstone, {u"泥岩", u"シルト岩"}},
+      {SoilPattern::Sandstone, {u"砂岩"}},
+      {SoilPattern::Conglomerate, {u"礫岩"}},
+      {SoilPattern::Shale, {u"頁岩"}},
+      {SoilPattern::Tuff, {u"凝灰岩", u"凝灰角礫岩"}},
+      {SoilPattern::Chert, {u"チャート"}},
+      {SoilPattern::Limestone, {u"石灰岩"}},
+      {SoilPattern::Granite, {u"花崗岩", u"花こう岩", u"閃緑岩", u"斑れい岩", u"花崗閃緑岩"}},
+      {SoilPattern::Andesite, {u"安山岩", u"流紋岩", u"デイサイト"}},
+      {SoilPattern::Basalt, {u"玄武岩"}},
+      {SoilPattern::Schist, {u"片岩", u"粘板岩", u"千枚岩", u"片麻岩"}},
+      {SoilPattern::Serpentinite, {u"蛇紋岩"}},
+      {SoilPattern::Rock, {u"岩"}},
+  };
   SoilPattern found = SoilPattern::None;
   qsizetype bestEnd = -1, bestLength = 0;
-  for (const auto& [pattern, words] : kWords) {
-    for (const char16_t* word : words) {
+  for (const Kind& kind : kKinds) {
+    for (const char16_t* word : kind.words) {
       const QString text = QString::fromStdU16String(word);
-      if (text.isEmpty()) continue;
       const qsizetype at = name.lastIndexOf(text);
       if (at < 0) continue;
       const qsizetype end = at + text.size();
       if (end > bestEnd || (end == bestEnd && text.size() > bestLength)) {
-        found = pattern;
+        found = kind.pattern;
         bestEnd = end;
         bestLength = text.size();
       }
@@ -296,15 +403,35 @@ SoilPattern PatternOfSoil(const QString& name) {
   return found;
 }
 
+QString NValueText(const BedPenetrationTest& test, bool fractional) {
+  if (!test.nValue) return QString();
+  const auto number = [fractional](double value) {
+    return fractional ? QString::number(value, 'f', 1) : NumberText(std::round(value));
+  };
+  if (test.blows && test.penetrationCm && *test.penetrationCm < 30) {
+    return number(*test.blows) + QStringLiteral("/") + NumberText(*test.penetrationCm);
+  }
+  return number(*test.nValue) + (*test.nValue > kNMax ? QStringLiteral("→") : QString());
+}
+
+bool HasFractionalBlows(const BedBorehole& geology) {
+  return std::any_of(geology.penetrationTests.begin(), geology.penetrationTests.end(),
+                     [](const BedPenetrationTest& test) { return test.blows && *test.blows != std::floor(*test.blows); });
+}
+
 void AddGeology(LogLayout& layout, std::shared_ptr<const BedBorehole> geology) {
   if (!geology) return;
   if (!layout.geology) {
     layout.geologyWidth = kGeologyWidth;
     for (LogLayout::Column& column : layout.columns) column.left += kGeologyWidth;
   }
-  double deepest = 0;
+  // The body reaches the deepest layer, the drilled length, the end of the last test
+  // (30 cm, or its penetration when deeper) and the deepest water level.
+  double deepest = geology->totalLength.value_or(0);
   for (const BedLayer& layer : geology->layers) deepest = std::max(deepest, layer.bottom);
-  for (const BedPenetrationTest& test : geology->penetrationTests) deepest = std::max(deepest, test.depth);
+  for (const BedPenetrationTest& test : geology->penetrationTests) {
+    deepest = std::max(deepest, test.depth + std::max(test.penetrationCm.value_or(0), 30.0) / 100);
+  }
   for (const BedWaterLevel& level : geology->waterLevels) deepest = std::max(deepest, level.depth);
   const double metres = std::ceil(std::min(deepest, 20000.0));
   const auto bottom = static_cast<int32_t>(metres * kMetre);

@@ -13,18 +13,53 @@
 // at the log's depth scale: the columnar section (each layer's symbol pattern in black
 // and white), the layer names, the colours, the water levels (▽ and the depth) and the
 // N values of the standard penetration tests (0 to 50, the points joined, each value
-// printed; a value over 50 stands at the right edge with its number).
+// printed; a value over 50 stands at the right edge with its number). Of many water
+// levels, those FinalWaterLevels chooses are drawn.
 
 // The geology of a project's boreholes, by borehole; a borehole not in it has none.
 using BoreholeGeology = std::map<const TBoringLogData*, std::shared_ptr<const BedBorehole>>;
 
 // The symbol a layer is drawn with, after the main word of its name.
-enum class SoilPattern { None, Gravel, Sand, Silt, Clay, Organic, VolcanicAsh, Rock };
+enum class SoilPattern {
+  None,
+  Fill,         // 盛土, 埋土
+  Gravel,
+  Sand,
+  Silt,
+  Clay,
+  Organic,      // also 表土
+  VolcanicAsh,
+  Talus,        // 崖錐堆積物
+  Terrace,      // 段丘堆積物
+  Mudstone,     // 泥岩, also シルト岩
+  Sandstone,
+  Conglomerate,
+  Shale,        // 頁岩
+  Tuff,         // 凝灰岩, also 火山礫凝灰岩, 凝灰角礫岩
+  Chert,
+  Limestone,
+  Granite,      // and the other plutonic rocks: 花崗閃緑岩, 閃緑岩, 斑れい岩
+  Andesite,     // and the other volcanic rocks: 流紋岩, デイサイト
+  Basalt,
+  Schist,       // 片岩, 粘板岩, 千枚岩, 片麻岩: the foliated rocks
+  Serpentinite, // 蛇紋岩
+  Rock,         // any other rock (…岩)
+};
 
 // The pattern of a layer's name. The main word of a Japanese soil name comes last
-// (砂質シルト is a silt, シルト混じり砂 a sand, 砂岩 a rock), so the kind named last wins.
-// A name of none of the kinds (盛土, 表土, ...) has no pattern.
+// (砂質シルト is a silt, シルト混じり砂 a sand, 砂岩 a sandstone), so the kind named last
+// wins, and at one end the longer word (泥岩 over 岩). A name of none of the kinds has no
+// pattern and is drawn blank with its name.
 SoilPattern PatternOfSoil(const QString& name);
+
+// The N value of a test as the column and the read-out write it: blows/penetration in cm
+// for a test that went in less than 30 cm ("50/26", "50/0"); otherwise the value, whole,
+// or with one decimal when fractional is set (a file whose blow counts are fractional),
+// and an arrow when over 50 ("54→"). Empty for a test without an N value.
+QString NValueText(const BedPenetrationTest& test, bool fractional);
+
+// True when one of the borehole's blow counts is not a whole number.
+bool HasFractionalBlows(const BedBorehole& geology);
 
 // Puts the geology into the layout, right of the depth axis, and lengthens the body to
 // the geology's deepest layer when that lies below the logs (to whole metres). Call it

@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "host/drawing/GeologyColumn.h"
 #include "hostapi/Additionaldatastore.h"
 #include "logdata/Datakinds.h"
 #include "logdata/Naturalevlogdata.h"
@@ -88,6 +89,32 @@ QString ReadOutGeology(const BedBorehole& geology, int64_t depthValue) {
     below |= test.depth >= metres;
     if (nearest == nullptr || std::abs(test.depth - metres) < std::abs(nearest->depth - metres)) nearest = &test;
   }
-  if (above && below && nearest->nValue) n = QString::number(*nearest->nValue, 'g', 3);
-  return QStringLiteral("  土質 ") + layer + QStringLiteral("  N値 ") + n;
+  if (above && below && nearest->nValue) n = NValueText(*nearest, HasFractionalBlows(geology));
+  QString text = QStringLiteral("  土質 ") + layer + QStringLiteral("  N値 ") + n;
+  // What the file gives besides, where it gives it: the stratigraphic unit and the
+  // description at the depth, and every water level measured.
+  for (const auto& [caption, intervals] : {std::pair{u"地層", &geology.stratigraphicUnits},
+                                           std::pair{u"記事", &geology.descriptions}}) {
+    if (intervals->empty()) continue;
+    QString at = kNone;
+    for (const BedInterval& interval : *intervals) {
+      if (interval.text && metres >= interval.top && metres <= interval.bottom) {
+        at = QString::fromStdString(*interval.text);
+        break;
+      }
+    }
+    text += QStringLiteral("  ") + QString::fromStdU16String(caption) + QStringLiteral(" ") + at;
+  }
+  if (!geology.waterLevels.empty()) {
+    QStringList levels;
+    for (const BedWaterLevel& level : geology.waterLevels) {
+      QString shown = level.depth < 0 ? QStringLiteral("+%1 m").arg(-level.depth, 0, 'f', 2)
+                                      : QStringLiteral("%1 m").arg(level.depth, 0, 'f', 2);
+      if (level.flowing) shown += QStringLiteral(" 自噴");
+      if (level.date) shown += QStringLiteral(" (%1)").arg(QString::fromStdString(*level.date));
+      levels << shown;
+    }
+    text += QStringLiteral("  孔内水位 ") + levels.join(QStringLiteral("、"));
+  }
+  return text;
 }

@@ -17,7 +17,9 @@ QString ReadOut(TBoringLogData* borehole, int64_t depthValue, bool namesDepth = 
 
 // What a borehole's geology reads at a depth, to follow its curves: the layer there and
 // the N value of the test nearest to the depth, each "—" where there is none (outside the
-// layers, or above the first test or below the last).
+// layers, or above the first test or below the last); for a file that gives them, the
+// stratigraphic unit (地層) and the description (記事) at the depth, and every water level
+// measured, with its date.
 QString ReadOutGeology(const BedBorehole& geology, int64_t depthValue);
 
 // A depth as the read-out shows it: "12.34 m".

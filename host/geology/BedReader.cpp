@@ -1,9 +1,11 @@
 #include "host/geology/BedReader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <map>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -20,6 +22,9 @@ const std::string kColour = "色調";
 const std::string kTest = "標準貫入試験";
 const std::string kWater = "孔内水位";
 
+// The deepest depth taken: deeper than any borehole drilled, small enough to draw.
+constexpr double kMaxDepth = 15000;
+
 // What differs between the versions the reader knows.
 struct Version {
   double number;
@@ -28,17 +33,51 @@ struct Version {
   const char* layerBottom;
   const char* layerName;
   const char* layerSymbol;
+  const char* layerSecondName;  // none after 2.10
   double penetrationPerCm;  // 4.00 gives penetrations in millimetres, the others in centimetres
 };
 
 const Version kVersions[] = {
     {2.10, "総掘進長", "土質岩種区分", "土質岩種区分_下端深度", "土質岩種区分_土質岩種区分1",
-     "土質岩種区分_土質岩種記号1", 1},
-    {3.00, "総掘進長", "岩石土区分", "岩石土区分_下端深度", "岩石土区分_岩石土名", "岩石土区分_岩石土記号", 1},
+     "土質岩種区分_土質岩種記号1", "土質岩種区分_土質岩種区分2", 1},
+    {3.00, "総掘進長", "岩石土区分", "岩石土区分_下端深度", "岩石土区分_岩石土名", "岩石土区分_岩石土記号", nullptr, 1},
     {4.00, "総削孔長", "工学的地質区分名現場土質名", "工学的地質区分名現場土質名_下端深度",
      "工学的地質区分名現場土質名_工学的地質区分名現場土質名",
-     "工学的地質区分名現場土質名_工学的地質区分名現場土質名記号", 10},
+     "工学的地質区分名現場土質名_工学的地質区分名現場土質名記号", nullptr, 10},
 };
+
+// What the files also hold, kept as intervals: the record, its stretch (given by top and
+// bottom, or by its bottom below the one before when top is null), its text (else the
+// other text) and its number.
+struct KeptKind {
+  const char* record;
+  const char* top;
+  const char* bottom;
+  const char* text;
+  const char* otherText;
+  const char* value;
+  std::vector<BedInterval> BedBorehole::*into;
+};
+
+const KeptKind kKept[] = {
+    {"地層岩体区分", "地層岩体区分_上端深度", "地層岩体区分_下端深度", "地層岩体区分_地層岩体名", nullptr, nullptr,
+     &BedBorehole::stratigraphicUnits},
+    {"観察記事", "観察記事_上端深度", "観察記事_下端深度", "観察記事_記事", nullptr, nullptr, &BedBorehole::descriptions},
+    {"相対密度稠度", nullptr, "相対密度稠度_下端深度", "相対密度_状態", "相対稠度_状態", nullptr,
+     &BedBorehole::relativeDensities},
+    {"岩級区分", nullptr, "岩級区分_下端深度", "岩級区分_岩級区分", nullptr, nullptr, &BedBorehole::rockClasses},
+    {"RQD", nullptr, "RQD_下端深度", nullptr, nullptr, "RQD_RQD", &BedBorehole::rqd},
+    {"コア採取率", nullptr, "コア採取率_下端深度", nullptr, nullptr, "コア採取率_採取率", &BedBorehole::coreRecovery},
+    {"P波試験", "P波試験_上端深度", "P波試験_下端深度", nullptr, nullptr, "P波試験_速度", &BedBorehole::pWaveVelocities},
+    {"S波試験", "S波試験_上端深度", "S波試験_下端深度", nullptr, nullptr, "S波試験_速度", &BedBorehole::sWaveVelocities},
+};
+
+const KeptKind* FindKept(std::string_view record) {
+  for (const KeptKind& kind : kKept) {
+    if (record == kind.record) return &kind;
+  }
+  return nullptr;
+}
 
 std::string_view Trimmed(std::string_view text) {
   const size_t begin = text.find_first_not_of(" \t\r\n");
@@ -121,7 +160,7 @@ class BedHandler : public XmlHandler {
 
  private:
   bool Wanted(const std::string& name) const {
-    return name == version_->layer || name == kColour || name == kTest || name == kWater;
+    return name == version_->layer || name == kColour || name == kTest || name == kWater || FindKept(name) != nullptr;
   }
 
   std::string root_;
@@ -148,17 +187,22 @@ class ModelBuilder {
     position.longitude = Angle("経度");
     position.latitude = Angle("緯度");
     position.geodeticSystem = HeaderText("経度緯度情報", "測地系");
-    borehole_.collarElevation = HeaderNumber("ボーリング基本情報", "孔口標高");
-    borehole_.totalLength = HeaderNumber("ボーリング基本情報", version_.totalLength);
+    borehole_.collarElevation = Within(HeaderNumber("ボーリング基本情報", "孔口標高"), -kMaxDepth, kMaxDepth, "孔口標高");
+    borehole_.totalLength = Within(HeaderNumber("ボーリング基本情報", version_.totalLength), 0, kMaxDepth,
+                                   version_.totalLength);
 
     double layerBottom = 0;
     double colourBottom = 0;
     size_t layers = 0, colours = 0, tests = 0, waters = 0;
+    std::map<const KeptKind*, size_t> kept;        // records of each kind so far
+    std::map<const KeptKind*, double> keptBottom;  // the last bottom of each kind given by bottoms
     for (const Record& record : handler_.Records()) {
       if (record.name == version_.layer) {
         if (const auto span = Interval(record, ++layers, version_.layerBottom, version_.layerName, layerBottom)) {
           borehole_.layers.push_back({span->first, span->second, Text(record.fields, version_.layerName),
-                                      Text(record.fields, version_.layerSymbol)});
+                                      Text(record.fields, version_.layerSymbol),
+                                      version_.layerSecondName ? Text(record.fields, version_.layerSecondName)
+                                                               : std::nullopt});
         }
       } else if (record.name == kColour) {
         if (const auto span = Interval(record, ++colours, "色調_下端深度", "色調_色調名", colourBottom)) {
@@ -168,6 +212,8 @@ class ModelBuilder {
         AddTest(record, ++tests);
       } else if (record.name == kWater) {
         AddWaterLevel(record, ++waters);
+      } else if (const KeptKind* kind = FindKept(record.name)) {
+        AddKept(*kind, record, ++kept[kind], keptBottom[kind]);
       }
     }
   }
@@ -206,11 +252,16 @@ class ModelBuilder {
             HeaderNumber("経度緯度情報", prefix + "_秒")};
   }
 
-  std::optional<double> FieldNumber(const Record& record, size_t index, const std::string& field) {
+  // A number of the record, which who names in a note.
+  std::optional<double> FieldNumber(const Record& record, const std::string& field, const std::string& who) {
     const auto found = record.fields.find(field);
     if (found == record.fields.end()) return std::nullopt;
-    return Number(std::string_view(found->second), Where(record, index) + " の " + field);
+    return Number(std::string_view(found->second), who + " の " + field);
   }
+
+  // True when the record gives the field a text: a value that is missing rather than one
+  // already noted as unusable.
+  static bool Given(const Record& record, const std::string& field) { return Text(record.fields, field).has_value(); }
 
   static std::string Where(const Record& record, size_t index) {
     return record.name + " の " + std::to_string(index) + " 番目";
@@ -220,16 +271,16 @@ class ModelBuilder {
   // before it ended. One left out is also called by its name, which the user finds it by.
   std::optional<std::pair<double, double>> Interval(const Record& record, size_t index, const std::string& bottomField,
                                                     const std::string& nameField, double& lastBottom) {
-    const std::optional<double> bottom = FieldNumber(record, index, bottomField);
+    const std::optional<std::string> name = Text(record.fields, nameField);
+    const std::string which = Where(record, index) + (name ? " (" + *name + ")" : std::string());
+    const std::optional<double> bottom = Depth(record, bottomField, 0, which);
     if (bottom && *bottom > lastBottom) {
       const double top = lastBottom;
       lastBottom = *bottom;
       return std::pair{top, *bottom};
     }
-    const std::optional<std::string> name = Text(record.fields, nameField);
-    const std::string which = Where(record, index) + (name ? " (" + *name + ")" : std::string());
     if (!bottom) {
-      Note(which + "は下端深度がないため読み飛ばしました");
+      if (!Given(record, bottomField)) Note(which + "は下端深度がないため読み飛ばしました");
     } else {
       Note(which + "は下端深度 " + Shown(*bottom) + " m が上の下端 " + Shown(lastBottom) +
            " m より深くないため読み飛ばしました");
@@ -238,40 +289,107 @@ class ModelBuilder {
   }
 
   void AddTest(const Record& record, size_t index) {
-    const std::optional<double> depth = FieldNumber(record, index, "標準貫入試験_開始深度");
+    const std::string who = Where(record, index);
+    const std::optional<double> depth = Depth(record, "標準貫入試験_開始深度", 0, who);
     if (!depth) {
-      Note(Where(record, index) + "は開始深度がないため読み飛ばしました");
+      if (!Given(record, "標準貫入試験_開始深度")) Note(who + "は開始深度がないため読み飛ばしました");
       return;
     }
     BedPenetrationTest test;
     test.depth = *depth;
-    if (const std::optional<double> blows = FieldNumber(record, index, "標準貫入試験_合計打撃回数")) {
-      if (*blows >= 0 && *blows <= 1e6 && std::floor(*blows) == *blows) {
-        test.blows = static_cast<int>(*blows);
+    if (const std::optional<double> blows = FieldNumber(record, "標準貫入試験_合計打撃回数", who)) {
+      if (*blows >= 0 && *blows <= 1e6) {
+        test.blows = *blows;
       } else {
-        Note(Where(record, index) + " の打撃回数 " + Shown(*blows) + " は回数ではありません");
+        Note(who + " の打撃回数 " + Shown(*blows) + " は回数ではありません");
       }
     }
-    if (const std::optional<double> penetration = FieldNumber(record, index, "標準貫入試験_合計貫入量")) {
+    if (const std::optional<double> penetration = FieldNumber(record, "標準貫入試験_合計貫入量", who)) {
       if (*penetration >= 0) {
         test.penetrationCm = *penetration / version_.penetrationPerCm;
       } else {
-        Note(Where(record, index) + " の貫入量 " + Shown(*penetration) + " は負です");
+        Note(who + " の貫入量 " + Shown(*penetration) + " は負です");
       }
     }
-    if (test.blows && test.penetrationCm && *test.penetrationCm > 0) {
-      test.nValue = *test.penetrationCm < 30 ? *test.blows * 30.0 / *test.penetrationCm : *test.blows;
+    if (test.blows && test.penetrationCm) {
+      const double blows = *test.blows, cm = *test.penetrationCm;
+      if (cm == 0) {
+        // Blows that did not move the sampler: beyond any N value.
+        if (blows > 0) test.nValue = kMaxNValue;
+      } else {
+        const double n = cm < 30 ? blows * 30 / cm : blows;
+        if (n > kMaxNValue) {
+          Note(who + " の N値 (" + Shown(blows) + " 回 / " + Shown(cm) + " cm) は大きすぎるため " +
+               Shown(kMaxNValue) + " とします");
+        }
+        test.nValue = std::min(n, kMaxNValue);
+      }
     }
     borehole_.penetrationTests.push_back(test);
   }
 
   void AddWaterLevel(const Record& record, size_t index) {
-    const std::optional<double> depth = FieldNumber(record, index, "孔内水位_孔内水位");
+    const std::string who = Where(record, index);
+    const std::optional<double> depth = Depth(record, "孔内水位_孔内水位", -kMaxDepth, who);
     if (!depth) {
-      Note(Where(record, index) + "は水位がないため読み飛ばしました");
+      if (!Given(record, "孔内水位_孔内水位")) Note(who + "は水位がないため読み飛ばしました");
       return;
     }
-    borehole_.waterLevels.push_back({*depth, Text(record.fields, "孔内水位_測定年月日")});
+    BedWaterLevel level;
+    level.depth = *depth;
+    level.date = Text(record.fields, "孔内水位_測定年月日");
+    // 4.00 calls the drilling 削孔, the versions before 掘削; 4.00 has no kind code.
+    level.drilling = Text(record.fields, "孔内水位_削孔状況");
+    if (!level.drilling) level.drilling = Text(record.fields, "孔内水位_掘削状況");
+    const std::optional<std::string> remark = Text(record.fields, "孔内水位_水位種別備考");
+    level.kind = Text(record.fields, "孔内水位_水位種別コード");
+    if (!level.kind) level.kind = remark;
+    for (const std::optional<std::string>& text : {level.drilling, remark}) {
+      if (text && text->find("自噴") != std::string::npos) level.flowing = true;
+    }
+    borehole_.waterLevels.push_back(std::move(level));
+  }
+
+  void AddKept(const KeptKind& kind, const Record& record, size_t index, double& lastBottom) {
+    BedInterval interval;
+    if (kind.top == nullptr) {
+      const auto span = Interval(record, index, kind.bottom, kind.text ? kind.text : "", lastBottom);
+      if (!span) return;
+      std::tie(interval.top, interval.bottom) = *span;
+    } else {
+      const std::string who = Where(record, index);
+      const std::optional<double> top = Depth(record, kind.top, 0, who);
+      const std::optional<double> bottom = Depth(record, kind.bottom, 0, who);
+      if (!top || !bottom || *top > *bottom) {
+        if (top && bottom) {
+          Note(who + "は上端深度 " + Shown(*top) + " m が下端深度 " + Shown(*bottom) + " m より深いため読み飛ばしました");
+        } else if (!Given(record, kind.top) || !Given(record, kind.bottom)) {
+          Note(who + "は上端深度か下端深度がないため読み飛ばしました");
+        }
+        return;
+      }
+      interval.top = *top;
+      interval.bottom = *bottom;
+    }
+    if (kind.text) interval.text = Text(record.fields, kind.text);
+    if (!interval.text && kind.otherText) interval.text = Text(record.fields, kind.otherText);
+    if (kind.value) interval.value = FieldNumber(record, kind.value, Where(record, index));
+    (borehole_.*kind.into).push_back(std::move(interval));
+  }
+
+  // A depth in metres, from least (0, or above the collar for water levels) to
+  // kMaxDepth; one beyond them is noted and left out, so that nothing drawn from it
+  // grows without bound.
+  std::optional<double> Depth(const Record& record, const std::string& field, double least, const std::string& who) {
+    return Within(FieldNumber(record, field, who), least, kMaxDepth, who + " の " + field);
+  }
+
+  std::optional<double> Within(std::optional<double> value, double least, double most, const std::string& what) {
+    if (value && (*value < least || *value > most)) {
+      Note(what + " の " + Shown(*value) + " m は " + Shown(least) + " から " + Shown(most) + " m の外にあるため使いません");
+      return std::nullopt;
+    }
+    return value;
   }
 
   static std::string Shown(double value) {
@@ -287,6 +405,20 @@ class ModelBuilder {
   BedBorehole& borehole_;
 };
 
+// The byte (from 1) of a byte offset within its line. A UTF-16 file (its mark two bytes
+// long, FF FE little-endian) ends a line with a line feed of two bytes, any other file
+// with the byte 0x0A.
+size_t ByteInLine(std::string_view bytes, const TextEncoding& encoding, size_t offset) {
+  const bool utf16 = encoding.BomLength() == 2;
+  const std::string_view lineFeed = !utf16 ? std::string_view("\n") : bytes.starts_with("\xFF\xFE") ? std::string_view("\n\0", 2)
+                                                                                               : std::string_view("\0\n", 2);
+  size_t start = encoding.BomLength();
+  for (size_t i = start; i + lineFeed.size() <= offset; i += lineFeed.size()) {
+    if (bytes.substr(i, lineFeed.size()) == lineFeed) start = i + lineFeed.size();
+  }
+  return offset - start + 1;
+}
+
 }  // namespace
 
 BedBorehole ParseBed(std::string_view bytes, const std::string& name) {
@@ -301,8 +433,10 @@ BedBorehole ParseBed(std::string_view bytes, const std::string& name) {
   try {
     if (!encoding.IsUtf8()) decoded = encoding.Decode(bytes);
   } catch (const EncodingError& error) {
-    throw BedError(prefix + " の " + std::to_string(encoding.LineAt(bytes, error.Offset())) +
-                   " 行目を読めません: " + error.what());
+    const size_t offset = std::min(error.Offset(), bytes.size());
+    throw BedError(prefix + " の " + std::to_string(encoding.LineAt(bytes, offset)) + " 行目、行頭から " +
+                   std::to_string(ByteInLine(bytes, encoding, offset)) + " バイト目が " + encoding.Name() +
+                   " として正しくありません");
   }
   BedHandler handler;
   XmlFault fault;
@@ -336,4 +470,11 @@ BedBorehole ReadBedFile(const std::string& path) {
     throw BedError("柱状図データ " + path + " を開けません: " + error.what());
   }
   return ParseBed(bytes, path);
+}
+
+std::string ProblemsText(const std::string& path, const BedBorehole& borehole) {
+  if (borehole.problems.empty()) return std::string();
+  std::string text = "柱状図データ " + path + " で使わなかった値 (" + std::to_string(borehole.problems.size()) + " 件):\n";
+  for (const std::string& problem : borehole.problems) text += "  " + problem + "\n";
+  return text;
 }

@@ -29,3 +29,7 @@ BedBorehole ReadBedFile(const std::string& path);
 
 // The same for a file's bytes; name is how messages call the file.
 BedBorehole ParseBed(std::string_view bytes, const std::string& name);
+
+// What the reader left out of the BED file at path (BedBorehole::problems), for the user:
+// a line naming the file, then one indented line each. Empty when nothing was left out.
+std::string ProblemsText(const std::string& path, const BedBorehole& borehole);

@@ -29,6 +29,7 @@
 #include "host/files/NativePath.h"
 #include "host/files/SafeFileName.h"
 #include "host/files/UserFile.h"
+#include "host/geology/BedDelivery.h"
 #include "host/geology/BedReader.h"
 #include "host/geology/BoreholeMatch.h"
 #include "host/geology/GeologyPairing.h"
@@ -326,6 +327,7 @@ void MainForm::LoadGeology() {
   std::vector<std::string> names;
   for (const Project::Borehole& borehole : boreholes) names.push_back(ToUtf8(borehole.name));
   QStringList problems;
+  std::vector<std::pair<std::string, const BedBorehole*>> read;
   for (const auto& [name, file] : pairing) {
     const auto match = std::find(names.begin(), names.end(), name);
     if (match == names.end()) {
@@ -333,8 +335,9 @@ void MainForm::LoadGeology() {
       continue;
     }
     try {
-      geology[boreholes[static_cast<size_t>(match - names.begin())].log.get()] =
-          std::make_shared<BedBorehole>(ReadBedFile(file));
+      auto bed = std::make_shared<BedBorehole>(ReadBedPath(file));
+      read.emplace_back(file, bed.get());
+      geology[boreholes[static_cast<size_t>(match - names.begin())].log.get()] = std::move(bed);
     } catch (const BedError& error) {
       problems << QString::fromStdString(Shown(error.what()));
     }
@@ -345,16 +348,36 @@ void MainForm::LoadGeology() {
     warning = "柱状図データの対応ファイル " + Shown(GeologyPairingPath(NativePath(path_))) +
               " を使えません: " + problems.join(QStringLiteral("、")).toStdString() + "。柱状図は表示しません";
   }
-  view_->SetGeology(std::move(geology));
   if (!warning.empty()) {
+    view_->SetGeology({});
     QMessageBox::warning(GetWidget(), QStringLiteral("柱状図データ"), QString::fromStdString(warning));
+    return;
   }
+  WarnOfGeologyProblems(read);
+  view_->SetGeology(std::move(geology));
+}
+
+void MainForm::WarnOfGeologyProblems(const std::vector<std::pair<std::string, const BedBorehole*>>& files) {
+  QString details;
+  int withProblems = 0;
+  for (const auto& [path, bed] : files) {
+    if (bed->problems.empty()) continue;
+    ++withProblems;
+    details += QString::fromStdString(Shown(ProblemsText(path, *bed)));
+  }
+  if (withProblems == 0) return;
+  QMessageBox box(QMessageBox::Warning, QStringLiteral("柱状図データ"),
+                  QStringLiteral("柱状図データ %1 ファイルの一部の値を使わずに表示します。詳しくは「詳細」をご覧ください。")
+                      .arg(withProblems),
+                  QMessageBox::Ok, GetWidget());
+  box.setDetailedText(details);
+  box.exec();
 }
 
 void MainForm::ChooseGeology() {
   if (!session_.HasProject()) return;
   const QStringList files = QFileDialog::getOpenFileNames(GetWidget(), QStringLiteral("柱状図データを読み込む"), StartFolder(),
-                                                          QStringLiteral("柱状図データ (*.xml *.XML);;すべてのファイル (*)"));
+                                                          QStringLiteral("柱状図データ (*.xml *.XML *.zip *.ZIP);;すべてのファイル (*)"));
   if (!files.isEmpty()) ReadGeology(files);
 }
 
@@ -374,10 +397,16 @@ void MainForm::ReadGeology(const QStringList& files) {
   std::vector<std::pair<size_t, Read>> paired;  // borehole index and its file
   std::vector<Read> unmatched;
   QStringList unread;
+  std::vector<BedSource> sources;
   for (const QString& file : files) {
-    const std::string path = NativePath(file);
+    std::vector<std::string> problems;
+    for (BedSource& source : ListBedDelivery(NativePath(file), problems)) sources.push_back(std::move(source));
+    for (const std::string& problem : problems) unread << QString::fromStdString(Shown(problem));
+  }
+  for (const BedSource& source : sources) {
+    const std::string& path = source.name;
     try {
-      auto geology = std::make_shared<const BedBorehole>(ReadBedFile(path));
+      auto geology = std::make_shared<const BedBorehole>(ReadBedSource(source));
       const std::optional<size_t> match =
           geology->boreholeName ? MatchBorehole(*geology->boreholeName, names) : std::nullopt;
       if (match) paired.emplace_back(*match, Read{path, geology});
@@ -404,6 +433,9 @@ void MainForm::ReadGeology(const QStringList& files) {
     }
   }
   if (paired.empty()) return;
+  std::vector<std::pair<std::string, const BedBorehole*>> used;
+  for (const auto& [index, read] : paired) used.emplace_back(read.path, read.geology.get());
+  WarnOfGeologyProblems(used);
   BoreholeGeology geology = view_->Geology();
   GeologyPairing added;
   for (const auto& [index, read] : paired) {

@@ -43,7 +43,7 @@ class MainForm : public TForm {
   // Opens a project for change; when someone else edits it, offers to open it read-only.
   // On failure tells the user and keeps the current one.
   bool OpenProject(const QString& path);
-  // Reads BED files, pairs each with the project's borehole of its name, asking for those
+  // Reads BED files (of a zip file: those in it), pairs each with the project's borehole of its name, asking for those
   // it cannot match, keeps the pairing beside the project and draws the geology.
   void ReadGeology(const QStringList& files);
   // Saves to path (the project's own file when empty); on failure tells the user, and
@@ -86,6 +86,9 @@ class MainForm : public TForm {
   void ChooseGeology();
   // The geology the project's pairing file names; one warning when it cannot be used.
   void LoadGeology();
+  // One warning for what the reader left out of the BED files shown (path, model), the
+  // files and their values in its details; none when nothing was left out.
+  void WarnOfGeologyProblems(const std::vector<std::pair<std::string, const BedBorehole*>>& files);
   // Adds the pairs to the project's pairing file, asking before it drops or replaces
   // anything the file held.
   void KeepGeologyPairing(const GeologyPairing& added);

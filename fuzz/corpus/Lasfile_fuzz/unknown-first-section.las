@@ -1,0 +1,18 @@
+# logger
+~MWELL
+ 
+2NULL. -499999.25 :
+ HOLE сссссN. -999.UMBER  
+2NULL. :hole
+------
+~VERSION
+ VERS. 2.0:
+~C
+DEPT.METER:
+SPBL.MV: SP BASELINE
+SR.MV:
+ILD.:
+PR.OHM/M:
+~A
+1,2,3,4,5
+2,3,4,5,M:

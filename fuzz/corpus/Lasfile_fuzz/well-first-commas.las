@@ -1,0 +1,16 @@
+# logger
+~WELL
+ NULL. -999.25 :
+ HOLE NUMBER :hole
+------
+~VERSION
+ VERS. 2.0:
+~C
+DEPT.METER:
+SPBL.MV: SP BASELINE
+SP.MV:
+ILD.:
+PR.OHM/M:
+~A
+1,2,3,4,5
+2,3,4,5,6

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QCommandLineParser>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/commands/Room.h"
+#include "host/drawing/GeologyColumn.h"
+#include "host/drawing/LogSheet.h"
+#include "host/projectfile/Project.h"
+
+// Where render and print take the geology from, the first that pairs a borehole winning:
+// --pair NAME=FILE on the command line; the project's pairing file (GeologyPairing: the
+// window's pairs, also of files without a ボーリング名); and the BED files (*.XML, *.xml)
+// in the folder of --geology DIR, each belonging to the borehole its ボーリング名 matches
+// (MatchBorehole), in name order. A file that cannot be read (a folder, FIFO or link loop
+// named *.XML too), that has no name and is not paired, that matches no borehole or one
+// already given geology is named on messages once and left out: its borehole keeps its
+// logs alone. What the reader left out of a file that is used is listed after it, once
+// (ProblemsText). File and folder names are the bytes the system gives.
+struct GeologySources {
+  std::optional<std::string> folder;
+  std::vector<std::pair<std::string, std::string>> pairs;  // borehole name (UTF-8), BED file
+};
+
+// --geology DIR, --pair NAME=FILE (repeatable) and --elevation.
+void AddGeologyOptions(QCommandLineParser& parser);
+// Raises UsageError for a --pair that is not NAME=FILE.
+GeologySources ReadGeologySources(const QCommandLineParser& parser);
+
+// Raises UsageError for a --pair naming a borehole the project does not have, FileError
+// when the folder cannot be listed.
+BoreholeGeology ReadGeology(const GeologySources& sources, const std::string& projectPath,
+                            std::vector<Project::Borehole>& boreholes, std::ostream& messages);
+
+// How the logs hang: on elevation with --elevation, whose collar elevations come from
+// the geology. Raises UsageError for --elevation with nothing to take the geology from
+// (neither --geology, --pair nor a pairing file beside the project).
+Hang ReadHang(const QCommandLineParser& parser, const std::string& projectPath);
