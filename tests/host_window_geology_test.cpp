@@ -30,6 +30,7 @@
 #include "host/drawing/RecordingSurface.h"
 #include "host/gui/DepthRangeBox.h"
 #include "host/gui/GeologyMatchDialog.h"
+#include "host/gui/LogPrinting.h"
 #include "host/gui/LogView.h"
 #include "host/gui/MainForm.h"
 #include "host/gui/PrintAllDialog.h"
@@ -231,7 +232,7 @@ TEST_F(GeologyWindowTest, PairsByNameKeepsThePairingAndDrawsAndReadsOutTheGeolog
     sheets = dialog->Sheets();
     dialog->reject();
   });
-  form_->PrintAll();
+  form_->Printing().PrintAll();
   ASSERT_EQ(sheets.size(), 2u);
   EXPECT_NE(sheets[0].panels.at(0).layout.geology, nullptr);  // A
   EXPECT_EQ(sheets[1].panels.at(0).layout.geology, nullptr);  // B has none

@@ -24,20 +24,15 @@
 #include <QVBoxLayout>
 
 #include "host/addons/ExceptionText.h"
-#include "host/drawing/LogExport.h"
-#include "host/drawing/LogPages.h"
 #include "host/files/NativePath.h"
-#include "host/files/SafeFileName.h"
 #include "host/files/UserFile.h"
 #include "host/geology/BedReader.h"
 #include "host/geology/BoreholeMatch.h"
 #include "host/geology/GeologyPairing.h"
-#include "host/gui/ExportDialog.h"
 #include "host/gui/GeologyMatchDialog.h"
-#include "host/gui/LogFileDialog.h"
+#include "host/gui/LogExporting.h"
+#include "host/gui/LogPrinting.h"
 #include "host/gui/LogView.h"
-#include "host/gui/PrintAllDialog.h"
-#include "host/gui/PrintDialog.h"
 #include "host/gui/ReadingsTable.h"
 #include "host/gui/ReadoutLabel.h"
 #include "host/gui/TaskProgress.h"
@@ -163,6 +158,12 @@ MainForm::MainForm(Session& session) : TForm(nullptr), session_(session) {
   tableDock_->setWidget(table_);
   frame->addDockWidget(Qt::RightDockWidgetArea, tableDock_);
   tableDock_->hide();
+  printing_ = std::make_unique<LogPrinting>(session_, *view_, printChoices_, window);
+  exporting_ = std::make_unique<LogExporting>(
+      session_, *view_, printChoices_, window,
+      [this](const QString& label, TaskPlace place, const std::function<void(const Project::Progress&)>& task) {
+        return RunTask(label, place, task);
+      });
   BuildMenu();
 
   QObject::connect(list_, &QListWidget::itemSelectionChanged, window, [this] { ShowSelected(); });
@@ -221,13 +222,13 @@ void MainForm::BuildMenu() {
   AddItem(file, "mfLine1", QStringLiteral("-"));
   NeedsToAct(AddItem(file, "mfGeology", QStringLiteral("柱状図データを読み込む(&G)..."), [this](TObject*) { ChooseGeology(); }),
              Needs::kProject);
-  NeedsToAct(AddItem(file, "mfExport", QStringLiteral("柱状図を書き出す(&E)..."), [this](TObject*) { ExportPicture(); }),
+  NeedsToAct(AddItem(file, "mfExport", QStringLiteral("柱状図を書き出す(&E)..."), [this](TObject*) { exporting_->ExportPicture(); }),
              Needs::kBorehole);
-  NeedsToAct(AddItem(file, "mfExportLogs", QStringLiteral("検層データを書き出す(&D)..."), [this](TObject*) { ExportLogFiles(); }),
+  NeedsToAct(AddItem(file, "mfExportLogs", QStringLiteral("検層データを書き出す(&D)..."), [this](TObject*) { exporting_->ExportLogFiles(); }),
              Needs::kProject);
-  NeedsToAct(AddItem(file, "mfPrint", QStringLiteral("印刷(&P)..."), [this](TObject*) { Print(); }), Needs::kBorehole)
+  NeedsToAct(AddItem(file, "mfPrint", QStringLiteral("印刷(&P)..."), [this](TObject*) { printing_->Print(); }), Needs::kBorehole)
       ->GetAction()->setShortcut(QKeySequence::Print);
-  NeedsToAct(AddItem(file, "mfPrintAll", QStringLiteral("すべて印刷(&L)..."), [this](TObject*) { PrintAll(); }),
+  NeedsToAct(AddItem(file, "mfPrintAll", QStringLiteral("すべて印刷(&L)..."), [this](TObject*) { printing_->PrintAll(); }),
              Needs::kProject);
   AddItem(file, "mfLine2", QStringLiteral("-"));
   recentItem_ = AddItem(file, "mfRecent", QStringLiteral("最近使ったファイル(&R)"));
@@ -276,7 +277,7 @@ bool MainForm::OpenProject(const QString& path) {
       opening = session_.PrepareOpening(file, Session::Access::kRead, std::chrono::milliseconds(0));
     }
     // Only the data add-on reads the file; the viewer goes on painting the project open now.
-    if (!RunTask(QStringLiteral("%1 を読み込んでいます...").arg(QFileInfo(path).fileName()), Where::kAside,
+    if (!RunTask(QStringLiteral("%1 を読み込んでいます...").arg(QFileInfo(path).fileName()), TaskPlace::kAside,
                  [&](const Project::Progress& progress) { session_.ReadProject(opening, progress); })) {
       return false;
     }
@@ -286,6 +287,7 @@ bool MainForm::OpenProject(const QString& path) {
     return false;
   }
   path_ = path;
+  printChoices_.SetProject(path_);
   modified_ = false;
   undo_.Clear();
   undoItem_->SetEnabled(false);
@@ -461,7 +463,7 @@ bool MainForm::SaveProject(const QString& path) {
     const std::string file = NativePath(target);
     std::unique_ptr<FileLock> lock = session_.LockForSaving(file);
     // Only the data add-on writes; the viewer goes on painting.
-    if (!RunTask(QStringLiteral("%1 を保存しています...").arg(QFileInfo(target).fileName()), Where::kAside,
+    if (!RunTask(QStringLiteral("%1 を保存しています...").arg(QFileInfo(target).fileName()), TaskPlace::kAside,
                  [&](const Project::Progress& progress) { session_.CurrentProject().Save(file, progress); })) {
       return false;  // nothing was written
     }
@@ -482,6 +484,7 @@ bool MainForm::SaveProject(const QString& path) {
     return answer == QMessageBox::Yes && SaveProjectAs();
   }
   path_ = target;
+  printChoices_.SetProject(path_);
   modified_ = false;
   AddRecentFile(target);
   UpdateTitle();
@@ -735,98 +738,7 @@ void MainForm::UpdateTitle() {
 
 QString MainForm::StatusText() const { return status_->FullText(); }
 
-void MainForm::ExportPicture() {
-  TBoringLogData* borehole = view_->Borehole();
-  if (borehole == nullptr || view_->Sheet().Empty() || !session_.HasViewer()) return;
-  // The depths first, as for printing; the dialog refuses a range it cannot use.
-  printChoices_.SetProject(path_);
-  ExportDialog depths(view_->Sheet(), printChoices_, GetWidget());
-  if (depths.exec() != QDialog::Accepted) return;
-  QString filter;
-  const QString path = QFileDialog::getSaveFileName(
-      GetWidget(), QStringLiteral("柱状図を書き出す"), printChoices_.DefaultPath(view_->Boreholes(), QStringLiteral(".png")),
-      QStringLiteral("PNG 画像 (*.png);;SVG 画像 (*.svg);;PDF (*.pdf)"), &filter);
-  if (path.isEmpty()) return;
-  printChoices_.SetFileWritten(path);
-  const ExportFormat format = path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)   ? ExportFormat::Svg
-                              : path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) ? ExportFormat::Pdf
-                                                                                           : ExportFormat::Png;
-  try {
-    ExportOptions options;
-    options.format = format;
-    options.geology = view_->Geology();
-    RunTask(QStringLiteral("%1 を書き出しています...").arg(QFileInfo(path).fileName()), Where::kHere,
-            [&](const Project::Progress& progress) {
-              ExportSheet(depths.ChosenSheet(), session_.Viewer(), path, options, progress);
-            });
-  } catch (const PageError& error) {
-    ShowError(QString::fromUtf8(error.what()));
-  } catch (const FileError& error) {
-    ShowError(QStringLiteral("%1 を書き込めません: %2").arg(path, QString::fromUtf8(error.what())));
-  } catch (...) {
-    ShowError(QStringLiteral("柱状図を描けません: ") + QString::fromStdString(ExceptionText(std::current_exception())));
-  }
-}
-
-void MainForm::ExportLogFiles() {
-  if (!session_.HasProject() || session_.CurrentProject().Boreholes().empty()) return;
-  LogFileDialog dialog(session_.CurrentProject().Logs(), view_->Boreholes(), GetWidget());
-  if (dialog.exec() != QDialog::Accepted) return;
-  const LogFileOptions options = dialog.Options();
-  const std::vector<TBoringLogData*> chosen = dialog.Chosen();
-  const QString title = QStringLiteral("検層データを書き出す");
-  const QString extension = LogFileExtension(options.format);
-  std::vector<std::string> paths;
-  if (chosen.size() == 1) {
-    const QString path = QFileDialog::getSaveFileName(
-        GetWidget(), title, QDir(StartFolder()).filePath(SafeFileName(chosen.front()->BoringName) + extension),
-        options.format == LogFileFormat::Las ? QStringLiteral("LAS (*.las)") : QStringLiteral("CSV (*.csv)"));
-    if (path.isEmpty()) return;
-    paths.push_back(NativePath(path));
-  } else {
-    const QString folder = QFileDialog::getExistingDirectory(GetWidget(), title, StartFolder());
-    if (folder.isEmpty()) return;
-    paths = LogFilePaths(chosen, NativePath(folder), options.format);
-    const auto existing = std::count_if(paths.begin(), paths.end(), [](const std::string& p) { return QFileInfo::exists(PathText(p)); });
-    if (existing > 0 &&
-        QMessageBox::question(GetWidget(), title,
-                              QStringLiteral("%1 にはもう %2 個のファイルがあります。上書きしますか?").arg(folder).arg(existing)) !=
-            QMessageBox::Yes) {
-      return;
-    }
-  }
-  QStringList failures;
-  RunTask(QStringLiteral("検層データを書き出しています..."), Where::kAside, [&](const Project::Progress& progress) {
-    for (size_t i = 0; i < chosen.size(); ++i) {
-      progress(i, chosen.size());
-      const LogFileOutcome outcome = TryExportLogFile(chosen[i], paths[i], options);
-      if (outcome.error.empty()) continue;
-      failures << QString::fromStdString(Shown(outcome.error)) +
-                      (outcome.unencodable ? QStringLiteral(" (文字コードを UTF-8 にすれば書き出せます)") : QString());
-    }
-  });
-  if (!failures.isEmpty()) ShowError(failures.join(u'\n'));
-}
-
-void MainForm::Print() {
-  if (view_->Sheet().Empty() || !session_.HasViewer()) return;
-  printChoices_.SetProject(path_);
-  PrintDialog dialog(view_->Sheet(), session_.Viewer(), printChoices_, GetWidget());
-  dialog.exec();
-}
-
-void MainForm::PrintAll() {
-  if (!session_.HasProject() || !session_.HasViewer()) return;
-  std::vector<TBoringLogData*> boreholes;
-  for (Project::Borehole& borehole : session_.CurrentProject().Boreholes()) boreholes.push_back(borehole.log.get());
-  if (boreholes.empty()) return;
-  printChoices_.SetProject(path_);
-  PrintAllDialog dialog(boreholes, view_->Boreholes(), session_.Viewer(), view_->UnitsPerMetre(), printChoices_,
-                        GetWidget(), view_->Geology(), view_->Hanging());
-  dialog.exec();
-}
-
-bool MainForm::RunTask(const QString& label, Where where, const std::function<void(const Project::Progress&)>& task) {
+bool MainForm::RunTask(const QString& label, TaskPlace where, const std::function<void(const Project::Progress&)>& task) {
   TaskProgress progress(GetWidget(), label);
   task_ = &progress;
   // While it runs the window paints and answers, but takes no other task.
@@ -842,7 +754,7 @@ bool MainForm::RunTask(const QString& label, Where where, const std::function<vo
     }
   };
   try {
-    if (where == Where::kAside) {
+    if (where == TaskPlace::kAside) {
       progress.RunAside(task);
     } else {
       progress.RunHere(task);

@@ -3,17 +3,21 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "host/commands/Session.h"
 #include "host/geology/GeologyPairing.h"
 #include "host/gui/PrintChoices.h"
+#include "host/gui/WindowTask.h"
 #include "host/gui/Room.h"
 #include "host/projectfile/DataUndo.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 
+class LogExporting;
+class LogPrinting;
 class TaskProgress;
 class QDockWidget;
 class QListWidget;
@@ -57,10 +61,8 @@ class MainForm : public TForm {
   void SelectBorehole(int row);
   // Shows the boreholes selected in the list side by side.
   void ShowSelected();
-  // Asks for paper and depths, then prints or previews what the log view shows.
-  void Print();
-  // Asks which boreholes, paper and depths, then prints them or saves them as one PDF.
-  void PrintAll();
+  // ファイル → 印刷 and すべて印刷.
+  LogPrinting& Printing() const { return *printing_; }
   // Asks about unsaved changes before what the user did (the question's title, such as
   // "開く"); true when the project may be closed.
   bool MayClose(const QString& action);
@@ -81,7 +83,6 @@ class MainForm : public TForm {
   void OnAddonMenu(TMenuItem* item);
   void RefreshAfterDialog();
   void UpdateTitle();
-  void ExportPicture();
   // Asks for BED files, then reads them (ReadGeology).
   void ChooseGeology();
   // The geology the project's pairing file names; one warning when it cannot be used.
@@ -92,14 +93,9 @@ class MainForm : public TForm {
   // How far below the sheet's depths lie those of the table's borehole, the one shown
   // first (hung on elevation, its collar may lie below the sheet's top).
   int32_t TableDrop() const;
-  // Asks for the format, the encoding and the boreholes, then writes their readings.
-  void ExportLogFiles();
   void ShowError(const QString& text);
-  // Runs task with a progress dialog that the user can cancel; false when cancelled.
-  // Aside: on a thread of its own (it may call the data add-on, not the viewer); here:
-  // on the window's thread, which paints at each step.
-  enum class Where { kAside, kHere };
-  bool RunTask(const QString& label, Where where, const std::function<void(const Project::Progress&)>& task);
+  // Runs task with a progress dialog that the user can cancel (WindowTask).
+  bool RunTask(const QString& label, TaskPlace where, const std::function<void(const Project::Progress&)>& task);
   // Asks what to do about a save refused because the file changed on disk (why).
   bool AfterChangeOnDisk(const QString& why);
   // The folder a file chooser starts in: the project's, else the last project's.
@@ -146,4 +142,6 @@ class MainForm : public TForm {
   TaskProgress* task_ = nullptr;  // the long task that runs, if any
   bool closeAfterTask_ = false;
   PrintChoices printChoices_;  // what the print and export dialogs remember
+  std::unique_ptr<LogPrinting> printing_;
+  std::unique_ptr<LogExporting> exporting_;
 };
