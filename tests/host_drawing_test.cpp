@@ -218,6 +218,40 @@ TEST_F(HostDrawingTest, PrintsOnePagePerSheetWithTheHeaderOnEach) {
   EXPECT_FALSE(fs::exists(Path("missing-folder").toStdString()));
 }
 
+// Boreholes side by side keep their scale and continue across further pages; only a
+// fit to the paper, or one borehole wider than the paper, shrinks them, to a whole 1 : N.
+TEST_F(HostDrawingTest, PlansPagesAcrossAtTheSheetsScale) {
+  const LogSheet sheet = LayoutSheet(session_->Viewer(), {borehole_, borehole_, borehole_}, 1000);
+  const double w = sheet.panels[0].layout.Width();
+  const struct {
+    const char* what;
+    double width;
+    PaperFit fit;
+    size_t strips;
+    int32_t scale;
+    std::vector<size_t> firstPanels;  // of each strip
+  } cases[] = {
+      {"all three fit", 3 * w, PaperFit::kTrueScale, 1, 100, {0}},
+      {"two a page", 2.5 * w, PaperFit::kTrueScale, 2, 100, {0, 2}},
+      {"one a page", 1.5 * w, PaperFit::kTrueScale, 3, 100, {0, 1, 2}},
+      {"one wider than the paper", 0.8 * w, PaperFit::kTrueScale, 3, 125, {0, 1, 2}},
+      {"fitted", 1.5 * w, PaperFit::kWidth, 1, 200, {0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const PagePlan plan = PlanPages(sheet, c.width, 100000, c.fit);
+    EXPECT_EQ(plan.strips, c.strips);
+    EXPECT_EQ(plan.scale, c.scale);
+    EXPECT_DOUBLE_EQ(plan.shrink, 100.0 / c.scale);
+    std::vector<size_t> firsts;
+    for (const PagePlan::Page& page : plan.pages) firsts.push_back(page.firstPanel);
+    EXPECT_EQ(firsts, c.firstPanels) << "one page down each strip";
+    const LogSheet last = PageSheet(sheet, plan.pages.back());
+    EXPECT_EQ(last.panels.front().left, 0);
+    EXPECT_LE(last.Width() * plan.shrink, c.width + 0.5);
+  }
+}
+
 TEST_F(HostDrawingTest, RefusesABadRangeOrPaperAndWritesNothing) {
   const struct {
     const char* what;

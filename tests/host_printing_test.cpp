@@ -6,7 +6,9 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QImage>
 #include <QPrinter>
+#include <QProcess>
 #include <QSettings>
 #include <filesystem>
 
@@ -167,6 +169,102 @@ TEST_F(HostPrintingTest, PrintsTheTickedBoreholesIntoOnePdf) {
   EXPECT_THROW(dialog.Sheets(), PageError);
   dialog.Tick({});
   EXPECT_THROW(dialog.Sheets(), PageError);
+}
+
+// What a program of poppler-utils prints (pdftotext) or makes (pdftoppm) for a PDF.
+QString Poppler(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  process.start(program, arguments);
+  process.waitForFinished(60000);
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The length in millimetres that 10 m of depth takes on a page of the PDF, measured from
+// the drawn depth ticks: the page is rendered at 300 dpi, the first log's depth axis is
+// found between the first two long vertical lines (the log's frame and its first
+// column's border), and its ticks are the dark rows that reach the border from the left
+// but not across the axis (as the frame's and the header's lines do).
+double MeasuredTenMetres(const QString& pdf, int page, const QString& picture) {
+  constexpr double kDpi = 300;
+  Poppler(QStringLiteral("pdftoppm"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                       QString::number(page), QStringLiteral("-r"), QString::number(kDpi),
+                                       QStringLiteral("-gray"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                                       pdf, picture});
+  const QImage image = QImage(picture + QStringLiteral(".png")).convertToFormat(QImage::Format_Grayscale8);
+  if (image.isNull()) return 0;
+  const auto dark = [&](int x, int y) { return qGray(image.pixel(x, y)) < 128; };
+  std::vector<int> lines;  // x of the first pixel column of each long vertical line
+  for (int x = 0, previous = -2; x < image.width() && lines.size() < 2; ++x) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) count += dark(x, y) ? 1 : 0;
+    if (count < image.height() / 4) continue;
+    if (x != previous + 1) lines.push_back(x);
+    previous = x;
+  }
+  if (lines.size() < 2) return 0;
+  std::vector<double> ticks;
+  for (int y = 0, first = -1; y < image.height(); ++y) {
+    const bool tick = dark(lines[1] - 3, y) && dark(lines[1] - 4, y) && dark(lines[1] - 5, y) &&
+                      !dark((lines[0] + lines[1]) / 2, y);
+    if (tick && first < 0) first = y;
+    if (!tick && first >= 0) {
+      ticks.push_back((first + y - 1) / 2.0);
+      first = -1;
+    }
+  }
+  if (ticks.size() < 11) return 0;
+  return (ticks[10] - ticks[0]) / kDpi * 25.4;
+}
+
+// Two boreholes side by side (each about 110 mm wide) on paper: at a chosen scale they
+// keep it and continue on further pages across where they do not fit; fitted to the
+// paper they are drawn at the scale the title block states. Either way 10 m measures on
+// the PDF what the stated scale makes it.
+TEST_F(HostPrintingTest, PaperStatesTheScaleItIsDrawnAt) {
+  const LogSheet sheet = LayoutSheet(session_->Viewer(), {boreholes_[0], boreholes_[1]}, 1000);
+  const struct {
+    const char* what;
+    QPageLayout::Orientation orientation;
+    int scale;  // 0: fitted to the paper's width
+    const char* pages;
+    int stated;
+  } cases[] = {
+      {"A4 portrait at 1/100", QPageLayout::Portrait, 100, "2 ページ (横 2 × 縦 1)", 100},
+      {"A4 landscape at 1/100", QPageLayout::Landscape, 100, "1 ページ", 100},
+      {"A4 portrait at 1/200", QPageLayout::Portrait, 200, "2 ページ (横 2 × 縦 1)", 200},
+      {"A4 portrait fitted", QPageLayout::Portrait, 0, "1 ページ、縮尺 1/116 に縮小", 116},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PrintChoices choices;
+    choices.SetProject(project_);
+    PrintDialog dialog(sheet, session_->Viewer(), choices, nullptr);
+    dialog.SetPaper(QStringLiteral("A4"));
+    dialog.SetOrientation(c.orientation);
+    dialog.SetScale(c.scale);
+    EXPECT_EQ(dialog.PagesText(), QString::fromUtf8(c.pages));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    dialog.SetUp(printer);
+    const QString pdf = QString::fromStdString((dir_ / "scale.pdf").string());
+    printer.setOutputFileName(pdf);
+    ASSERT_TRUE(dialog.PrintOn(printer));
+    dialog.reject();
+    const QString stated = QStringLiteral("縮尺 1/%1").arg(c.stated);
+    const QString first = Poppler(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                                                QStringLiteral("1"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(first.contains(stated)) << first.toStdString();
+    EXPECT_TRUE(first.contains(c.orientation == QPageLayout::Landscape || c.scale == 0 ? QStringLiteral("No.3, No.4")
+                                                                                          : QStringLiteral("ボーリング: No.3\n")))
+        << first.toStdString();
+    const double expected = 10000.0 / c.stated;  // 10 m in millimetres
+    EXPECT_NEAR(MeasuredTenMetres(pdf, 1, QString::fromStdString((dir_ / "page").string())), expected, 0.3);
+    if (c.scale == 0) {
+      ASSERT_TRUE(QFile::copy(QString::fromStdString((dir_ / "page.png").string()),
+                              QString::fromStdString(std::string(PICTURE_DIR) + "/print_fitted_page.png")) ||
+                  QFile::exists(QString::fromStdString(std::string(PICTURE_DIR) + "/print_fitted_page.png")));
+    }
+  }
 }
 
 TEST_F(HostPrintingTest, TheFileMenuOffersToPrintEverything) {

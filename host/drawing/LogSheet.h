@@ -41,6 +41,8 @@ struct LogSheet {
   int32_t BottomDepth() const;
   // Shows only the depths from top to bottom (TDepth values) in every log.
   void ShowDepths(int32_t top, int32_t bottom);
+  // The same logs at another depth scale, the same depths shown.
+  void SetUnitsPerMetre(int32_t unitsPerMetre);
   // The panel at x, or null.
   const Panel* PanelAt(int32_t x) const;
   // The elevation (TDepth units) at a depth of the sheet; hung on elevation only.

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <tuple>
 #include <utility>
 
@@ -14,7 +15,8 @@ constexpr int32_t kRow = kTitleBlockHeight / 2;
 constexpr int32_t kPadding = 120;
 constexpr int32_t kInk = 0x000000;  // black
 // The share of the width of each of the four cells in a row.
-constexpr std::array<double, 4> kCells = {0.38, 0.27, 0.15, 0.20};
+constexpr std::array<double, 4> kCells = {0.36, 0.26, 0.18, 0.20};
+constexpr size_t kScaleCell = 2;  // of the first row
 
 QString Metres(int64_t depthValue) { return QString::number(depthValue / 100000.0, 'f', 2); }
 
@@ -52,6 +54,32 @@ std::pair<QString, QString> GeologyTexts(const LogSheet& page) {
           QStringLiteral("位置: ") + positions.join(QStringLiteral("; "))};
 }
 
+// The scale cell: the scale above, below it a bar of a round length at that scale, with
+// its length beside it.
+void DrawScale(TLxDrawSurface& surface, int32_t scale, int32_t left, int32_t top, int32_t right) {
+  const QString text = QStringLiteral("縮尺 1/%1").arg(scale);
+  surface.TextOutWidth(left + kPadding, top + kRow * 32 / 100, right - left - 2 * kPadding, 0x11, text.toStdU16String());
+  constexpr int32_t kLabelRoom = 800;
+  constexpr int32_t kTick = 60;
+  const double unitsPerMetre = 100000.0 / std::max(1, scale);
+  const double room = right - left - 2 * kPadding - kLabelRoom;
+  int metres = 0;
+  for (const int length : {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000}) {
+    if (length * unitsPerMetre <= room) metres = length;
+  }
+  if (metres == 0) return;  // too narrow a cell for a bar
+  const int32_t barLeft = left + kPadding;
+  const auto barRight = static_cast<int32_t>(std::lround(barLeft + metres * unitsPerMetre));
+  const int32_t y = top + kRow * 72 / 100;
+  surface.MoveTo(barLeft, y);
+  surface.LineTo(barRight, y);
+  for (const int32_t x : {barLeft, (barLeft + barRight) / 2, barRight}) {
+    surface.MoveTo(x, y - kTick);
+    surface.LineTo(x, y + (x == (barLeft + barRight) / 2 ? 0 : kTick));
+  }
+  surface.TextOut(barRight + kPadding / 2, y, 0x11, QStringLiteral("%1 m").arg(metres).toStdU16String());
+}
+
 bool HasGeology(const LogSheet& page) {
   return std::any_of(page.panels.begin(), page.panels.end(),
                      [](const LogSheet::Panel& panel) { return panel.layout.geology != nullptr; });
@@ -83,7 +111,7 @@ void CheckTitleBlock(const TitleBlock& title) {
 int32_t TitleBlockHeight(const LogSheet& page) { return kTitleBlockHeight + (HasGeology(page) ? kRow : 0); }
 
 void DrawTitleBlock(TLxDrawSurface& surface, const TitleBlock& title, const LogSheet& page, int number, int count,
-                    int32_t left, int32_t top, int32_t width) {
+                    int32_t left, int32_t top, int32_t width, int32_t scale) {
   QStringList names;
   for (const LogSheet::Panel& panel : page.panels) {
     if (panel.borehole != nullptr) names << QString::fromStdU16String(panel.borehole->BoringName);
@@ -91,7 +119,7 @@ void DrawTitleBlock(TLxDrawSurface& surface, const TitleBlock& title, const LogS
   const std::array<QString, 8> texts = {
       QStringLiteral("現場: ") + title.site,
       QStringLiteral("ボーリング: ") + names.join(QStringLiteral(", ")),
-      QStringLiteral("縮尺 1/%1").arg(100000 / std::max(1, page.UnitsPerMetre())),
+      QString(),  // the scale and its bar (DrawScale)
       DepthsText(page),
       QStringLiteral("ファイル: ") + title.projectName,
       QStringLiteral("備考: ") + title.note,
@@ -131,8 +159,12 @@ void DrawTitleBlock(TLxDrawSurface& surface, const TitleBlock& title, const LogS
       const int32_t rowTop = top + row * kRow;
       // A long name is drawn smaller, and what still does not fit stays inside its cell.
       surface.SetClipRect(cellLeft, rowTop, cellRight, rowTop + kRow);
-      surface.TextOutWidth(cellLeft + kPadding, rowTop + kRow / 2, cellRight - cellLeft - 2 * kPadding, 0x11,
-                           texts[static_cast<size_t>(row) * kCells.size() + cell].toStdU16String());
+      if (row == 0 && cell == kScaleCell) {
+        DrawScale(surface, scale, cellLeft, rowTop, cellRight);
+      } else {
+        surface.TextOutWidth(cellLeft + kPadding, rowTop + kRow / 2, cellRight - cellLeft - 2 * kPadding, 0x11,
+                             texts[static_cast<size_t>(row) * kCells.size() + cell].toStdU16String());
+      }
       surface.ResetClipRect();
     }
     x += width * kCells[cell];

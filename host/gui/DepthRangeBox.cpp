@@ -36,6 +36,10 @@ void DepthRangeBox::SetDepths(double fromMetres, double toMetres) {
   to_->setValue(toMetres);
 }
 
+void DepthRangeBox::OnChange(const std::function<void()>& changed) {
+  for (QDoubleSpinBox* box : {from_, to_}) connect(box, &QDoubleSpinBox::valueChanged, this, changed);
+}
+
 void DepthRangeBox::Recall(const PrintChoices& choices) {
   if (const auto range = choices.Depths(Elevations())) SetDepths(range->first, range->second);
 }

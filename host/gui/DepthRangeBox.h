@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QGroupBox>
+#include <functional>
 
 #include "host/drawing/LogSheet.h"
 #include "host/gui/PrintChoices.h"
@@ -18,6 +19,8 @@ class DepthRangeBox : public QGroupBox {
   DepthRangeBox(const LogSheet& sheet, QWidget* parent);
 
   void SetDepths(double fromMetres, double toMetres);
+  // Calls changed whenever either end changes.
+  void OnChange(const std::function<void()>& changed);
   // Takes the range chosen last, of depths or of elevations as the box asks for; keeps
   // the one chosen now.
   void Recall(const PrintChoices& choices);

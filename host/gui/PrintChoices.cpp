@@ -21,6 +21,12 @@ QSettings WindowSettings() { return QSettings(QStringLiteral("borehole-host"), Q
 PrintChoices::PrintChoices() {
   const QString paper = WindowSettings().value(QStringLiteral("print/paper")).toString();
   paper_ = paper == QStringLiteral("A3") ? paper : QStringLiteral("A4");
+  if (WindowSettings().value(QStringLiteral("print/landscape")).toBool()) orientation_ = QPageLayout::Landscape;
+}
+
+void PrintChoices::SetOrientation(QPageLayout::Orientation orientation) {
+  orientation_ = orientation;
+  WindowSettings().setValue(QStringLiteral("print/landscape"), orientation == QPageLayout::Landscape);
 }
 
 void PrintChoices::SetPaper(const QString& paper) {
@@ -73,10 +79,10 @@ QString PrintChoices::DefaultPath(const std::vector<TBoringLogData*>& boreholes,
   return folder.isEmpty() ? safe : QDir(folder).filePath(safe);
 }
 
-void PrintChoices::SetUpPrinter(QPrinter& printer, const QString& paper,
-                                const std::vector<TBoringLogData*>& boreholes) const {
+void PrintChoices::SetUpPrinter(QPrinter& printer, const QString& paper, const std::vector<TBoringLogData*>& boreholes,
+                                QPageLayout::Orientation orientation) const {
   printer.setPageSize(PaperByName(paper));
-  printer.setPageOrientation(QPageLayout::Portrait);
+  printer.setPageOrientation(orientation);
   printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
   const QString path = DefaultPath(boreholes, QStringLiteral(".pdf"));
   printer.setDocName(QFileInfo(path).completeBaseName());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPageLayout>
 #include <QString>
 #include <optional>
 #include <utility>
@@ -24,6 +25,9 @@ class PrintChoices {
 
   const QString& Paper() const { return paper_; }
   void SetPaper(const QString& paper);
+  // Portrait or landscape, also for the next start.
+  QPageLayout::Orientation Orientation() const { return orientation_; }
+  void SetOrientation(QPageLayout::Orientation orientation);
 
   // The depths from–to in metres chosen last in this session; apart from them, the
   // elevations chosen last for boreholes hung on elevation.
@@ -47,16 +51,18 @@ class PrintChoices {
   // "現場_No.3-No.4.pdf" (extension with its dot), safe for a file name.
   QString DefaultPath(const std::vector<TBoringLogData*>& boreholes, const QString& extension) const;
 
- // Sets the printer to paper (A4 or A3) in portrait inside 10 mm margins, its document
-  // named as DefaultPath names it; when it prints to a PDF (as it does without a printer
-  // on the system), to that file. Raises PageError for an unknown paper.
-  void SetUpPrinter(QPrinter& printer, const QString& paper, const std::vector<TBoringLogData*>& boreholes) const;
+  // Sets the printer to paper (A4 or A3) in the orientation inside 10 mm margins, its
+  // document named as DefaultPath names it; when it prints to a PDF (as it does without
+  // a printer on the system), to that file. Raises PageError for an unknown paper.
+  void SetUpPrinter(QPrinter& printer, const QString& paper, const std::vector<TBoringLogData*>& boreholes,
+                    QPageLayout::Orientation orientation = QPageLayout::Portrait) const;
 
  private:
   QString TitleKey(const char* what) const;
 
   QString project_;
   QString paper_;
+  QPageLayout::Orientation orientation_ = QPageLayout::Portrait;
   std::optional<std::pair<double, double>> depths_;
   std::optional<std::pair<double, double>> elevations_;
   QString folder_;
