@@ -2,13 +2,16 @@
 // suggest, and every borehole printed into one PDF.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QImage>
+#include <QLabel>
 #include <QPrinter>
 #include <QProcess>
+#include <QTest>
 #include <QSettings>
 #include <filesystem>
 
@@ -18,6 +21,7 @@
 #include "host/drawing/LogPages.h"
 #include "host/drawing/LogSheet.h"
 #include "host/files/UserFile.h"
+#include "host/gui/DepthRangeBox.h"
 #include "host/gui/ExportDialog.h"
 #include "host/gui/MainForm.h"
 #include "host/gui/PrintAllDialog.h"
@@ -129,7 +133,7 @@ TEST_F(HostPrintingTest, DialogsRememberPaperDepthsAndTitlePerProject) {
   // The next start keeps the paper and the project's title block, not the depths.
   PrintChoices next;
   EXPECT_EQ(next.Paper(), QStringLiteral("A3"));
-  EXPECT_FALSE(next.Depths().has_value());
+  EXPECT_FALSE(next.Depths(sheet).has_value());
   next.SetProject(project_);
   EXPECT_EQ(next.Title().site, QStringLiteral("第2工区"));
   EXPECT_EQ(next.Title().projectName, QStringLiteral("現場.xml"));
@@ -169,6 +173,55 @@ TEST_F(HostPrintingTest, PrintsTheTickedBoreholesIntoOnePdf) {
   EXPECT_THROW(dialog.Sheets(), PageError);
   dialog.Tick({});
   EXPECT_THROW(dialog.Sheets(), PageError);
+}
+
+// The range boxes take what is typed, keystroke by keystroke, and say below them what the
+// range leaves out of which log, or why it cannot be used.
+TEST_F(HostPrintingTest, TheRangeBoxTakesWhatIsTypedAndSaysWhatItLeavesOut) {
+  const LogSheet sheet = LayoutSheet(session_->Viewer(), {boreholes_[0], boreholes_[1]}, 1000);  // 12 m and 6 m
+  const struct {
+    const char* box;
+    const char* typed;
+    double value;
+    const char* warning;
+    bool usable;
+  } cases[] = {
+      {"ToBox", "12", 12, "", true},
+      {"ToBox", "5", 5, "No.3 の 5.00〜12.00 m は範囲外です\nNo.4 の 5.00〜6.00 m は範囲外です", true},
+      {"FromBox", "1.5", 1.5, "No.3 の 0.00〜1.50 m は範囲外です\nNo.4 の 0.00〜1.50 m は範囲外です", true},
+      {"FromBox", "7", 7, "No.3 の 0.00〜7.00 m は範囲外です\nNo.4 の 0.00〜6.00 m は範囲外です", true},
+      {"FromBox", "-62", -62, "から -62.00 m は柱状図の深度 (0.00〜12.00 m) の外です", false},
+      {"ToBox", "13", 13, "まで 13.00 m は柱状図の深度 (0.00〜12.00 m) の外です", false},
+      {"FromBox", "12", 12, "深度の範囲 12.00〜12.00 m は逆か空です", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.box) + " " + c.typed);
+    DepthRangeBox range(sheet, nullptr);
+    EXPECT_EQ(range.Warning(), QString()) << "the whole logs at first";
+    range.show();
+    QApplication::setActiveWindow(&range);
+    auto* box = range.findChild<QDoubleSpinBox*>(QString::fromUtf8(c.box));
+    QLineEdit* edit = box->findChild<QLineEdit*>();
+    box->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QString::fromUtf8(c.typed));
+    EXPECT_EQ(edit->text(), QString::fromUtf8(c.typed) + QStringLiteral(" m")) << "no keystroke dropped";
+    QTest::keyClick(edit, Qt::Key_Tab);  // leaving the box
+    EXPECT_FALSE(box->hasFocus());
+    EXPECT_DOUBLE_EQ(box->value(), c.value);
+    EXPECT_EQ(range.Warning(), QString::fromUtf8(c.warning));
+    EXPECT_EQ(range.findChild<QLabel*>(QStringLiteral("RangeWarning"))->text(), QString::fromUtf8(c.warning));
+    if (c.usable) {
+      EXPECT_NO_THROW(range.ChosenSheet());
+    } else {
+      EXPECT_THROW(range.ChosenSheet(), PageError);
+    }
+  }
+  // すべて印刷 looks only at the ticked boreholes.
+  DepthRangeBox range(sheet, nullptr);
+  range.SetDepths(0, 5);
+  range.WarnFor({boreholes_[1]});
+  EXPECT_EQ(range.Warning(), QStringLiteral("No.4 の 5.00〜6.00 m は範囲外です"));
 }
 
 // What a program of poppler-utils prints (pdftotext) or makes (pdftoppm) for a PDF.

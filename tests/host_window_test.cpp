@@ -989,7 +989,70 @@ TEST_F(LogWindowTest, ExportsTheDepthsAskedForAndNothingForAReversedRange) {
   const QString warning = exportPicture(std::pair{20.0, 10.0}, dir_ / "reversed.png");
   EXPECT_TRUE(warning.contains(QStringLiteral("逆か空"))) << warning.toStdString();
   EXPECT_FALSE(fs::exists(dir_ / "reversed.png"));
+  const QString beyond = exportPicture(std::pair{2.0, 31.0}, dir_ / "beyond.png");
+  EXPECT_EQ(beyond, QStringLiteral("まで 31.00 m は柱状図の深度 (0.00〜30.00 m) の外です"));
+  EXPECT_FALSE(fs::exists(dir_ / "beyond.png"));
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// The export's range starts as the whole logs of the boreholes shown; a range chosen is
+// kept for them in this project only, and the dialog says what it leaves out.
+TEST_F(LogWindowTest, TheExportRangeIsTheWholeLogUnlessChosenInThisProject) {
+  const auto exportDialog = [&](std::function<void(QDialog&)> act) {
+    WhenShown(form_->GetWidget(), [act](QWidget* modal) {
+      if (modal->objectName() != QStringLiteral("ExportDialog")) return false;
+      act(*static_cast<QDialog*>(modal));
+      return true;
+    });
+    Path(*form_, {u"mFile", u"mfExport"})->Click();
+    QApplication::processEvents();
+  };
+  const auto range = [](QDialog& dialog) {
+    return std::pair{dialog.findChild<QDoubleSpinBox*>(QStringLiteral("FromBox"))->value(),
+                     dialog.findChild<QDoubleSpinBox*>(QStringLiteral("ToBox"))->value()};
+  };
+  const auto shown = [&](QDialog& dialog) {
+    const auto [from, to] = range(dialog);
+    dialog.reject();
+    return std::pair{from, to};
+  };
+  std::pair<double, double> seen;
+  exportDialog([&](QDialog& dialog) { seen = shown(dialog); });
+  EXPECT_EQ(seen, (std::pair{0.0, 30.0}));
+
+  QString warning;
+  exportDialog([&](QDialog& dialog) {
+    dialog.findChild<QDoubleSpinBox*>(QStringLiteral("FromBox"))->setValue(2);
+    dialog.findChild<QDoubleSpinBox*>(QStringLiteral("ToBox"))->setValue(8);
+    warning = dialog.findChild<QLabel*>(QStringLiteral("RangeWarning"))->text();
+    ChooseWhenShown(&dialog, dir_ / "part.png");
+    PressAccept(&dialog);
+  });
+  EXPECT_EQ(warning, QStringLiteral("A の 0.00〜2.00 m と 8.00〜30.00 m は範囲外です"));
+  EXPECT_TRUE(fs::exists(dir_ / "part.png"));
+  exportDialog([&](QDialog& dialog) { seen = shown(dialog); });
+  EXPECT_EQ(seen, (std::pair{2.0, 8.0})) << "kept for A in this project";
+
+  // Both boreholes: their whole logs; B ends at 12 m.
+  form_->GetWidget()->findChild<QListWidget*>(QStringLiteral("BoringList"))->selectAll();
+  exportDialog([&](QDialog& dialog) {
+    seen = range(dialog);
+    dialog.findChild<QDoubleSpinBox*>(QStringLiteral("ToBox"))->setValue(10);
+    warning = dialog.findChild<QLabel*>(QStringLiteral("RangeWarning"))->text();
+    dialog.reject();
+  });
+  EXPECT_EQ(seen, (std::pair{0.0, 30.0}));
+  EXPECT_EQ(warning, QStringLiteral("A の 10.00〜30.00 m は範囲外です\nB の 10.00〜12.00 m は範囲外です"));
+
+  // Another project with boreholes of the same names starts whole; back in the first, A
+  // has its range again.
+  fs::copy_file(dir_ / "two.xml", dir_ / "other.xml");
+  for (const auto& [project, expected] : {std::pair{"other.xml", std::pair{0.0, 30.0}}, std::pair{"two.xml", std::pair{2.0, 8.0}}}) {
+    SCOPED_TRACE(project);
+    ASSERT_TRUE(form_->OpenProject(QString::fromStdString((dir_ / project).string())));
+    exportDialog([&](QDialog& dialog) { seen = shown(dialog); });
+    EXPECT_EQ(seen, expected);
+  }
 }
 
 TEST_F(LogWindowTest, ExportsTheReadingsOfTheChosenBoreholesIntoAFolder) {

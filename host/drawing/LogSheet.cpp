@@ -58,6 +58,7 @@ LogSheet LayoutSheet(ViewerAddon& viewer, const std::vector<TBoringLogData*>& bo
       }
     }
     header = std::max(header, panel.layout.headerHeight);
+    panel.logBottom = panel.layout.bottomDepth;
     sheet.panels.push_back(std::move(panel));
   }
   int64_t bottom = 0;

@@ -25,6 +25,7 @@ struct LogSheet {
     LogLayout layout;
     int32_t left = 0;
     int32_t drop = 0;  // the sheet's depth at the borehole's collar
+    int32_t logBottom = 0;  // where the borehole's own log ends (its depth), whatever is shown
   };
   std::vector<Panel> panels;
   // Hung on elevation: the elevation (TDepth units above the datum) at the sheet's

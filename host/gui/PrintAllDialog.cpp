@@ -49,7 +49,9 @@ PrintAllDialog::PrintAllDialog(const std::vector<TBoringLogData*>& boreholes,
   form->addRow(QStringLiteral("用紙(&S)"), paper_);
   depths_ = new DepthRangeBox(all_, this);
   depths_->Recall(choices);
+  depths_->WarnFor(Ticked());
   form->addRow(depths_);
+  connect(list_, &QListWidget::itemChanged, this, [this] { depths_->WarnFor(Ticked()); });
   title_ = new TitleBox(choices, this);
   form->addRow(title_);
   auto* buttons = new QDialogButtonBox(this);
@@ -86,6 +88,7 @@ std::vector<LogSheet> PrintAllDialog::Sheets() const {
   const std::vector<TBoringLogData*> ticked = Ticked();
   if (ticked.empty()) throw PageError("印刷するボーリングを選んでください");
   CheckTitleBlock(title_->Title());
+  depths_->ChosenSheet();  // refuses values beyond every log
   return SheetsToPrint(viewer_, ticked, unitsPerMetre_, depths_->FromMetres(), depths_->ToMetres(), nullptr, geology_, hang_);
 }
 

@@ -34,6 +34,24 @@ void PrintChoices::SetPaper(const QString& paper) {
   WindowSettings().setValue(QStringLiteral("print/paper"), paper);
 }
 
+QString PrintChoices::DepthsKey(const LogSheet& sheet) const {
+  QStringList key{QFileInfo(project_).absoluteFilePath(), sheet.topElevation ? QStringLiteral("elevations") : QString()};
+  for (const LogSheet::Panel& panel : sheet.panels) {
+    key << (panel.borehole != nullptr ? QString::fromStdU16String(panel.borehole->BoringName) : QString());
+  }
+  return key.join(u'\n');
+}
+
+std::optional<std::pair<double, double>> PrintChoices::Depths(const LogSheet& sheet) const {
+  const auto found = depths_.find(DepthsKey(sheet));
+  if (found == depths_.end()) return std::nullopt;
+  return found->second;
+}
+
+void PrintChoices::SetDepths(const LogSheet& sheet, double fromMetres, double toMetres) {
+  depths_[DepthsKey(sheet)] = {fromMetres, toMetres};
+}
+
 QString PrintChoices::Folder() const {
   if (!folder_.isEmpty()) return folder_;
   return project_.isEmpty() ? QString() : QFileInfo(project_).absolutePath();

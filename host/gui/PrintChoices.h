@@ -2,10 +2,12 @@
 
 #include <QPageLayout>
 #include <QString>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "host/drawing/LogSheet.h"
 #include "host/drawing/TitleBlock.h"
 #include "host/gui/Room.h"
 #include "hostapi/Boringlogdata.h"
@@ -29,14 +31,11 @@ class PrintChoices {
   QPageLayout::Orientation Orientation() const { return orientation_; }
   void SetOrientation(QPageLayout::Orientation orientation);
 
-  // The depths from–to in metres chosen last in this session; apart from them, the
-  // elevations chosen last for boreholes hung on elevation.
-  std::optional<std::pair<double, double>> Depths(bool elevations = false) const {
-    return elevations ? elevations_ : depths_;
-  }
-  void SetDepths(double fromMetres, double toMetres, bool elevations = false) {
-    (elevations ? elevations_ : depths_) = {fromMetres, toMetres};
-  }
+  // The depths from–to in metres chosen last in this session for the sheet's boreholes
+  // (hung on elevation: the elevations) in this project; none for other boreholes or
+  // another project, whose logs are then taken whole.
+  std::optional<std::pair<double, double>> Depths(const LogSheet& sheet) const;
+  void SetDepths(const LogSheet& sheet, double fromMetres, double toMetres);
 
   // The folder of the file written last in this session, else the project's.
   QString Folder() const;
@@ -63,7 +62,8 @@ class PrintChoices {
   QString project_;
   QString paper_;
   QPageLayout::Orientation orientation_ = QPageLayout::Portrait;
-  std::optional<std::pair<double, double>> depths_;
-  std::optional<std::pair<double, double>> elevations_;
+  QString DepthsKey(const LogSheet& sheet) const;
+
+  std::map<QString, std::pair<double, double>> depths_;
   QString folder_;
 };
