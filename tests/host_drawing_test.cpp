@@ -21,6 +21,7 @@
 #include "host/drawing/LogSheet.h"
 #include "host/drawing/PainterSurface.h"
 #include "host/files/UserFile.h"
+#include "lib/Lxjsonio.h"
 
 namespace fs = std::filesystem;
 
@@ -250,6 +251,79 @@ TEST_F(HostDrawingTest, PlansPagesAcrossAtTheSheetsScale) {
     EXPECT_EQ(last.panels.front().left, 0);
     EXPECT_LE(last.Width() * plan.shrink, c.width + 0.5);
   }
+}
+
+// Readings beyond the resistivity column's scale are marked at its edge with the value
+// where each run beyond it starts, on every picture and page; the scale is the viewer's.
+TEST_F(HostDrawingTest, MarksReadingsBeyondTheResistivityScale) {
+  const fs::path project = dir_ / "beyond.xml";
+  {
+    std::ofstream out(project);
+    out << "<project><boring name=\"B1\"><RS_LOGGING_DATA><log><name>ショート</name><datas>";
+    for (const auto& [depth, value] : {std::pair{"1.00", "50.0"}, {"2.00", "152.0"}, {"2.10", "160.0"}, {"2.20", "170.0"},
+                                       {"3.00", "40.0"}, {"4.00", "0.5"}, {"4.10", "0.6"}, {"5.00", "300.0"}, {"5.10", ""},
+                                       {"5.20", "310.0"}}) {
+      out << "<data><depth>" << depth << "</depth><resistivity>" << value << "</resistivity></data>";
+    }
+    out << "</datas></log></RS_LOGGING_DATA></boring></project>";
+  }
+  session_->OpenProject(project.string());
+  TBoringLogData* borehole = session_->CurrentProject().Boreholes().at(0).log.get();
+  const auto choose = [&](bool showLog, int32_t max) {
+    auto* object = new TLxJsonObject;
+    object->Add(NewString(u"dll_name", u"RS_VIEWER_DLL"));
+    object->Add(NewBoolean(u"show_log", showLog));
+    object->Add(NewInteger(u"max_resistivity", max));
+    TLxJsonObject container;
+    container.Add(object);
+    session_->Viewer().get_setting(&container);
+  };
+  const struct {
+    const char* what;
+    bool showLog;
+    int32_t max;
+    const char* paper;  // a PDF on paper, as printed, else a picture's PDF
+    QStringList marks;
+  } cases[] = {
+      // A missing value breaks the run at 5.10 m, as it breaks the curve.
+      {"logarithmic to 100", true, 100, nullptr, {"→152.0", "←0.5", "→300.0", "→310.0"}},
+      {"on paper", true, 100, "A4", {"→152.0", "←0.5", "→300.0", "→310.0"}},
+      {"linear to 200", false, 200, nullptr, {"→300.0", "→310.0"}},
+      {"logarithmic to 1000", true, 1000, nullptr, {"←0.5"}},
+      {"no scale", true, 0, nullptr, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    choose(c.showLog, c.max);
+    ExportOptions options;
+    options.format = ExportFormat::Pdf;
+    if (c.paper != nullptr) options.paper = PaperByName(QString::fromUtf8(c.paper));
+    const QString pdf = Path("beyond.pdf");
+    ExportLog(session_->Viewer(), {borehole}, pdf, options);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished());
+    QStringList marks;
+    static const QRegularExpression mark(QStringLiteral("[→←][\\d.]+"));
+    for (auto found = mark.globalMatch(QString::fromUtf8(text.readAllStandardOutput())); found.hasNext();) {
+      marks << found.next().captured();
+    }
+    EXPECT_EQ(marks, c.marks);
+  }
+  // From 2.1 m down the run that began at 2.00 m is marked where it is shown.
+  choose(true, 100);
+  ExportOptions options;
+  options.format = ExportFormat::Png;
+  options.dpi = 200;
+  options.fromMetres = 2.1;
+  options.toMetres = 6;
+  ExportLog(session_->Viewer(), {borehole}, kPictures + QStringLiteral("/off_scale_marks.png"), options);
+  options.format = ExportFormat::Pdf;
+  ExportLog(session_->Viewer(), {borehole}, Path("part.pdf"), options);
+  QProcess text;
+  text.start(QStringLiteral("pdftotext"), {Path("part.pdf"), QStringLiteral("-")});
+  ASSERT_TRUE(text.waitForFinished());
+  EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("→160.0")));
 }
 
 TEST_F(HostDrawingTest, RefusesABadRangeOrPaperAndWritesNothing) {

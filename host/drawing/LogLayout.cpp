@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/drawing/OffScaleMarks.h"
 #include "hostapi/Additionaldatastore.h"
 #include "hostapi/Columnlayout.h"
 #include "lib/Lxdrawif.h"
@@ -229,6 +230,7 @@ void DrawLogColumn(const LogLayout& layout, const LogLayout::Column& column, Vie
 
 void DrawLog(const LogLayout& layout, ViewerAddon& viewer, TBoringLogData* borehole, TLxDrawSurface& surface) {
   viewer.set_current_data(borehole);
+  const std::optional<ResistivityRange> range = ViewerResistivityRange(viewer);
   DrawLogFrame(layout, borehole != nullptr ? borehole->BoringName : String(), surface);
   for (size_t i = 0; i < layout.columns.size(); ++i) {
     const LogLayout::Column& column = layout.columns[i];
@@ -243,6 +245,7 @@ void DrawLog(const LogLayout& layout, ViewerAddon& viewer, TBoringLogData* boreh
     // Readings above the top depth shown must not run into the header.
     surface.SetClipRect(column.left, layout.headerHeight, right, layout.PageHeight());
     viewer.draw_column(column.code, &context, column.width);
+    if (range && IsResistivityColumn(column)) DrawOffScaleMarks(layout, column, borehole, *range, surface);
     surface.ResetClipRect();
   }
 }
