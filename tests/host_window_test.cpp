@@ -56,6 +56,7 @@
 #include "host/gui/ReadingsTable.h"
 #include "host/gui/ZoomBox.h"
 #include "lib/Lxjsonio.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/FileText.h"
@@ -1053,6 +1054,76 @@ TEST_F(LogWindowTest, TheExportRangeIsTheWholeLogUnlessChosenInThisProject) {
     exportDialog([&](QDialog& dialog) { seen = shown(dialog); });
     EXPECT_EQ(seen, expected);
   }
+}
+
+// 柱状図を書き出す's chooser: the type chosen decides the format and the extension of a
+// name typed without one, and is offered again; the choosers start in the folder used
+// last with the project, else its own, never another project's.
+TEST_F(LogWindowTest, TheChosenFileTypeDecidesAndEveryChooserStartsWithTheProject) {
+  struct Seen {
+    QString folder, filter, name;
+  };
+  // Exports through the menu; the chooser is seen, then given a type and a name (or
+  // cancelled without a name).
+  const auto exportAs = [&](int type, const QString& name) {
+    auto seen = std::make_shared<Seen>();
+    WhenShown(form_->GetWidget(), [=](QWidget* modal) {
+      if (modal->objectName() != QStringLiteral("ExportDialog")) return false;
+      auto* dialog = static_cast<QDialog*>(modal);
+      WhenShown(dialog, [=](QWidget* next) {
+        auto* chooser = qobject_cast<QFileDialog*>(next);
+        if (chooser == nullptr) return false;
+        *seen = {chooser->directory().absolutePath(), chooser->selectedNameFilter(),
+                 chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text()};
+        if (name.isEmpty()) {
+          chooser->reject();
+          return true;
+        }
+        chooser->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))->setCurrentIndex(type);  // as the user picks it
+        chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(name);
+        static_cast<QDialog*>(chooser)->accept();
+        return true;
+      });
+      PressAccept(dialog);
+      return true;
+    });
+    Path(*form_, {u"mFile", u"mfExport"})->Click();
+    return *seen;
+  };
+  const QString folder = QString::fromStdString(dir_.string());
+  fs::create_directories(dir_ / "pictures");
+  const QString pictures = QString::fromStdString((dir_ / "pictures").string());
+
+  Seen seen = exportAs(1, pictures + QStringLiteral("/B1-3"));
+  EXPECT_EQ(seen.folder, folder) << "the project's folder";
+  EXPECT_EQ(ReadText(dir_ / "pictures" / "B1-3.svg").rfind("<?xml", 0), 0u) << "an SVG with its extension";
+  EXPECT_FALSE(fs::exists(dir_ / "pictures" / "B1-3"));
+  seen = exportAs(0, {});
+  EXPECT_EQ(seen.folder, pictures) << "the folder used last with the project";
+  EXPECT_EQ(seen.filter, QStringLiteral("SVG 画像 (*.svg)"));
+  EXPECT_EQ(seen.name, QStringLiteral("two_A.svg"));
+  // A name with another type's extension is that type.
+  exportAs(1, pictures + QStringLiteral("/B1-4.pdf"));
+  EXPECT_EQ(ReadText(dir_ / "pictures" / "B1-4.pdf").rfind("%PDF", 0), 0u);
+
+  // Another project: its own folder, for the add-ons' choosers too.
+  fs::create_directories(dir_ / "other");
+  fs::copy_file(dir_ / "two.xml", dir_ / "other" / "two.xml");
+  ASSERT_TRUE(form_->OpenProject(QString::fromStdString((dir_ / "other" / "two.xml").string())));
+  const QString other = QString::fromStdString((dir_ / "other").string());
+  EXPECT_EQ(exportAs(0, {}).folder, other);
+  QString csvFolder;
+  WhenShown(form_->GetWidget(), [&](QWidget* modal) {
+    auto* chooser = qobject_cast<QFileDialog*>(modal);
+    if (chooser == nullptr) return false;
+    csvFolder = chooser->directory().absolutePath();
+    chooser->reject();
+    return true;
+  });
+  TOpenDialog csv(nullptr);  // as the viewer's import dialog asks for CSV files, with no folder of its own
+  csv.SetFilter(u"CSV (*.csv)|*.csv");
+  EXPECT_FALSE(csv.Execute());
+  EXPECT_EQ(csvFolder, other);
 }
 
 TEST_F(LogWindowTest, ExportsTheReadingsOfTheChosenBoreholesIntoAFolder) {

@@ -14,6 +14,7 @@
 #include "host/files/SafeFileName.h"
 #include "host/files/UserFile.h"
 #include "host/gui/ExportDialog.h"
+#include "host/gui/FileToWrite.h"
 #include "host/gui/LogFileDialog.h"
 #include "host/gui/LogView.h"
 #include "host/gui/PrintChoices.h"
@@ -28,15 +29,19 @@ void LogExporting::ExportPicture() {
   // The depths first, as for printing; the dialog refuses a range it cannot use.
   ExportDialog depths(view_.Sheet(), choices_, window_);
   if (depths.exec() != QDialog::Accepted) return;
-  QString filter;
-  const QString path = QFileDialog::getSaveFileName(
-      window_, QStringLiteral("柱状図を書き出す"), choices_.DefaultPath(view_.Boreholes(), QStringLiteral(".png")),
-      QStringLiteral("PNG 画像 (*.png);;SVG 画像 (*.svg);;PDF (*.pdf)"), &filter);
-  if (path.isEmpty()) return;
+  static const std::vector<FileType> kPictures = {{QStringLiteral("PNG 画像 (*.png)"), QStringLiteral(".png")},
+                                                  {QStringLiteral("SVG 画像 (*.svg)"), QStringLiteral(".svg")},
+                                                  {QStringLiteral("PDF (*.pdf)"), QStringLiteral(".pdf")}};
+  constexpr ExportFormat kFormats[] = {ExportFormat::Png, ExportFormat::Svg, ExportFormat::Pdf};
+  const auto remembered = static_cast<size_t>(std::clamp(choices_.PictureType(), 0, 2));
+  const std::optional<ChosenFile> chosen =
+      ChooseFileToWrite(window_, QStringLiteral("柱状図を書き出す"),
+                        choices_.DefaultPath(view_.Boreholes(), kPictures[remembered].extension), kPictures, remembered);
+  if (!chosen) return;
+  const QString path = chosen->path;
   choices_.SetFileWritten(path);
-  const ExportFormat format = path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)   ? ExportFormat::Svg
-                              : path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) ? ExportFormat::Pdf
-                                                                                           : ExportFormat::Png;
+  choices_.SetPictureType(static_cast<int>(chosen->type));
+  const ExportFormat format = kFormats[chosen->type];
   try {
     ExportOptions options;
     options.format = format;
@@ -64,14 +69,17 @@ void LogExporting::ExportLogFiles() {
   const QString extension = LogFileExtension(options.format);
   std::vector<std::string> paths;
   if (chosen.size() == 1) {
-    const QString path = QFileDialog::getSaveFileName(
-        window_, title, QDir(ProjectFolder()).filePath(SafeFileName(chosen.front()->BoringName) + extension),
-        options.format == LogFileFormat::Las ? QStringLiteral("LAS (*.las)") : QStringLiteral("CSV (*.csv)"));
-    if (path.isEmpty()) return;
-    paths.push_back(NativePath(path));
+    const FileType type = options.format == LogFileFormat::Las ? FileType{QStringLiteral("LAS (*.las)"), extension}
+                                                                 : FileType{QStringLiteral("CSV (*.csv)"), extension};
+    const std::optional<ChosenFile> file = ChooseFileToWrite(
+        window_, title, QDir(choices_.Folder()).filePath(SafeFileName(chosen.front()->BoringName) + extension), {type}, 0);
+    if (!file) return;
+    choices_.SetFileWritten(file->path);
+    paths.push_back(NativePath(file->path));
   } else {
-    const QString folder = QFileDialog::getExistingDirectory(window_, title, ProjectFolder());
+    const QString folder = QFileDialog::getExistingDirectory(window_, title, choices_.Folder());
     if (folder.isEmpty()) return;
+    choices_.SetFolderUsed(folder);
     paths = LogFilePaths(chosen, NativePath(folder), options.format);
     const auto existing =
         std::count_if(paths.begin(), paths.end(), [](const std::string& p) { return QFileInfo::exists(PathText(p)); });
@@ -94,8 +102,6 @@ void LogExporting::ExportLogFiles() {
   });
   if (!failures.isEmpty()) ShowError(failures.join(u'\n'));
 }
-
-QString LogExporting::ProjectFolder() const { return QFileInfo(choices_.Project()).absolutePath(); }
 
 void LogExporting::ShowError(const QString& text) {
   QMessageBox::critical(window_, QStringLiteral("ボーリング柱状図"), text);

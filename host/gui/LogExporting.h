@@ -25,8 +25,6 @@ class LogExporting {
 
  private:
   void ShowError(const QString& text);
-  // The open project's folder, where the readings' choosers start.
-  QString ProjectFolder() const;
 
   Session& session_;
   const LogView& view_;

@@ -30,6 +30,7 @@
 #include "host/geology/BoreholeMatch.h"
 #include "host/geology/GeologyPairing.h"
 #include "host/gui/GeologyMatchDialog.h"
+#include "host/gui/FileToWrite.h"
 #include "host/gui/LogExporting.h"
 #include "host/gui/LogPrinting.h"
 #include "host/gui/LogView.h"
@@ -38,6 +39,7 @@
 #include "host/gui/TaskProgress.h"
 #include "host/gui/ZoomBox.h"
 #include "host/gui/ZoomSteps.h"
+#include "platform/vcl/Dialogs.h"
 
 namespace {
 
@@ -286,8 +288,7 @@ bool MainForm::OpenProject(const QString& path) {
     ShowError(QString::fromUtf8(error.what()));
     return false;
   }
-  path_ = path;
-  printChoices_.SetProject(path_);
+  SetPath(path);
   modified_ = false;
   undo_.Clear();
   undoItem_->SetEnabled(false);
@@ -483,8 +484,7 @@ bool MainForm::SaveProject(const QString& path) {
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
     return answer == QMessageBox::Yes && SaveProjectAs();
   }
-  path_ = target;
-  printChoices_.SetProject(path_);
+  SetPath(target);
   modified_ = false;
   AddRecentFile(target);
   UpdateTitle();
@@ -508,9 +508,9 @@ bool MainForm::AfterChangeOnDisk(const QString& why) {
 
 bool MainForm::SaveProjectAs() {
   if (!session_.HasProject()) return false;
-  const QString path = QFileDialog::getSaveFileName(GetWidget(), QStringLiteral("名前を付けて保存"), path_,
-                                                    QStringLiteral("プロジェクト (*.xml)"));
-  return !path.isEmpty() && SaveProject(path);
+  const std::optional<ChosenFile> file = ChooseFileToWrite(GetWidget(), QStringLiteral("名前を付けて保存"), path_,
+                                                           {{QStringLiteral("プロジェクト (*.xml)"), QStringLiteral(".xml")}}, 0);
+  return file && SaveProject(file->path);
 }
 
 void MainForm::SelectBorehole(int row) { list_->setCurrentRow(row); }
@@ -667,6 +667,13 @@ void MainForm::BuildRecentMenu() {
     });
   }
   recentItem_->SetEnabled(!files.isEmpty());
+}
+
+void MainForm::SetPath(const QString& path) {
+  path_ = path;
+  printChoices_.SetProject(path_);
+  // The choosers of the add-ons' dialogs start there too, not where a chooser last was.
+  TOpenDialog::SetDefaultDir(QFileInfo(path_).absolutePath().toStdU16String());
 }
 
 QString MainForm::StartFolder() const {

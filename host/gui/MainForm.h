@@ -98,6 +98,8 @@ class MainForm : public TForm {
   bool RunTask(const QString& label, TaskPlace where, const std::function<void(const Project::Progress&)>& task);
   // Asks what to do about a save refused because the file changed on disk (why).
   bool AfterChangeOnDisk(const QString& why);
+  // The project's file, for the title, the print and export choices and the choosers.
+  void SetPath(const QString& path);
   // The folder a file chooser starts in: the project's, else the last project's.
   QString StartFolder() const;
   void AddRecentFile(const QString& path);

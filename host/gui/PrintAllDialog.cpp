@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QListWidget>
@@ -17,6 +16,7 @@
 #include "host/drawing/LogPages.h"
 #include "host/files/UserFile.h"
 #include "host/gui/DepthRangeBox.h"
+#include "host/gui/FileToWrite.h"
 #include "host/gui/PaperBox.h"
 #include "host/gui/PrintChoices.h"
 #include "host/gui/TaskProgress.h"
@@ -146,10 +146,10 @@ bool PrintAllDialog::PrintOn(QPrinter& printer) {
 
 void PrintAllDialog::SaveWithChooser() {
   if (!Check()) return;
-  const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("PDF に保存"),
-                                                    choices_.DefaultPath(Ticked(), QStringLiteral(".pdf")),
-                                                    QStringLiteral("PDF (*.pdf)"));
-  if (!path.isEmpty() && SaveAs(path)) accept();
+  const std::optional<ChosenFile> file =
+      ChooseFileToWrite(this, QStringLiteral("PDF に保存"), choices_.DefaultPath(Ticked(), QStringLiteral(".pdf")),
+                        {{QStringLiteral("PDF (*.pdf)"), QStringLiteral(".pdf")}}, 0);
+  if (file && SaveAs(file->path)) accept();
 }
 
 void PrintAllDialog::PrintWithDialog() {

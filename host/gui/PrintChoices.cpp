@@ -22,6 +22,7 @@ PrintChoices::PrintChoices() {
   const QString paper = WindowSettings().value(QStringLiteral("print/paper")).toString();
   paper_ = paper == QStringLiteral("A3") ? paper : QStringLiteral("A4");
   if (WindowSettings().value(QStringLiteral("print/landscape")).toBool()) orientation_ = QPageLayout::Landscape;
+  pictureType_ = WindowSettings().value(QStringLiteral("export/pictureType"), 0).toInt();
 }
 
 void PrintChoices::SetOrientation(QPageLayout::Orientation orientation) {
@@ -53,12 +54,22 @@ void PrintChoices::SetDepths(const LogSheet& sheet, double fromMetres, double to
 }
 
 QString PrintChoices::Folder() const {
-  if (!folder_.isEmpty()) return folder_;
+  const auto used = folders_.find(QFileInfo(project_).absoluteFilePath());
+  if (used != folders_.end()) return used->second;
   return project_.isEmpty() ? QString() : QFileInfo(project_).absolutePath();
 }
 
 void PrintChoices::SetFileWritten(const QString& path) {
-  if (!path.isEmpty()) folder_ = QFileInfo(path).absolutePath();
+  if (!path.isEmpty()) SetFolderUsed(QFileInfo(path).absolutePath());
+}
+
+void PrintChoices::SetFolderUsed(const QString& folder) {
+  if (!folder.isEmpty()) folders_[QFileInfo(project_).absoluteFilePath()] = QFileInfo(folder).absoluteFilePath();
+}
+
+void PrintChoices::SetPictureType(int type) {
+  pictureType_ = type;
+  WindowSettings().setValue(QStringLiteral("export/pictureType"), type);
 }
 
 QString PrintChoices::TitleKey(const char* what) const {

@@ -12,9 +12,10 @@
 #include "host/gui/Room.h"
 #include "hostapi/Boringlogdata.h"
 
-// What the print and export dialogs remember: the paper (also for the next start), the
-// depths and the folder a file went to (for this session), and per project the site
-// name and note of the title block (in the window's settings, never in the project).
+// What the print and export dialogs and the choosers remember: the paper and the type of
+// picture (also for the next start); per project the depths and the folder a file went
+// to (for this session), and the site name and note of the title block (in the window's
+// settings, never in the project).
 class QPrinter;
 
 class PrintChoices {
@@ -37,9 +38,15 @@ class PrintChoices {
   std::optional<std::pair<double, double>> Depths(const LogSheet& sheet) const;
   void SetDepths(const LogSheet& sheet, double fromMetres, double toMetres);
 
-  // The folder of the file written last in this session, else the project's.
+  // The folder a file of this project went to last in this session, else the
+  // project's; never another project's.
   QString Folder() const;
   void SetFileWritten(const QString& path);
+  void SetFolderUsed(const QString& folder);
+
+  // The type of picture (its index among PNG, SVG, PDF) chosen last, also for the next start.
+  int PictureType() const { return pictureType_; }
+  void SetPictureType(int type);
 
   // The title block's texts for the project (its file name, the site and note typed
   // for it before), and keeping the typed ones.
@@ -65,5 +72,6 @@ class PrintChoices {
   QString DepthsKey(const LogSheet& sheet) const;
 
   std::map<QString, std::pair<double, double>> depths_;
-  QString folder_;
+  std::map<QString, QString> folders_;  // by project
+  int pictureType_ = 0;
 };
