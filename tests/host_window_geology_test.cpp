@@ -202,7 +202,7 @@ TEST_F(GeologyWindowTest, PairsByNameKeepsThePairingAndDrawsAndReadsOutTheGeolog
     MainForm form(session);
     TMenuItem* item = Item(form, u"mfGeology");
     ASSERT_NE(item, nullptr);
-    EXPECT_EQ(item->GetCaption(), u"柱状図データを読み込む(&G)...");
+    EXPECT_EQ(item->GetCaption(), u"ボーリング交換用データ (BED) を読み込む(&G)...");
     EXPECT_FALSE(item->GetEnabled());  // no project yet
   }
   Open();

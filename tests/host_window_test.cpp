@@ -456,6 +456,22 @@ TEST_F(HostWindowTest, TitlesTheQuestionAfterWhatTheUserDid) {
   EXPECT_TRUE(session.CurrentProject().IsModified());
 }
 
+// A plain box of an add-on (the import's refusal of a file whose encoding cannot be told)
+// says whose it is with the window's title, not the program file's name.
+TEST_F(HostWindowTest, TheAddOnsPlainBoxesCarryTheWindowsTitle) {
+  Session session(ADDON_DIR, true, (dir_ / "addons.json").string());
+  MainForm form(session);
+  QString title;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    title = box->windowTitle();
+    box->accept();
+  });
+  ShowMessage(u"EUC-JP とも Shift_JIS とも読めます");
+  EXPECT_EQ(title, QStringLiteral("ボーリング柱状図"));
+}
+
 TEST(QtTranslations, FollowTheSystemAndAreJapaneseWithoutOne) {
   const struct {
     QLocale system;

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QStringList>
 #include <algorithm>
@@ -104,5 +105,5 @@ void LogExporting::ExportLogFiles() {
 }
 
 void LogExporting::ShowError(const QString& text) {
-  QMessageBox::critical(window_, QStringLiteral("ボーリング柱状図"), text);
+  QMessageBox::critical(window_, QGuiApplication::applicationDisplayName(), text);
 }

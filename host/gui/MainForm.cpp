@@ -114,6 +114,9 @@ bool CreateAddonMenuItem(TMenuItem* parent, TMenuItem** out) {
 }
 
 MainForm::MainForm(Session& session) : TForm(nullptr), session_(session) {
+  // The program's name on every box and dialog, the add-ons' plain boxes included (Qt
+  // adds it to the titles of the others on desktops that show it).
+  QGuiApplication::setApplicationDisplayName(QStringLiteral("ボーリング柱状図"));
   SetName(u"MainForm");
   SetClientWidth(1100);
   SetClientHeight(760);
@@ -222,7 +225,7 @@ void MainForm::BuildMenu() {
   NeedsToAct(AddItem(file, "mfSaveAs", QStringLiteral("名前を付けて保存(&A)..."), [this](TObject*) { SaveProjectAs(); }),
              Needs::kProject);
   AddItem(file, "mfLine1", QStringLiteral("-"));
-  NeedsToAct(AddItem(file, "mfGeology", QStringLiteral("柱状図データを読み込む(&G)..."), [this](TObject*) { ChooseGeology(); }),
+  NeedsToAct(AddItem(file, "mfGeology", QStringLiteral("ボーリング交換用データ (BED) を読み込む(&G)..."), [this](TObject*) { ChooseGeology(); }),
              Needs::kProject);
   NeedsToAct(AddItem(file, "mfExport", QStringLiteral("柱状図を書き出す(&E)..."), [this](TObject*) { exporting_->ExportPicture(); }),
              Needs::kBorehole);
@@ -343,19 +346,19 @@ void MainForm::LoadGeology() {
   if (!problems.isEmpty()) {
     // Some paired files are gone bad: the logs alone, as for a pairing file that cannot be read.
     geology.clear();
-    warning = "柱状図データの対応ファイル " + Shown(GeologyPairingPath(NativePath(path_))) +
+    warning = "ボーリング交換用データの対応ファイル " + Shown(GeologyPairingPath(NativePath(path_))) +
               " を使えません: " + problems.join(QStringLiteral("、")).toStdString() + "。柱状図は表示しません";
   }
   view_->SetGeology(std::move(geology));
   if (!warning.empty()) {
-    QMessageBox::warning(GetWidget(), QStringLiteral("柱状図データ"), QString::fromStdString(warning));
+    QMessageBox::warning(GetWidget(), QStringLiteral("ボーリング交換用データ"), QString::fromStdString(warning));
   }
 }
 
 void MainForm::ChooseGeology() {
   if (!session_.HasProject()) return;
-  const QStringList files = QFileDialog::getOpenFileNames(GetWidget(), QStringLiteral("柱状図データを読み込む"), StartFolder(),
-                                                          QStringLiteral("柱状図データ (*.xml *.XML);;すべてのファイル (*)"));
+  const QStringList files = QFileDialog::getOpenFileNames(GetWidget(), QStringLiteral("ボーリング交換用データ (BED) を読み込む"), StartFolder(),
+                                                          QStringLiteral("ボーリング交換用データ (*.xml *.XML);;すべてのファイル (*)"));
   if (!files.isEmpty()) ReadGeology(files);
 }
 
@@ -388,8 +391,8 @@ void MainForm::ReadGeology(const QStringList& files) {
     }
   }
   if (!unread.isEmpty()) {
-    QMessageBox::warning(GetWidget(), QStringLiteral("柱状図データ"),
-                         QStringLiteral("次の柱状図データを読めませんでした。\n") + unread.join(u'\n'));
+    QMessageBox::warning(GetWidget(), QStringLiteral("ボーリング交換用データ"),
+                         QStringLiteral("次のボーリング交換用データを読めませんでした。\n") + unread.join(u'\n'));
   }
   if (!unmatched.empty()) {
     std::vector<GeologyMatchDialog::File> asked;
@@ -424,8 +427,8 @@ void MainForm::KeepGeologyPairing(const GeologyPairing& added) {
   const QString shown = QString::fromStdString(Shown(file.path));
   if (!file.problem.empty()) {
     const auto answer = QMessageBox::question(
-        GetWidget(), QStringLiteral("柱状図データ"),
-        QStringLiteral("柱状図データの対応ファイル %1 を使えません: %2\n"
+        GetWidget(), QStringLiteral("ボーリング交換用データ"),
+        QStringLiteral("ボーリング交換用データの対応ファイル %1 を使えません: %2\n"
                        "いま対応付けたものだけで置き換えますか? (いいえ: 対応は保存せず、今回だけ表示します)")
             .arg(shown, QString::fromStdString(Shown(file.problem))),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
@@ -440,8 +443,8 @@ void MainForm::KeepGeologyPairing(const GeologyPairing& added) {
   }
   if (!stale.empty()) {
     const auto answer = QMessageBox::question(
-        GetWidget(), QStringLiteral("柱状図データ"),
-        QStringLiteral("対応ファイル %1 の次の柱状図データが見つかりません。\n%2\n対応から外しますか? (いいえ: そのまま残します)")
+        GetWidget(), QStringLiteral("ボーリング交換用データ"),
+        QStringLiteral("対応ファイル %1 の次のボーリング交換用データが見つかりません。\n%2\n対応から外しますか? (いいえ: そのまま残します)")
             .arg(shown, gone.join(u'\n')),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer == QMessageBox::Yes) {
@@ -453,7 +456,7 @@ void MainForm::KeepGeologyPairing(const GeologyPairing& added) {
     WriteGeologyPairing(NativePath(path_), file.entries);
   } catch (const FileError& error) {
     // The geology is still shown; only next time it is not there.
-    ShowError(QStringLiteral("柱状図データの対応を保存できません: ") + QString::fromUtf8(error.what()));
+    ShowError(QStringLiteral("ボーリング交換用データの対応を保存できません: ") + QString::fromUtf8(error.what()));
   }
 }
 
@@ -728,7 +731,7 @@ void MainForm::RefreshAfterDialog() {
 }
 
 void MainForm::UpdateTitle() {
-  QString title = QStringLiteral("ボーリング柱状図");
+  QString title = QGuiApplication::applicationDisplayName();
   if (session_.HasProject()) {
     title = QFileInfo(path_).fileName() + (modified_ ? QStringLiteral(" *") : QString()) +
             (session_.ReadOnly() ? QStringLiteral(" [読み取り専用]") : QString()) + QStringLiteral(" - ") + title;
@@ -784,5 +787,5 @@ void MainForm::CancelTask(bool thenClose) {
 }
 
 void MainForm::ShowError(const QString& text) {
-  QMessageBox::critical(GetWidget(), QStringLiteral("ボーリング柱状図"), text);
+  QMessageBox::critical(GetWidget(), QGuiApplication::applicationDisplayName(), text);
 }
