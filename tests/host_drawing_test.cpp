@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include "host/drawing/LogPages.h"
 #include "host/drawing/LogSheet.h"
 #include "host/drawing/PainterSurface.h"
+#include "host/drawing/RecordingSurface.h"
 #include "host/files/UserFile.h"
 #include "lib/Lxjsonio.h"
 
@@ -324,6 +326,44 @@ TEST_F(HostDrawingTest, MarksReadingsBeyondTheResistivityScale) {
   text.start(QStringLiteral("pdftotext"), {Path("part.pdf"), QStringLiteral("-")});
   ASSERT_TRUE(text.waitForFinished());
   EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("→160.0")));
+}
+
+// The resistivity scale's last label stands centred on the log's right edge; no line of
+// the frame or of any column runs through it.
+TEST_F(HostDrawingTest, NoLineStrikesTheLastScaleLabel) {
+  const LogLayout layout = LayoutLog(session_->Viewer(), borehole_, 1000);
+  RecordingSurface recording;
+  DrawLog(layout, session_->Viewer(), borehole_, recording);
+  struct Segment {
+    int x0, y0, x1, y1;
+  };
+  std::vector<Segment> segments;
+  int penX = 0, penY = 0;
+  std::optional<std::pair<int, int>> label;  // where "100" stands
+  for (const std::string& line : recording.Lines()) {
+    std::istringstream in(line);
+    std::string operation;
+    in >> operation;
+    int a = 0, b = 0, c = 0, d = 0;
+    if (operation == "MoveTo" && in >> a >> b) {
+      penX = a, penY = b;
+    } else if (operation == "LineTo" && in >> a >> b) {
+      segments.push_back({penX, penY, a, b});
+      penX = a, penY = b;
+    } else if (operation == "Rectangle" && in >> a >> b >> c >> d) {
+      segments.insert(segments.end(), {{a, b, c, b}, {c, b, c, d}, {c, d, a, d}, {a, d, a, b}});
+    } else if (operation == "TextOut" && line.find("\"100\"") != std::string::npos && in >> a >> b) {
+      label = {a, b};
+    }
+  }
+  ASSERT_TRUE(label.has_value());
+  EXPECT_EQ(label->first, layout.ColumnsRight()) << "centred on the right edge";
+  const int top = label->second - 230, bottom = label->second;  // the label stands on its y
+  for (const Segment& s : segments) {
+    if (s.x0 != label->first || s.x1 != label->first) continue;
+    EXPECT_TRUE(std::max(s.y0, s.y1) <= top || std::min(s.y0, s.y1) >= bottom)
+        << "a line from " << s.y0 << " to " << s.y1 << " through the label at " << label->second;
+  }
 }
 
 TEST_F(HostDrawingTest, RefusesABadRangeOrPaperAndWritesNothing) {

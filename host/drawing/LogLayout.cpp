@@ -24,6 +24,10 @@ constexpr int32_t kMetre = 100000;  // TDepth value of one metre
 constexpr int32_t kMaxColumns = 16;
 constexpr int32_t kHalfLabel = 150;  // half a depth label's height, with some air
 constexpr int32_t kElevationAxisWidth = 2600;  // the elevations left, the depths right
+// The scale labels stand on a line 1.2 mm above the header's bottom edge, 2.3 mm high;
+// the frame's right edge stops short of them and goes on at the scale's ticks.
+constexpr int32_t kLabelGapTop = 420;     // above the header's bottom edge
+constexpr int32_t kLabelGapBottom = 100;
 
 // a / b rounded down, for either sign of a.
 int64_t FloorDiv(int64_t a, int64_t b) { return a / b - (a % b != 0 && a < 0 ? 1 : 0); }
@@ -211,8 +215,14 @@ void DrawLogFrame(const LogLayout& layout, const String& boringName, TLxDrawSurf
     surface.TextOut(axis / 2, header - 300, 0x12, u"深度(m)");
   }
 
-  // Frames: the page, the header's bottom edge, and the column borders.
-  surface.Rectangle(0, 0, width, height);
+  // Frames: the page, the header's bottom edge, and the column borders. The right edge
+  // leaves a gap for the last column's last scale label, which stands centred on it.
+  surface.MoveTo(width, header - kLabelGapTop);
+  surface.LineTo(width, 0);
+  surface.LineTo(0, 0);
+  surface.LineTo(0, height);
+  surface.LineTo(width, height);
+  surface.LineTo(width, header - kLabelGapBottom);
   surface.MoveTo(0, header);
   surface.LineTo(width, header);
   for (const LogLayout::Column& column : layout.columns) {

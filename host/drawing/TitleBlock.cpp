@@ -1,5 +1,6 @@
 #include "host/drawing/TitleBlock.h"
 
+#include <QFontMetricsF>
 #include <QStringList>
 #include <algorithm>
 #include <array>
@@ -8,6 +9,7 @@
 #include <utility>
 
 #include "host/drawing/LogPages.h"
+#include "host/drawing/PainterSurface.h"
 
 namespace {
 
@@ -28,10 +30,75 @@ QString Angle(const BedAngle& angle) {
   return part(angle.degrees, u"°") + part(angle.minutes, u"′") + part(angle.seconds, u"″");
 }
 
+// The datum by its name; a code the exchange data do not define, as written.
+QString Datum(const std::string& code) {
+  const QString trimmed = QString::fromStdString(code).trimmed();
+  bool number = false;
+  switch (trimmed.toInt(&number)) {
+    case 0: if (number) return QStringLiteral("日本測地系"); break;
+    case 1: return QStringLiteral("JGD2000");
+    case 2: return QStringLiteral("JGD2011");
+    default: break;
+  }
+  return QStringLiteral("測地系 ") + trimmed;
+}
+
 QString Position(const BedPosition& position) {
   QString text = QStringLiteral("北緯 %1 東経 %2").arg(Angle(position.latitude), Angle(position.longitude));
-  if (position.geodeticSystem) text += QStringLiteral(" (測地系 %1)").arg(QString::fromStdString(*position.geodeticSystem));
+  if (position.geodeticSystem) text += QStringLiteral(" (%1)").arg(Datum(*position.geodeticSystem));
   return text;
+}
+
+// Where a line of text may break, within what fits but not before its half: after two
+// blanks (between the parts of a cell), else after a list's separator, else after a
+// blank, else anywhere.
+qsizetype BreakAt(const QString& text, qsizetype fits) {
+  for (const QString& after : {QStringLiteral("  "), QStringLiteral("; "), QStringLiteral(", "),
+                               QStringLiteral("、"), QStringLiteral(" ")}) {
+    for (qsizetype i = fits; i > fits / 2; --i) {
+      if (text.left(i).endsWith(after)) return i;
+    }
+  }
+  return std::max<qsizetype>(1, fits);
+}
+
+// How many characters of text fit into width at the font.
+qsizetype Fitting(const QFontMetricsF& metrics, const QString& text, double width) {
+  qsizetype count = 0;
+  while (count < text.size() && metrics.horizontalAdvance(text.left(count + 1)) <= width) ++count;
+  return count;
+}
+
+// Draws text into a cell of the block, left-aligned: on one line at the normal size
+// when it fits, else on two lines, smaller (down to 80 %) when two lines do not hold it
+// at that size, and the second cut short with "…" when even that is not enough.
+void DrawCellText(TLxDrawSurface& surface, const QString& text, int32_t left, int32_t top, int32_t right,
+                  int32_t bottom) {
+  constexpr double kSmallest = 0.8;
+  const int32_t x = left + kPadding;
+  const double width = right - left - 2.0 * kPadding;
+  const int32_t middle = (top + bottom) / 2;
+  if (QFontMetricsF(PainterSurface::TextFont()).horizontalAdvance(text) <= width) {
+    surface.TextOut(x, middle, 0x11, text.toStdU16String());
+    return;
+  }
+  int32_t size = PainterSurface::kTextSize;
+  QStringList lines;
+  for (; size >= PainterSurface::kTextSize * kSmallest; size -= 10) {
+    const QFontMetricsF metrics(PainterSurface::TextFont(size));
+    const qsizetype first = BreakAt(text, Fitting(metrics, text, width));
+    const QString rest = text.mid(first).trimmed();
+    lines = {text.left(first).trimmed(), rest};
+    if (metrics.horizontalAdvance(rest) <= width) break;
+  }
+  size = std::max(size, static_cast<int32_t>(PainterSurface::kTextSize * kSmallest));
+  const QFontMetricsF metrics(PainterSurface::TextFont(size));
+  lines[1] = metrics.elidedText(lines[1], Qt::ElideRight, width);
+  surface.SetFontSize(size);
+  const int32_t step = size * 115 / 100;
+  surface.TextOut(x, middle - step / 2, 0x11, lines[0].toStdU16String());
+  surface.TextOut(x, middle + step / 2, 0x11, lines[1].toStdU16String());
+  surface.SetFontSize(PainterSurface::kTextSize);
 }
 
 // The geology row's two texts: the surveys, and the boreholes' positions.
@@ -138,8 +205,7 @@ void DrawTitleBlock(TLxDrawSurface& surface, const TitleBlock& title, const LogS
     for (const auto& [cellLeft, cellRight, text] :
          {std::tuple{left, middle, surveys}, std::tuple{middle, left + width, positions}}) {
       surface.SetClipRect(cellLeft, top, cellRight, top + kRow);
-      surface.TextOutWidth(cellLeft + kPadding, top + kRow / 2, cellRight - cellLeft - 2 * kPadding, 0x11,
-                           text.toStdU16String());
+      DrawCellText(surface, text, cellLeft, top, cellRight, top + kRow);
       surface.ResetClipRect();
     }
     top += kRow;
@@ -157,13 +223,13 @@ void DrawTitleBlock(TLxDrawSurface& surface, const TitleBlock& title, const LogS
     }
     for (int row = 0; row < 2; ++row) {
       const int32_t rowTop = top + row * kRow;
-      // A long name is drawn smaller, and what still does not fit stays inside its cell.
+      // Nothing of a text leaves its cell.
       surface.SetClipRect(cellLeft, rowTop, cellRight, rowTop + kRow);
       if (row == 0 && cell == kScaleCell) {
         DrawScale(surface, scale, cellLeft, rowTop, cellRight);
       } else {
-        surface.TextOutWidth(cellLeft + kPadding, rowTop + kRow / 2, cellRight - cellLeft - 2 * kPadding, 0x11,
-                             texts[static_cast<size_t>(row) * kCells.size() + cell].toStdU16String());
+        DrawCellText(surface, texts[static_cast<size_t>(row) * kCells.size() + cell], cellLeft, rowTop, cellRight,
+                     rowTop + kRow);
       }
       surface.ResetClipRect();
     }
