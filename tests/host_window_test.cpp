@@ -29,6 +29,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
 #include <filesystem>
 #include <map>
@@ -372,7 +373,7 @@ TEST_F(HostWindowTest, RemembersZoomScaleGeometryAndRecentFilesAcrossStarts) {
   EXPECT_EQ(folder, QString::fromStdString((dir_ / "b").string()));
 }
 
-TEST_F(HostWindowTest, UndoGivesTheBoreholesBackTheirDataFromBeforeTheImport) {
+TEST_F(HostWindowTest, UndoAndRedoGiveTheBoreholesTheirDataFromBeforeAndAfterTheImport) {
   const fs::path examples = fs::path(TEST_DATA_DIR) / ".." / ".." / "examples";
   const fs::path project = dir_ / "project.xml";
   fs::copy_file(examples / "project.xml", project);
@@ -410,10 +411,20 @@ TEST_F(HostWindowTest, UndoGivesTheBoreholesBackTheirDataFromBeforeTheImport) {
   EXPECT_EQ(Dump(session.CurrentProject()), imported);
   ASSERT_TRUE(undo->GetEnabled());
 
-  undo->GetAction()->trigger();
-  EXPECT_EQ(Dump(session.CurrentProject()), before);
-  EXPECT_FALSE(session.CurrentProject().IsModified());
-  EXPECT_FALSE(undo->GetEnabled());  // one step only
+  TMenuItem* redo = Path(form, {u"mEdit", u"meRedo"});
+  ASSERT_NE(redo, nullptr);
+  EXPECT_FALSE(redo->GetEnabled());
+  EXPECT_EQ(redo->GetAction()->shortcuts(),
+            (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Y")), QKeySequence(QStringLiteral("Ctrl+Shift+Z"))}));
+  // Undone, redone and undone again: each time the data and whether they changed follow.
+  for (const bool undoing : {true, false, true}) {
+    SCOPED_TRACE(undoing ? "undo" : "redo");
+    (undoing ? undo : redo)->GetAction()->trigger();
+    EXPECT_EQ(Dump(session.CurrentProject()), undoing ? before : imported);
+    EXPECT_EQ(session.CurrentProject().IsModified(), !undoing);
+    EXPECT_EQ(undo->GetEnabled(), !undoing);  // one step only
+    EXPECT_EQ(redo->GetEnabled(), undoing);
+  }
   EXPECT_EQ(form.View()->Borehole()->BoringName, u"No.1");
   ASSERT_TRUE(form.SaveProject());
   EXPECT_EQ(ReadText(project), bytes);
@@ -1140,6 +1151,76 @@ TEST_F(LogWindowTest, TheChosenFileTypeDecidesAndEveryChooserStartsWithTheProjec
   csv.SetFilter(u"CSV (*.csv)|*.csv");
   EXPECT_FALSE(csv.Execute());
   EXPECT_EQ(csvFolder, other);
+}
+
+// The window from the keyboard: the log scrolls by a grid step, goes to its ends, zooms
+// with Ctrl+= and Ctrl+-, and Esc cancels the add-on's dialogs.
+TEST_F(LogWindowTest, AnswersTheKeyboard) {
+  QApplication::setActiveWindow(form_->GetWidget());
+  view_->setFocus();
+  QScrollBar* bar = view_->verticalScrollBar();
+  const int metre = static_cast<int>(std::lround(view_->UnitsPerMetre() * view_->Zoom() * view_->DotsPerInch() / 2540.0));
+  ASSERT_GT(bar->maximum(), 3 * metre);
+  const struct {
+    const char* what;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    int from;  // scrolled to first; -1: the bottom
+    int to;
+  } cases[] = {
+      {"↓", Qt::Key_Down, Qt::NoModifier, 0, metre},
+      {"↑", Qt::Key_Up, Qt::NoModifier, 2 * metre, metre},
+      {"End", Qt::Key_End, Qt::NoModifier, 0, -1},
+      {"Home", Qt::Key_Home, Qt::NoModifier, -1, 0},
+      {"Ctrl+End", Qt::Key_End, Qt::ControlModifier, metre, -1},
+      {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier, -1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    bar->setValue(c.from < 0 ? bar->maximum() : c.from);
+    QTest::keyClick(view_, static_cast<Qt::Key>(c.key), c.modifiers);
+    EXPECT_EQ(bar->value(), c.to < 0 ? bar->maximum() : c.to);
+  }
+  view_->SetZoom(1.0);
+  QTest::keyClick(view_, Qt::Key_Equal, Qt::ControlModifier);
+  EXPECT_DOUBLE_EQ(view_->Zoom(), 1.1);
+  QTest::keyClick(view_, Qt::Key_Minus, Qt::ControlModifier);
+  EXPECT_DOUBLE_EQ(view_->Zoom(), 1.0);
+
+  // Esc in the add-on's settings dialog, as キャンセル would.
+  bool closed = false;
+  WhenShown(form_->GetWidget(), [&](QWidget* modal) {
+    QWidget* focus = modal->focusWidget() != nullptr ? modal->focusWidget() : modal;
+    QTest::keyClick(focus, Qt::Key_Escape);
+    QTimer::singleShot(0, [&] {
+      closed = QApplication::activeModalWidget() == nullptr;
+      if (!closed) QApplication::activeModalWidget()->close();  // so that a failure does not hang
+    });
+    return true;
+  });
+  Path(*form_, {u"mSetting", u"msAddon", u"msaRS"})->Click();
+  QApplication::processEvents();
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// Ctrl + wheel zooms about the depth under the mouse, in and out.
+TEST_F(LogWindowTest, CtrlWheelKeepsTheDepthUnderTheMouse) {
+  view_->verticalScrollBar()->setValue(view_->verticalScrollBar()->maximum() / 3);
+  const int y = view_->viewport()->height() * 2 / 3;
+  const int64_t depth = view_->DepthAt(y);
+  ASSERT_GT(depth, 0);
+  for (const int delta : {120, 120, -120, -120, -120}) {
+    SCOPED_TRACE(delta);
+    const QPointF at(60, y);
+    QWheelEvent wheel(at, view_->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view_->viewport(), &wheel);
+    // Within the depth of a pixel.
+    const double pixel = 100000.0 * 2540.0 / (view_->UnitsPerMetre() * view_->Zoom() * view_->DotsPerInch());
+    EXPECT_NEAR(static_cast<double>(view_->DepthAt(y)), static_cast<double>(depth), pixel);
+  }
+  EXPECT_NE(view_->Zoom(), 1.0);
 }
 
 TEST_F(LogWindowTest, ExportsTheReadingsOfTheChosenBoreholesIntoAFolder) {

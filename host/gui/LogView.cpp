@@ -1,5 +1,6 @@
 #include "host/gui/LogView.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -291,9 +292,33 @@ void LogView::scrollContentsBy(int, int dy) {
 
 void LogView::wheelEvent(QWheelEvent* event) {
   if (event->modifiers() & Qt::ControlModifier) {
+    const int y = event->position().toPoint().y();
+    const int64_t depth = DepthAt(y);
     SetZoom(event->angleDelta().y() > 0 ? ZoomSteps::In(zoom_) : ZoomSteps::Out(zoom_));
+    if (depth >= 0) PutDepthAt(depth, y);
     event->accept();
     return;
   }
   QAbstractScrollArea::wheelEvent(event);
+}
+
+void LogView::keyPressEvent(QKeyEvent* event) {
+  QScrollBar* bar = verticalScrollBar();
+  switch (event->key()) {
+    case Qt::Key_Up: bar->setValue(bar->value() - GridStep()); break;
+    case Qt::Key_Down: bar->setValue(bar->value() + GridStep()); break;
+    case Qt::Key_Home: bar->setValue(bar->minimum()); break;
+    case Qt::Key_End: bar->setValue(bar->maximum()); break;
+    default: QAbstractScrollArea::keyPressEvent(event); return;
+  }
+  event->accept();
+}
+
+int LogView::GridStep() const {
+  return std::max(1, static_cast<int>(std::lround(sheet_.UnitsPerMetre() * PixelsPerUnit())));
+}
+
+void LogView::PutDepthAt(int64_t depth, int y) {
+  const double units = static_cast<double>(depth - sheet_.TopDepth()) * sheet_.UnitsPerMetre() / kMetre;
+  verticalScrollBar()->setValue(static_cast<int>(std::lround((units + sheet_.HeaderHeight()) * PixelsPerUnit() - y)));
 }

@@ -13,7 +13,9 @@
 // true size at the screen's physical resolution); Ctrl + wheel zooms. The header stays
 // at the top while the bodies scroll beneath it, the first log's depth axis stays at the
 // left edge while the columns scroll sideways beside it (the corner above it stays both
-// ways), and only the depths in view are drawn.
+// ways), and only the depths in view are drawn. Ctrl + wheel zooms about the depth under
+// the mouse; the arrow keys scroll by a grid step (a metre), Home and End (also with
+// Ctrl) go to the top and bottom of the logs.
 // Under the mouse a hair line crosses the logs, and ReadoutChanged tells what every
 // curve reads there; the read-out follows the hair line through every scroll, zoom and
 // resize. ShowDepth puts the hair line at a depth without the mouse.
@@ -89,12 +91,17 @@ class LogView : public QAbstractScrollArea {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   bool viewportEvent(QEvent* event) override;
 
  private:
   double PixelsPerUnit() const;
+  // A metre of depth, the grid's step, in pixels.
+  int GridStep() const;
+  // Scrolls so that the depth (TDepth value) stands at y of the viewport.
+  void PutDepthAt(int64_t depth, int y);
   void UpdateScrollBars();
   void Invalidate();
   void PaintLogs();

@@ -246,13 +246,16 @@ void MainForm::BuildMenu() {
   undoItem_ = AddItem(edit, "meUndo", QStringLiteral("元に戻す(&U)"), [this](TObject*) { Undo(); });
   undoItem_->GetAction()->setShortcut(QKeySequence::Undo);
   undoItem_->SetEnabled(false);
+  redoItem_ = AddItem(edit, "meRedo", QStringLiteral("やり直し(&R)"), [this](TObject*) { Redo(); });
+  redoItem_->GetAction()->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+  redoItem_->SetEnabled(false);
 
   TMenuItem* view = AddItem(root, "mView", QStringLiteral("表示(&V)"));
   BuildZoom(view);
   AddItem(view, "mvLine1", QStringLiteral("-"));
   for (const int scale : kScales) {
     const std::string name = "mvScale" + std::to_string(scale);
-    TMenuItem* item = AddItem(view, name.c_str(), QStringLiteral("縮尺 1/%1").arg(scale),
+    TMenuItem* item = AddItem(view, name.c_str(), QStringLiteral("縮尺 1/%1(&%2)").arg(scale).arg(scale / 100),
                               [this, scale](TObject*) { SetScale(scale); });
     item->SetRadioItem(true);
     item->SetGroupIndex(1);
@@ -295,6 +298,7 @@ bool MainForm::OpenProject(const QString& path) {
   modified_ = false;
   undo_.Clear();
   undoItem_->SetEnabled(false);
+  redoItem_->SetEnabled(false);
   AddRecentFile(path);
   view_->ShowBorehole(nullptr);
   table_->ShowBorehole(nullptr);
@@ -521,8 +525,9 @@ void MainForm::SelectBorehole(int row) { list_->setCurrentRow(row); }
 // ---------------------------------------------------------------- zoom
 
 void MainForm::BuildZoom(TMenuItem* view) {
+  // Ctrl+= as well: the plus sign needs Shift on most keyboards.
   AddItem(view, "mvZoomIn", QStringLiteral("拡大(&I)"), [this](TObject*) { view_->SetZoom(ZoomSteps::In(view_->Zoom())); })
-      ->GetAction()->setShortcut(QKeySequence::ZoomIn);
+      ->GetAction()->setShortcuts({QKeySequence(QKeySequence::ZoomIn), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
   AddItem(view, "mvZoomOut", QStringLiteral("縮小(&O)"), [this](TObject*) { view_->SetZoom(ZoomSteps::Out(view_->Zoom())); })
       ->GetAction()->setShortcut(QKeySequence::ZoomOut);
   AddItem(view, "mvActualSize", QStringLiteral("実寸 (100 %)(&A)"), [this](TObject*) { view_->SetZoom(1.0); })
@@ -644,6 +649,16 @@ void MainForm::Undo() {
   RefreshAfterDialog();
 }
 
+void MainForm::Redo() {
+  if (!undo_.CanRedo()) return;
+  try {
+    undo_.Redo(session_.Data());
+  } catch (...) {
+    ShowError(QStringLiteral("やり直せませんでした: ") + QString::fromStdString(ExceptionText(std::current_exception())));
+  }
+  RefreshAfterDialog();
+}
+
 QStringList MainForm::RecentFiles() const {
   return WindowSettings().value(QStringLiteral("recentFiles")).toStringList();
 }
@@ -725,6 +740,7 @@ void MainForm::RefreshAfterDialog() {
   // The dialogs may have changed the settings and the boreholes' data in place.
   modified_ = session_.HasProject() && session_.CurrentProject().IsModified();
   undoItem_->SetEnabled(undo_.CanUndo());
+  redoItem_->SetEnabled(undo_.CanRedo());
   view_->Relayout();
   table_->ShowBorehole(view_->Borehole());
   UpdateTitle();

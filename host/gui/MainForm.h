@@ -68,6 +68,8 @@ class MainForm : public TForm {
   bool MayClose(const QString& action);
   // Gives the boreholes their data from before the last add-on dialog that changed them.
   void Undo();
+  // Gives them back what that dialog made of them, after Undo.
+  void Redo();
   // The projects last opened or saved, newest first, as remembered across sessions.
   QStringList RecentFiles() const;
   // Stores the window's size and place for the next start.
@@ -133,6 +135,7 @@ class MainForm : public TForm {
   bool fitting_ = false;     // a fitted zoom is not remembered for the next start
   std::vector<std::pair<TMenuItem*, Needs>> needs_;
   TMenuItem* undoItem_ = nullptr;
+  TMenuItem* redoItem_ = nullptr;
   TMenuItem* recentItem_ = nullptr;
   std::vector<std::pair<int, TMenuItem*>> scaleItems_;
   TMenuItem* elevationItem_ = nullptr;
