@@ -640,6 +640,14 @@ TEST_F(LogWindowTest, ALongReadoutNeverWidensTheWindow) {
   EXPECT_EQ(form_->GetWidget()->width(), width);
   EXPECT_LE(form_->GetWidget()->minimumSizeHint().width(), width);
   Save("window_long_readout.png");
+  // The mouse leaves the logs for the status bar: the read-out stays, tool tip and all.
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(view_->viewport(), &leave);
+  QTest::mouseMove(readout, readout->rect().center());
+  QApplication::processEvents();
+  EXPECT_EQ(form_->StatusText(), text);
+  EXPECT_EQ(readout->toolTip(), text);
+  EXPECT_GE(view_->HairY(), 0) << "the hair line stays at its depth";
 }
 
 TEST_F(LogWindowTest, TheHairLineStopsAtTheEndOfTheLog) {
@@ -685,8 +693,16 @@ TEST_F(LogWindowTest, TheFrozenAxisNamesTheBoreholeBesideIt) {
   EXPECT_EQ(view_->FrozenAxisName(), u"A");
   EXPECT_EQ(corner(second - axis - 20), a) << "A's columns are still beside the axis";
   EXPECT_EQ(view_->FrozenAxisName(), u"A");
-  EXPECT_NE(corner(second - axis + 20), a) << "B's columns are";
+  // B's own axis arrives and pushes A's out: 20 pixels of it have gone, B's axis follows,
+  // never a copy of it beside itself.
+  const QImage pushed = corner(second - axis + 20);
+  EXPECT_EQ(pushed.copy(0, 0, axis - 21, pushed.height()), a.copy(20, 0, axis - 21, a.height()));
+  EXPECT_EQ(view_->FrozenAxisName(), u"A");
+  Save("window_frozen_axis_pushed.png");
+  const QImage b = corner(second + 20);
+  EXPECT_NE(b, a);
   EXPECT_EQ(view_->FrozenAxisName(), u"B");
+  EXPECT_EQ(corner(second + 200), b) << "B's axis stays";
   Save("window_frozen_axis_b.png");
 }
 
@@ -786,7 +802,9 @@ TEST_F(HostWindowTest, TheReadingsTableSortsByDepthAndKeepsEveryReading) {
            "<data><depth>1.5</depth><resistivity>9.0</resistivity></data>"
            "<data><depth>1.0</depth><resistivity>8.0</resistivity></data>"
            "<data><depth>1.5</depth><resistivity>9.5</resistivity></data>"
-           "</datas></log></RS_LOGGING_DATA></boring></project>";
+           "</datas></log></RS_LOGGING_DATA></boring><boring name=\"D\"><NATURAL_EV_DATA>"
+           "<data><depth>0.1524</depth><ev>-7</ev></data><data><depth>0.762</depth><ev>-8</ev></data>"
+           "</NATURAL_EV_DATA></boring></project>";
   }
   Session session(ADDON_DIR, true, (dir_ / "addons.json").string());
   MainForm form(session);
@@ -800,6 +818,14 @@ TEST_F(HostWindowTest, TheReadingsTableSortsByDepthAndKeepsEveryReading) {
   EXPECT_EQ(form.Table()->Readings().RowAt(150000), 1);
   EXPECT_EQ(form.Table()->Readings().RowAt(160000), 3);
   EXPECT_EQ(form.Table()->Readings().RowAt(900000), 3);
+  EXPECT_EQ(form.TableDock()->windowTitle(), QStringLiteral("データ表 — C"));
+
+  // Depths read in feet (0.1524 m) show as the read-out gives them, to the centimetre;
+  // the title follows the borehole shown first.
+  form.SelectBorehole(1);
+  EXPECT_EQ(form.TableDock()->windowTitle(), QStringLiteral("データ表 — D"));
+  EXPECT_EQ(TableRows(form.Table()->Readings()), (std::vector<QStringList>{{"0.15", "-7"}, {"0.76", "-8"}}));
+  EXPECT_TRUE(form.View()->ReadoutAtDepth(15240).startsWith(QStringLiteral("深度 0.15 m"))) << form.View()->ReadoutAtDepth(15240).toStdString();
 }
 
 TEST_F(HostWindowTest, ZoomsToTrueSizeAndThroughItButRemembersNoFittedZoom) {

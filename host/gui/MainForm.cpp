@@ -301,7 +301,7 @@ bool MainForm::OpenProject(const QString& path) {
   redoItem_->SetEnabled(false);
   AddRecentFile(path);
   view_->ShowBorehole(nullptr);
-  table_->ShowBorehole(nullptr);
+  ShowInTable(nullptr);
   list_->clear();
   QStringList unread;
   for (const Project::Borehole& borehole : session_.CurrentProject().Boreholes()) {
@@ -571,6 +571,12 @@ void MainForm::BuildReadingsTable(TMenuItem* view) {
   });
 }
 
+void MainForm::ShowInTable(TBoringLogData* borehole) {
+  table_->ShowBorehole(borehole);
+  tableDock_->setWindowTitle(borehole != nullptr ? QStringLiteral("データ表 — %1").arg(QString::fromStdU16String(borehole->BoringName))
+                                                 : QStringLiteral("データ表"));
+}
+
 int32_t MainForm::TableDrop() const {
   return view_->Sheet().Empty() ? 0 : view_->Sheet().panels.front().drop;
 }
@@ -606,7 +612,7 @@ void MainForm::ShowSelected() {
   }
   if (session_.HasViewer()) session_.Viewer().set_current_data(boreholes.empty() ? nullptr : boreholes.front());
   view_->ShowBoreholes(boreholes);
-  table_->ShowBorehole(boreholes.empty() ? nullptr : boreholes.front());
+  ShowInTable(boreholes.empty() ? nullptr : boreholes.front());
   UpdateTitle();
 }
 
@@ -742,7 +748,7 @@ void MainForm::RefreshAfterDialog() {
   undoItem_->SetEnabled(undo_.CanUndo());
   redoItem_->SetEnabled(undo_.CanRedo());
   view_->Relayout();
-  table_->ShowBorehole(view_->Borehole());
+  ShowInTable(view_->Borehole());
   UpdateTitle();
 }
 

@@ -92,6 +92,8 @@ class MainForm : public TForm {
   // Adds the pairs to the project's pairing file, asking before it drops or replaces
   // anything the file held.
   void KeepGeologyPairing(const GeologyPairing& added);
+  // The readings of the borehole in the table, whose name its title gives.
+  void ShowInTable(TBoringLogData* borehole);
   // How far below the sheet's depths lie those of the table's borehole, the one shown
   // first (hung on elevation, its collar may lie below the sheet's top).
   int32_t TableDrop() const;
