@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QListWidget>
 #include <QPrinter>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -343,6 +344,7 @@ TEST_F(HostWindowTest, RemembersZoomScaleGeometryAndRecentFilesAcrossStarts) {
     form.View()->SetZoom(1.5);
     form.Show();
     form.GetWidget()->setGeometry(40, 50, 900, 600);
+    Path(form, {u"mView", u"mvTable"})->Click();
     QApplication::processEvents();
     EXPECT_TRUE(form.GetWidget()->close());  // nothing changed: no question
   }
@@ -357,6 +359,8 @@ TEST_F(HostWindowTest, RemembersZoomScaleGeometryAndRecentFilesAcrossStarts) {
   EXPECT_EQ(again.View()->UnitsPerMetre(), 500);
   EXPECT_DOUBLE_EQ(again.View()->Zoom(), 1.5);
   EXPECT_EQ(again.GetWidget()->size(), QSize(900, 600));
+  EXPECT_TRUE(again.TableDock()->isVisibleTo(again.GetWidget())) << "the data table, as it was";
+  EXPECT_TRUE(Path(again, {u"mView", u"mvTable"})->GetChecked());
 
   // A recent file opens the project, and its file chooser starts in that project's folder.
   recent->GetItem(1)->Click();
@@ -481,6 +485,33 @@ TEST_F(HostWindowTest, TheAddOnsPlainBoxesCarryTheWindowsTitle) {
   });
   ShowMessage(u"EUC-JP とも Shift_JIS とも読めます");
   EXPECT_EQ(title, QStringLiteral("ボーリング柱状図"));
+}
+
+// ヘルプ → バージョン情報 and --version give the version set in one place; the box adds
+// the licence and the Qt in use.
+TEST_F(HostWindowTest, SaysItsVersion) {
+  Session session(ADDON_DIR, true, (dir_ / "addons.json").string());
+  MainForm form(session);
+  TMenuItem* about = Path(form, {u"mHelp", u"mhAbout"});
+  ASSERT_NE(about, nullptr);
+  EXPECT_EQ(about->GetCaption(), u"バージョン情報(&A)...");
+  QString text;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    text = box->text();
+    box->accept();
+  });
+  about->Click();
+  EXPECT_TRUE(text.contains(QStringLiteral("borehole-host) " BOREHOLE_HOST_VERSION))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("All rights reserved"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("Qt ") + QString::fromLatin1(qVersion()))) << text.toStdString();
+
+  QProcess program;
+  program.start(QStringLiteral(ADDON_DIR "/borehole-host"), {QStringLiteral("--version")});
+  ASSERT_TRUE(program.waitForFinished());
+  EXPECT_EQ(program.exitCode(), 0);
+  EXPECT_EQ(program.readAllStandardOutput(), QByteArray("borehole-host " BOREHOLE_HOST_VERSION "\n"));
 }
 
 TEST(QtTranslations, FollowTheSystemAndAreJapaneseWithoutOne) {

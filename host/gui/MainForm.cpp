@@ -132,7 +132,7 @@ MainForm::MainForm(Session& session) : TForm(nullptr), session_(session) {
   layout->setMenuBar(menu_->GetMenuBar());
 
   // A frame inside the window holds the panes, the docks and the status bar.
-  auto* frame = new QMainWindow(window);
+  auto* frame = frame_ = new QMainWindow(window);
   frame->setWindowFlags(Qt::Widget);  // a QMainWindow is made a window of its own
   frame->setObjectName(QStringLiteral("Frame"));
   auto* splitter = new QSplitter(Qt::Horizontal, frame);
@@ -268,6 +268,9 @@ void MainForm::BuildMenu() {
 
   TMenuItem* setting = AddItem(root, "mSetting", QStringLiteral("設定(&S)"));
   AddItem(setting, "msAddon", QStringLiteral("アドオン(&A)"))->SetVisible(false);
+
+  TMenuItem* help = AddItem(root, "mHelp", QStringLiteral("ヘルプ(&H)"));
+  AddItem(help, "mhAbout", QStringLiteral("バージョン情報(&A)..."), [this](TObject*) { ShowAbout(); });
 }
 
 bool MainForm::OpenProject(const QString& path) {
@@ -547,8 +550,8 @@ void MainForm::FitWidth() {
 
 void MainForm::BuildReadingsTable(TMenuItem* view) {
   AddItem(view, "mvLine2", QStringLiteral("-"));
-  TMenuItem* item = AddItem(view, "mvTable", QStringLiteral("データ表(&T)"),
-                            [this](TObject*) { tableDock_->setVisible(!tableDock_->isVisible()); });
+  TMenuItem* item = tableItem_ = AddItem(view, "mvTable", QStringLiteral("データ表(&T)"),
+                                         [this](TObject*) { tableDock_->setVisible(!tableDock_->isVisible()); });
   QObject::connect(tableDock_->toggleViewAction(), &QAction::toggled, item->GetAction(), [this, item](bool shown) {
     item->SetChecked(shown);
     if (!shown) return;
@@ -730,6 +733,8 @@ void MainForm::RestoreViewState() {
     SetPosition(poDesigned);
     SetBounds(window->x(), window->y(), window->width(), window->height());
   }
+  frame_->restoreState(settings.value(QStringLiteral("window/docks")).toByteArray());
+  tableItem_->SetChecked(!tableDock_->isHidden());  // the dock tells only once the window is shown
   const int scale = settings.value(QStringLiteral("view/scale"), 100).toInt();
   SetScale(std::find(std::begin(kScales), std::end(kScales), scale) != std::end(kScales) ? scale : 100);
   SetOnElevation(settings.value(QStringLiteral("view/elevation"), false).toBool());
@@ -739,7 +744,9 @@ void MainForm::RestoreViewState() {
 }
 
 void MainForm::SaveWindowState() {
-  WindowSettings().setValue(QStringLiteral("window/geometry"), GetWidget()->saveGeometry());
+  WindowSettings settings;
+  settings.setValue(QStringLiteral("window/geometry"), GetWidget()->saveGeometry());
+  settings.setValue(QStringLiteral("window/docks"), frame_->saveState());  // the data table, shown or not, and where
 }
 
 void MainForm::RefreshAfterDialog() {
@@ -766,6 +773,20 @@ void MainForm::UpdateTitle() {
   const QString readout = view_->ReadoutAtDepth(view_->HairDepth());
   status_->SetFullText(readout.isEmpty() ? status : readout);
   UpdateCommands();
+}
+
+QString MainForm::AboutText() {
+  return QStringLiteral("ボーリング検層ビューア (borehole-host) %1\n\n"
+                        "電気検層アドオン ResistraData.so, Resistra.so を読み込んで、ボーリングの自然電位と"
+                        "見かけ比抵抗の検層を表示・印刷します。\n\n"
+                        "Copyright (C) 2026 the Resistra developers. All rights reserved.\n"
+                        "配布を受けた方が導入して使うことができます。許可なく再配布することはできません。\n\n"
+                        "Qt %2 (実行中の Qt %3)")
+      .arg(QStringLiteral(BOREHOLE_HOST_VERSION), QStringLiteral(QT_VERSION_STR), QString::fromLatin1(qVersion()));
+}
+
+void MainForm::ShowAbout() {
+  QMessageBox::about(GetWidget(), QStringLiteral("バージョン情報"), AboutText());
 }
 
 QString MainForm::StatusText() const { return status_->FullText(); }

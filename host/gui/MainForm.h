@@ -20,6 +20,7 @@ class LogExporting;
 class LogPrinting;
 class TaskProgress;
 class QDockWidget;
+class QMainWindow;
 class QListWidget;
 class LogView;
 class ReadingsTable;
@@ -41,6 +42,8 @@ class MainForm : public TForm {
   ReadingsTable* Table() const { return table_; }
   QDockWidget* TableDock() const { return tableDock_; }
   ZoomBox* ZoomControl() const { return zoomBox_; }
+  // ヘルプ → バージョン情報: the version, the licence and Qt's version.
+  static QString AboutText();
   // The status bar's text: the read-out under the hair line, else what is shown.
   QString StatusText() const;
 
@@ -72,7 +75,7 @@ class MainForm : public TForm {
   void Redo();
   // The projects last opened or saved, newest first, as remembered across sessions.
   QStringList RecentFiles() const;
-  // Stores the window's size and place for the next start.
+  // Stores the window's size and place, and its docks', for the next start.
   void SaveWindowState();
   // Whether a long task (opening, saving) runs, and stopping it: nothing of it stays,
   // and with thenClose the window closes after it.
@@ -84,6 +87,7 @@ class MainForm : public TForm {
   void BuildMenu();
   void OnAddonMenu(TMenuItem* item);
   void RefreshAfterDialog();
+  void ShowAbout();
   void UpdateTitle();
   // Asks for BED files, then reads them (ReadGeology).
   void ChooseGeology();
@@ -127,6 +131,7 @@ class MainForm : public TForm {
 
   Session& session_;
   TMainMenu* menu_ = nullptr;
+  QMainWindow* frame_ = nullptr;  // holds the panes, the docks and the status bar
   QListWidget* list_ = nullptr;
   LogView* view_ = nullptr;
   ReadoutLabel* status_ = nullptr;
@@ -136,6 +141,7 @@ class MainForm : public TForm {
   bool tableLeads_ = false;  // the log view follows a row the user chose, not the other way
   bool fitting_ = false;     // a fitted zoom is not remembered for the next start
   std::vector<std::pair<TMenuItem*, Needs>> needs_;
+  TMenuItem* tableItem_ = nullptr;
   TMenuItem* undoItem_ = nullptr;
   TMenuItem* redoItem_ = nullptr;
   TMenuItem* recentItem_ = nullptr;
