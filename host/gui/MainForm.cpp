@@ -26,11 +26,8 @@
 #include "host/addons/ExceptionText.h"
 #include "host/files/NativePath.h"
 #include "host/files/UserFile.h"
-#include "host/geology/BedReader.h"
-#include "host/geology/BoreholeMatch.h"
-#include "host/geology/GeologyPairing.h"
-#include "host/gui/GeologyMatchDialog.h"
 #include "host/gui/FileToWrite.h"
+#include "host/gui/GeologyLoading.h"
 #include "host/gui/LogExporting.h"
 #include "host/gui/LogPrinting.h"
 #include "host/gui/LogView.h"
@@ -163,6 +160,7 @@ MainForm::MainForm(Session& session) : TForm(nullptr), session_(session) {
   tableDock_->setWidget(table_);
   frame->addDockWidget(Qt::RightDockWidgetArea, tableDock_);
   tableDock_->hide();
+  geology_ = std::make_unique<GeologyLoading>(session_, *view_, window);
   printing_ = std::make_unique<LogPrinting>(session_, *view_, printChoices_, window);
   exporting_ = std::make_unique<LogExporting>(
       session_, *view_, printChoices_, window,
@@ -225,7 +223,9 @@ void MainForm::BuildMenu() {
   NeedsToAct(AddItem(file, "mfSaveAs", QStringLiteral("名前を付けて保存(&A)..."), [this](TObject*) { SaveProjectAs(); }),
              Needs::kProject);
   AddItem(file, "mfLine1", QStringLiteral("-"));
-  NeedsToAct(AddItem(file, "mfGeology", QStringLiteral("ボーリング交換用データ (BED) を読み込む(&G)..."), [this](TObject*) { ChooseGeology(); }),
+  NeedsToAct(AddItem(file, "mfGeology", QStringLiteral("ボーリング交換用データ (BED) を読み込む(&G)..."), [this](TObject*) {
+               if (geology_->Choose(path_, StartFolder())) UpdateTitle();
+             }),
              Needs::kProject);
   NeedsToAct(AddItem(file, "mfExport", QStringLiteral("柱状図を書き出す(&E)..."), [this](TObject*) { exporting_->ExportPicture(); }),
              Needs::kBorehole);
@@ -321,150 +321,10 @@ bool MainForm::OpenProject(const QString& path) {
                          QStringLiteral("次のデータを最後まで読めませんでした。保存しても元の内容はそのまま残ります。\n") +
                              unread.join(u'\n'));
   }
-  LoadGeology();
+  geology_->Load(path_);
   if (list_->count() > 0) list_->setCurrentRow(0);
   UpdateTitle();
   return true;
-}
-
-// ---------------------------------------------------------------- geology
-
-void MainForm::LoadGeology() {
-  BoreholeGeology geology;
-  std::string warning;
-  const GeologyPairing pairing = ReadGeologyPairing(NativePath(path_), warning);
-  auto& boreholes = session_.CurrentProject().Boreholes();
-  std::vector<std::string> names;
-  for (const Project::Borehole& borehole : boreholes) names.push_back(ToUtf8(borehole.name));
-  QStringList problems;
-  for (const auto& [name, file] : pairing) {
-    const auto match = std::find(names.begin(), names.end(), name);
-    if (match == names.end()) {
-      problems << QStringLiteral("ボーリング %1 はプロジェクトにありません").arg(QString::fromStdString(name));
-      continue;
-    }
-    try {
-      geology[boreholes[static_cast<size_t>(match - names.begin())].log.get()] =
-          std::make_shared<BedBorehole>(ReadBedFile(file));
-    } catch (const BedError& error) {
-      problems << QString::fromStdString(Shown(error.what()));
-    }
-  }
-  if (!problems.isEmpty()) {
-    // Some paired files are gone bad: the logs alone, as for a pairing file that cannot be read.
-    geology.clear();
-    warning = "ボーリング交換用データの対応ファイル " + Shown(GeologyPairingPath(NativePath(path_))) +
-              " を使えません: " + problems.join(QStringLiteral("、")).toStdString() + "。柱状図は表示しません";
-  }
-  view_->SetGeology(std::move(geology));
-  if (!warning.empty()) {
-    QMessageBox::warning(GetWidget(), QStringLiteral("ボーリング交換用データ"), QString::fromStdString(warning));
-  }
-}
-
-void MainForm::ChooseGeology() {
-  if (!session_.HasProject()) return;
-  const QStringList files = QFileDialog::getOpenFileNames(GetWidget(), QStringLiteral("ボーリング交換用データ (BED) を読み込む"), StartFolder(),
-                                                          QStringLiteral("ボーリング交換用データ (*.xml *.XML);;すべてのファイル (*)"));
-  if (!files.isEmpty()) ReadGeology(files);
-}
-
-void MainForm::ReadGeology(const QStringList& files) {
-  if (!session_.HasProject()) return;
-  auto& boreholes = session_.CurrentProject().Boreholes();
-  std::vector<std::string> names;
-  QStringList shownNames;
-  for (const Project::Borehole& borehole : boreholes) {
-    names.push_back(ToUtf8(borehole.name));
-    shownNames << QString::fromStdU16String(borehole.name);
-  }
-  struct Read {
-    std::string path;
-    std::shared_ptr<const BedBorehole> geology;
-  };
-  std::vector<std::pair<size_t, Read>> paired;  // borehole index and its file
-  std::vector<Read> unmatched;
-  QStringList unread;
-  for (const QString& file : files) {
-    const std::string path = NativePath(file);
-    try {
-      auto geology = std::make_shared<const BedBorehole>(ReadBedFile(path));
-      const std::optional<size_t> match =
-          geology->boreholeName ? MatchBorehole(*geology->boreholeName, names) : std::nullopt;
-      if (match) paired.emplace_back(*match, Read{path, geology});
-      else unmatched.push_back({path, geology});
-    } catch (const BedError& error) {
-      unread << QString::fromStdString(Shown(error.what()));
-    }
-  }
-  if (!unread.isEmpty()) {
-    QMessageBox::warning(GetWidget(), QStringLiteral("ボーリング交換用データ"),
-                         QStringLiteral("次のボーリング交換用データを読めませんでした。\n") + unread.join(u'\n'));
-  }
-  if (!unmatched.empty()) {
-    std::vector<GeologyMatchDialog::File> asked;
-    for (const Read& read : unmatched) {
-      asked.push_back({PathText(read.path), read.geology->boreholeName
-                                                 ? QString::fromStdString(*read.geology->boreholeName)
-                                                 : QString()});
-    }
-    GeologyMatchDialog dialog(asked, shownNames, GetWidget());
-    if (dialog.exec() != QDialog::Accepted) return;  // nothing is paired
-    for (size_t i = 0; i < unmatched.size(); ++i) {
-      if (const std::optional<int> chosen = dialog.Chosen(i)) paired.emplace_back(static_cast<size_t>(*chosen), unmatched[i]);
-    }
-  }
-  if (paired.empty()) return;
-  BoreholeGeology geology = view_->Geology();
-  GeologyPairing added;
-  for (const auto& [index, read] : paired) {
-    added[names[index]] = read.path;
-    geology[boreholes[index].log.get()] = read.geology;
-  }
-  KeepGeologyPairing(added);
-  view_->SetGeology(std::move(geology));
-  UpdateTitle();
-}
-
-void MainForm::KeepGeologyPairing(const GeologyPairing& added) {
-  // The pairing file is the user's: what it holds besides the new pairs is kept, and
-  // nothing of it is dropped or replaced unasked. Declined, the geology is shown all the
-  // same, this time only.
-  GeologyPairingFile file = ReadGeologyPairingFile(NativePath(path_));
-  const QString shown = QString::fromStdString(Shown(file.path));
-  if (!file.problem.empty()) {
-    const auto answer = QMessageBox::question(
-        GetWidget(), QStringLiteral("ボーリング交換用データ"),
-        QStringLiteral("ボーリング交換用データの対応ファイル %1 を使えません: %2\n"
-                       "いま対応付けたものだけで置き換えますか? (いいえ: 対応は保存せず、今回だけ表示します)")
-            .arg(shown, QString::fromStdString(Shown(file.problem))),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    if (answer != QMessageBox::Yes) return;
-  }
-  QStringList gone;
-  std::vector<std::string> stale;
-  for (const std::string& name : file.missing) {
-    if (added.count(name) != 0) continue;  // paired anew
-    gone << QStringLiteral("%1: %2").arg(QString::fromStdString(name), QString::fromStdString(Shown(file.entries.at(name))));
-    stale.push_back(name);
-  }
-  if (!stale.empty()) {
-    const auto answer = QMessageBox::question(
-        GetWidget(), QStringLiteral("ボーリング交換用データ"),
-        QStringLiteral("対応ファイル %1 の次のボーリング交換用データが見つかりません。\n%2\n対応から外しますか? (いいえ: そのまま残します)")
-            .arg(shown, gone.join(u'\n')),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    if (answer == QMessageBox::Yes) {
-      for (const std::string& name : stale) file.entries.erase(name);
-    }
-  }
-  for (const auto& [name, path] : added) file.entries[name] = path;
-  try {
-    WriteGeologyPairing(NativePath(path_), file.entries);
-  } catch (const FileError& error) {
-    // The geology is still shown; only next time it is not there.
-    ShowError(QStringLiteral("ボーリング交換用データの対応を保存できません: ") + QString::fromUtf8(error.what()));
-  }
 }
 
 bool MainForm::SaveProject(const QString& path) {
@@ -773,6 +633,10 @@ void MainForm::UpdateTitle() {
   const QString readout = view_->ReadoutAtDepth(view_->HairDepth());
   status_->SetFullText(readout.isEmpty() ? status : readout);
   UpdateCommands();
+}
+
+void MainForm::ReadGeology(const QStringList& files) {
+  if (geology_->Read(files, path_)) UpdateTitle();
 }
 
 QString MainForm::AboutText() {

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "host/commands/Session.h"
-#include "host/geology/GeologyPairing.h"
 #include "host/gui/PrintChoices.h"
 #include "host/gui/WindowTask.h"
 #include "host/gui/Room.h"
@@ -16,6 +15,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 
+class GeologyLoading;
 class LogExporting;
 class LogPrinting;
 class TaskProgress;
@@ -89,13 +89,6 @@ class MainForm : public TForm {
   void RefreshAfterDialog();
   void ShowAbout();
   void UpdateTitle();
-  // Asks for BED files, then reads them (ReadGeology).
-  void ChooseGeology();
-  // The geology the project's pairing file names; one warning when it cannot be used.
-  void LoadGeology();
-  // Adds the pairs to the project's pairing file, asking before it drops or replaces
-  // anything the file held.
-  void KeepGeologyPairing(const GeologyPairing& added);
   // The readings of the borehole in the table, whose name its title gives.
   void ShowInTable(TBoringLogData* borehole);
   // How far below the sheet's depths lie those of the table's borehole, the one shown
@@ -155,6 +148,7 @@ class MainForm : public TForm {
   TaskProgress* task_ = nullptr;  // the long task that runs, if any
   bool closeAfterTask_ = false;
   PrintChoices printChoices_;  // what the print and export dialogs remember
+  std::unique_ptr<GeologyLoading> geology_;
   std::unique_ptr<LogPrinting> printing_;
   std::unique_ptr<LogExporting> exporting_;
 };
