@@ -70,8 +70,8 @@ void LogExporting::ExportLogFiles() {
   const QString extension = LogFileExtension(options.format);
   std::vector<std::string> paths;
   if (chosen.size() == 1) {
-    const FileType type = options.format == LogFileFormat::Las ? FileType{QStringLiteral("LAS (*.las)"), extension}
-                                                                 : FileType{QStringLiteral("CSV (*.csv)"), extension};
+    const FileType type{options.format == LogFileFormat::Las ? QStringLiteral("LAS (*.las)") : QStringLiteral("CSV (*.csv)"),
+                        extension};
     const std::optional<ChosenFile> file = ChooseFileToWrite(
         window_, title, QDir(choices_.Folder()).filePath(SafeFileName(chosen.front()->BoringName) + extension), {type}, 0);
     if (!file) return;

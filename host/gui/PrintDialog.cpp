@@ -86,11 +86,15 @@ void PrintDialog::SetOrientation(QPageLayout::Orientation orientation) {
 
 void PrintDialog::SetScale(int scale) { scale_->setCurrentIndex(std::max(0, scale_->findData(scale))); }
 
+QPageLayout::Orientation PrintDialog::Orientation() const {
+  return static_cast<QPageLayout::Orientation>(orientation_->currentData().toInt());
+}
+
 PaperFit PrintDialog::Fit() const { return scale_->currentData().toInt() == 0 ? PaperFit::kWidth : PaperFit::kTrueScale; }
 
 QPageLayout PrintDialog::Paper() const {
   return QPageLayout(PaperByName(paper_->currentText()),
-                     static_cast<QPageLayout::Orientation>(orientation_->currentData().toInt()), QMarginsF(10, 10, 10, 10),
+                     Orientation(), QMarginsF(10, 10, 10, 10),
                      QPageLayout::Millimeter);
 }
 
@@ -121,7 +125,7 @@ LogSheet PrintDialog::ChosenSheet() const { return depths_->ChosenSheet(); }
 
 void PrintDialog::SetUp(QPrinter& printer) const {
   choices_.SetUpPrinter(printer, paper_->currentText(), BoreholesOf(sheet_),
-                        static_cast<QPageLayout::Orientation>(orientation_->currentData().toInt()));
+                        Orientation());
 }
 
 bool PrintDialog::PrintOn(QPrinter& printer) {
@@ -173,7 +177,7 @@ void PrintDialog::PrintWithDialog() {
 void PrintDialog::done(int result) {
   // Remembered however the dialog closes: the next print starts from here.
   choices_.SetPaper(paper_->currentText());
-  choices_.SetOrientation(static_cast<QPageLayout::Orientation>(orientation_->currentData().toInt()));
+  choices_.SetOrientation(Orientation());
   depths_->Keep(choices_);
   title_->Remember(choices_);
   QDialog::done(result);

@@ -52,6 +52,7 @@ class PrintDialog : public QDialog {
   void Preview();
   void PrintWithDialog();
   PaperFit Fit() const;
+  QPageLayout::Orientation Orientation() const;
   QPageLayout Paper() const;
   void UpdatePages();
 
