@@ -48,7 +48,8 @@ constexpr const char* kUsage =
     "共通オプション:\n";
 
 std::string Usage() {
-  return std::string(kUsage) + kSharedOptionsHelp + "  --help            この説明を表示する (COMMAND --help: そのコマンドの説明)\n";
+  return std::string(kUsage) + kSharedOptionsHelp + "  --help            この説明を表示する (COMMAND --help: そのコマンドの説明)\n" +
+         "  --version         版を表示する\n";
 }
 
 const struct {
@@ -118,6 +119,10 @@ int Run(int argc, char** argv) {
   QStringList arguments;
   // Paths stay the bytes they are, whatever the locale and whether or not they are UTF-8.
   for (int i = 0; i < argc; ++i) arguments << PathText(argv[i]);
+  if (arguments.size() == 2 && arguments[1] == QLatin1String("--version")) {
+    std::cout << "borehole-host " << BOREHOLE_HOST_VERSION << "\n";
+    return 0;
+  }
   QCommandLineParser parser;
   QStringList rest;
   std::unique_ptr<Command> command;

@@ -24,7 +24,8 @@ packages=(
   libxml2-dev  # the reference the XML scanner's differential fuzz target compares with
   libzip-dev  # boring exchange data delivered as zip files
   # The drawing tests: SVG rendered by another program (rsvg-convert) to compare with
-  # the PNG, and printed PDFs read back (pdfinfo, pdftotext, pdftoppm).
+  # the PNG, and printed PDFs read back (pdfinfo, pdftotext, pdftoppm); rsvg-convert
+  # also makes the PNG icons from the SVG one at build time.
   librsvg2-bin poppler-utils
   # The Debian package and its checks: dpkg-shlibdeps works out the dependencies, the
   # validators check the desktop entry, the MIME type, the AppStream metadata, the manual

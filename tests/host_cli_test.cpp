@@ -650,7 +650,7 @@ TEST_F(HostCliTest, RenderAndPrintDrawTheGeologyOfTheBoreholesItMatches) {
   ASSERT_EQ(printed.status, 0) << printed.err;
   const std::string first = Poppler("pdftotext -f 1 -l 1 '" + pdf + "' -");
   EXPECT_NE(first.find("調査名: 県道改良工事に伴う地質調査"), std::string::npos) << first;
-  EXPECT_NE(first.find("位置: 北緯 35°41′22.25″ 東経 139°41′30.5″ (測地系 1)"), std::string::npos) << first;
+  EXPECT_NE(first.find("位置: 北緯 35°41′22.25″ 東経 139°41′30.5″ (JGD2000)"), std::string::npos) << first;
   EXPECT_NE(first.find("礫混じり砂"), std::string::npos) << first;
   EXPECT_EQ(first.find("標高"), std::string::npos) << first;  // on their tops unless asked
 

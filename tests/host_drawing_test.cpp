@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 
 #include <unistd.h>
 
@@ -20,7 +21,9 @@
 #include "host/drawing/LogPages.h"
 #include "host/drawing/LogSheet.h"
 #include "host/drawing/PainterSurface.h"
+#include "host/drawing/RecordingSurface.h"
 #include "host/files/UserFile.h"
+#include "lib/Lxjsonio.h"
 
 namespace fs = std::filesystem;
 
@@ -216,6 +219,151 @@ TEST_F(HostDrawingTest, PrintsOnePagePerSheetWithTheHeaderOnEach) {
     EXPECT_NE(std::string(error.what()).find("印刷を始められません"), std::string::npos) << error.what();
   }
   EXPECT_FALSE(fs::exists(Path("missing-folder").toStdString()));
+}
+
+// Boreholes side by side keep their scale and continue across further pages; only a
+// fit to the paper, or one borehole wider than the paper, shrinks them, to a whole 1 : N.
+TEST_F(HostDrawingTest, PlansPagesAcrossAtTheSheetsScale) {
+  const LogSheet sheet = LayoutSheet(session_->Viewer(), {borehole_, borehole_, borehole_}, 1000);
+  const double w = sheet.panels[0].layout.Width();
+  const struct {
+    const char* what;
+    double width;
+    PaperFit fit;
+    size_t strips;
+    int32_t scale;
+    std::vector<size_t> firstPanels;  // of each strip
+  } cases[] = {
+      {"all three fit", 3 * w, PaperFit::kTrueScale, 1, 100, {0}},
+      {"two a page", 2.5 * w, PaperFit::kTrueScale, 2, 100, {0, 2}},
+      {"one a page", 1.5 * w, PaperFit::kTrueScale, 3, 100, {0, 1, 2}},
+      {"one wider than the paper", 0.8 * w, PaperFit::kTrueScale, 3, 125, {0, 1, 2}},
+      {"fitted", 1.5 * w, PaperFit::kWidth, 1, 200, {0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const PagePlan plan = PlanPages(sheet, c.width, 100000, c.fit);
+    EXPECT_EQ(plan.strips, c.strips);
+    EXPECT_EQ(plan.scale, c.scale);
+    EXPECT_DOUBLE_EQ(plan.shrink, 100.0 / c.scale);
+    std::vector<size_t> firsts;
+    for (const PagePlan::Page& page : plan.pages) firsts.push_back(page.firstPanel);
+    EXPECT_EQ(firsts, c.firstPanels) << "one page down each strip";
+    const LogSheet last = PageSheet(sheet, plan.pages.back());
+    EXPECT_EQ(last.panels.front().left, 0);
+    EXPECT_LE(last.Width() * plan.shrink, c.width + 0.5);
+  }
+}
+
+// Readings beyond the resistivity column's scale are marked at its edge with the value
+// where each run beyond it starts, on every picture and page; the scale is the viewer's.
+TEST_F(HostDrawingTest, MarksReadingsBeyondTheResistivityScale) {
+  const fs::path project = dir_ / "beyond.xml";
+  {
+    std::ofstream out(project);
+    out << "<project><boring name=\"B1\"><RS_LOGGING_DATA><log><name>ショート</name><datas>";
+    for (const auto& [depth, value] : {std::pair{"1.00", "50.0"}, {"2.00", "152.0"}, {"2.10", "160.0"}, {"2.20", "170.0"},
+                                       {"3.00", "40.0"}, {"4.00", "0.5"}, {"4.10", "0.6"}, {"5.00", "300.0"}, {"5.10", ""},
+                                       {"5.20", "310.0"}}) {
+      out << "<data><depth>" << depth << "</depth><resistivity>" << value << "</resistivity></data>";
+    }
+    out << "</datas></log></RS_LOGGING_DATA></boring></project>";
+  }
+  session_->OpenProject(project.string());
+  TBoringLogData* borehole = session_->CurrentProject().Boreholes().at(0).log.get();
+  const auto choose = [&](bool showLog, int32_t max) {
+    auto* object = new TLxJsonObject;
+    object->Add(NewString(u"dll_name", u"RS_VIEWER_DLL"));
+    object->Add(NewBoolean(u"show_log", showLog));
+    object->Add(NewInteger(u"max_resistivity", max));
+    TLxJsonObject container;
+    container.Add(object);
+    session_->Viewer().get_setting(&container);
+  };
+  const struct {
+    const char* what;
+    bool showLog;
+    int32_t max;
+    const char* paper;  // a PDF on paper, as printed, else a picture's PDF
+    QStringList marks;
+  } cases[] = {
+      // A missing value breaks the run at 5.10 m, as it breaks the curve.
+      {"logarithmic to 100", true, 100, nullptr, {"→152.0", "←0.5", "→300.0", "→310.0"}},
+      {"on paper", true, 100, "A4", {"→152.0", "←0.5", "→300.0", "→310.0"}},
+      {"linear to 200", false, 200, nullptr, {"→300.0", "→310.0"}},
+      {"logarithmic to 1000", true, 1000, nullptr, {"←0.5"}},
+      {"no scale", true, 0, nullptr, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    choose(c.showLog, c.max);
+    ExportOptions options;
+    options.format = ExportFormat::Pdf;
+    if (c.paper != nullptr) options.paper = PaperByName(QString::fromUtf8(c.paper));
+    const QString pdf = Path("beyond.pdf");
+    ExportLog(session_->Viewer(), {borehole}, pdf, options);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished());
+    QStringList marks;
+    static const QRegularExpression mark(QStringLiteral("[→←][\\d.]+"));
+    for (auto found = mark.globalMatch(QString::fromUtf8(text.readAllStandardOutput())); found.hasNext();) {
+      marks << found.next().captured();
+    }
+    EXPECT_EQ(marks, c.marks);
+  }
+  // From 2.1 m down the run that began at 2.00 m is marked where it is shown.
+  choose(true, 100);
+  ExportOptions options;
+  options.format = ExportFormat::Png;
+  options.dpi = 200;
+  options.fromMetres = 2.1;
+  options.toMetres = 6;
+  ExportLog(session_->Viewer(), {borehole}, kPictures + QStringLiteral("/off_scale_marks.png"), options);
+  options.format = ExportFormat::Pdf;
+  ExportLog(session_->Viewer(), {borehole}, Path("part.pdf"), options);
+  QProcess text;
+  text.start(QStringLiteral("pdftotext"), {Path("part.pdf"), QStringLiteral("-")});
+  ASSERT_TRUE(text.waitForFinished());
+  EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("→160.0")));
+}
+
+// The resistivity scale's last label stands centred on the log's right edge; no line of
+// the frame or of any column runs through it.
+TEST_F(HostDrawingTest, NoLineStrikesTheLastScaleLabel) {
+  const LogLayout layout = LayoutLog(session_->Viewer(), borehole_, 1000);
+  RecordingSurface recording;
+  DrawLog(layout, session_->Viewer(), borehole_, recording);
+  struct Segment {
+    int x0, y0, x1, y1;
+  };
+  std::vector<Segment> segments;
+  int penX = 0, penY = 0;
+  std::optional<std::pair<int, int>> label;  // where "100" stands
+  for (const std::string& line : recording.Lines()) {
+    std::istringstream in(line);
+    std::string operation;
+    in >> operation;
+    int a = 0, b = 0, c = 0, d = 0;
+    if (operation == "MoveTo" && in >> a >> b) {
+      penX = a, penY = b;
+    } else if (operation == "LineTo" && in >> a >> b) {
+      segments.push_back({penX, penY, a, b});
+      penX = a, penY = b;
+    } else if (operation == "Rectangle" && in >> a >> b >> c >> d) {
+      segments.insert(segments.end(), {{a, b, c, b}, {c, b, c, d}, {c, d, a, d}, {a, d, a, b}});
+    } else if (operation == "TextOut" && line.find("\"100\"") != std::string::npos && in >> a >> b) {
+      label = {a, b};
+    }
+  }
+  ASSERT_TRUE(label.has_value());
+  EXPECT_EQ(label->first, layout.ColumnsRight()) << "centred on the right edge";
+  const int top = label->second - 230, bottom = label->second;  // the label stands on its y
+  for (const Segment& s : segments) {
+    if (s.x0 != label->first || s.x1 != label->first) continue;
+    EXPECT_TRUE(std::max(s.y0, s.y1) <= top || std::min(s.y0, s.y1) >= bottom)
+        << "a line from " << s.y0 << " to " << s.y1 << " through the label at " << label->second;
+  }
 }
 
 TEST_F(HostDrawingTest, RefusesABadRangeOrPaperAndWritesNothing) {

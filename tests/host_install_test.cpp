@@ -2,6 +2,8 @@
 // program finding its add-ons relative to itself or saying where it looked.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,6 +79,13 @@ TEST_F(HostInstallTest, InstallsTheProgramItsAddonsAndTheExampleAndNothingOfTheB
                            "share/doc/borehole-host/examples/No.5.las", "share/applications/borehole-host.desktop",
                            "share/mime/packages/borehole-host.xml", "share/man/man1/borehole-host-render.1.gz"}) {
     EXPECT_TRUE(fs::is_regular_file(Prefix() / file)) << file;
+  }
+  // The icon as SVG, and as PNG of each size desktops look for, that size.
+  EXPECT_TRUE(fs::is_regular_file(Prefix() / "share/icons/hicolor/scalable/apps/borehole-host.svg"));
+  for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+    const std::string name = std::to_string(size) + "x" + std::to_string(size);
+    const QImage icon(QString::fromStdString((Prefix() / "share/icons/hicolor" / name / "apps/borehole-host.png").string()));
+    EXPECT_EQ(icon.size(), QSize(size, size)) << name;
   }
   // No static library, header, test, benchmark, fuzz target or test add-on.
   const std::regex build("\\.(a|h|o|cmake)$|_(test|bench|fuzz)$|Addon\\.so$|Viewer\\.so$");

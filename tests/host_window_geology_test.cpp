@@ -30,6 +30,7 @@
 #include "host/drawing/RecordingSurface.h"
 #include "host/gui/DepthRangeBox.h"
 #include "host/gui/GeologyMatchDialog.h"
+#include "host/gui/LogPrinting.h"
 #include "host/gui/LogView.h"
 #include "host/gui/MainForm.h"
 #include "host/gui/PrintAllDialog.h"
@@ -203,7 +204,7 @@ TEST_F(GeologyWindowTest, PairsByNameKeepsThePairingAndDrawsAndReadsOutTheGeolog
     MainForm form(session);
     TMenuItem* item = Item(form, u"mfGeology");
     ASSERT_NE(item, nullptr);
-    EXPECT_EQ(item->GetCaption(), u"柱状図データを読み込む(&G)...");
+    EXPECT_EQ(item->GetCaption(), u"ボーリング交換用データ (BED) を読み込む(&G)...");
     EXPECT_FALSE(item->GetEnabled());  // no project yet
   }
   Open();
@@ -233,7 +234,7 @@ TEST_F(GeologyWindowTest, PairsByNameKeepsThePairingAndDrawsAndReadsOutTheGeolog
     sheets = dialog->Sheets();
     dialog->reject();
   });
-  form_->PrintAll();
+  form_->Printing().PrintAll();
   ASSERT_EQ(sheets.size(), 2u);
   EXPECT_NE(sheets[0].panels.at(0).layout.geology, nullptr);  // A
   EXPECT_EQ(sheets[1].panels.at(0).layout.geology, nullptr);  // B has none
@@ -322,7 +323,7 @@ TEST_F(GeologyWindowTest, WhatTheReaderLeftOutIsShownInOneWarning) {
     if (!reopened) form_->ReadGeology({Text(dir_ / "bed" / "BED0001.XML"), Text(dir_ / "bed" / "BED0002.XML")});
     QApplication::processEvents();
     ASSERT_EQ(answers.boxes.size(), 1) << answers.boxes.join(u'\n').toStdString();
-    EXPECT_TRUE(answers.boxes[0].contains(QStringLiteral("柱状図データ 1 ファイルの一部の値を使わずに表示します")))
+    EXPECT_TRUE(answers.boxes[0].contains(QStringLiteral("ボーリング交換用データ 1 ファイルの一部の値を使わずに表示します")))
         << answers.boxes[0].toStdString();
     const QString& details = answers.details[0];
     EXPECT_TRUE(details.contains(QStringLiteral("BED0001.XML で使わなかった値 (2 件)"))) << details.toStdString();

@@ -23,12 +23,14 @@
 #include <QMenu>
 #include <QListWidget>
 #include <QPrinter>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
 #include <filesystem>
 #include <map>
@@ -59,6 +61,7 @@
 #include "host/gui/ReadingsTable.h"
 #include "host/gui/ZoomBox.h"
 #include "lib/Lxjsonio.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/FileText.h"
@@ -344,6 +347,7 @@ TEST_F(HostWindowTest, RemembersZoomScaleGeometryAndRecentFilesAcrossStarts) {
     form.View()->SetZoom(1.5);
     form.Show();
     form.GetWidget()->setGeometry(40, 50, 900, 600);
+    Path(form, {u"mView", u"mvTable"})->Click();
     QApplication::processEvents();
     EXPECT_TRUE(form.GetWidget()->close());  // nothing changed: no question
   }
@@ -358,6 +362,8 @@ TEST_F(HostWindowTest, RemembersZoomScaleGeometryAndRecentFilesAcrossStarts) {
   EXPECT_EQ(again.View()->UnitsPerMetre(), 500);
   EXPECT_DOUBLE_EQ(again.View()->Zoom(), 1.5);
   EXPECT_EQ(again.GetWidget()->size(), QSize(900, 600));
+  EXPECT_TRUE(again.TableDock()->isVisibleTo(again.GetWidget())) << "the data table, as it was";
+  EXPECT_TRUE(Path(again, {u"mView", u"mvTable"})->GetChecked());
 
   // A recent file opens the project, and its file chooser starts in that project's folder.
   recent->GetItem(1)->Click();
@@ -374,7 +380,7 @@ TEST_F(HostWindowTest, RemembersZoomScaleGeometryAndRecentFilesAcrossStarts) {
   EXPECT_EQ(folder, QString::fromStdString((dir_ / "b").string()));
 }
 
-TEST_F(HostWindowTest, UndoGivesTheBoreholesBackTheirDataFromBeforeTheImport) {
+TEST_F(HostWindowTest, UndoAndRedoGiveTheBoreholesTheirDataFromBeforeAndAfterTheImport) {
   const fs::path examples = fs::path(TEST_DATA_DIR) / ".." / ".." / "examples";
   const fs::path project = dir_ / "project.xml";
   fs::copy_file(examples / "project.xml", project);
@@ -412,10 +418,20 @@ TEST_F(HostWindowTest, UndoGivesTheBoreholesBackTheirDataFromBeforeTheImport) {
   EXPECT_EQ(Dump(session.CurrentProject()), imported);
   ASSERT_TRUE(undo->GetEnabled());
 
-  undo->GetAction()->trigger();
-  EXPECT_EQ(Dump(session.CurrentProject()), before);
-  EXPECT_FALSE(session.CurrentProject().IsModified());
-  EXPECT_FALSE(undo->GetEnabled());  // one step only
+  TMenuItem* redo = Path(form, {u"mEdit", u"meRedo"});
+  ASSERT_NE(redo, nullptr);
+  EXPECT_FALSE(redo->GetEnabled());
+  EXPECT_EQ(redo->GetAction()->shortcuts(),
+            (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Y")), QKeySequence(QStringLiteral("Ctrl+Shift+Z"))}));
+  // Undone, redone and undone again: each time the data and whether they changed follow.
+  for (const bool undoing : {true, false, true}) {
+    SCOPED_TRACE(undoing ? "undo" : "redo");
+    (undoing ? undo : redo)->GetAction()->trigger();
+    EXPECT_EQ(Dump(session.CurrentProject()), undoing ? before : imported);
+    EXPECT_EQ(session.CurrentProject().IsModified(), !undoing);
+    EXPECT_EQ(undo->GetEnabled(), !undoing);  // one step only
+    EXPECT_EQ(redo->GetEnabled(), undoing);
+  }
   EXPECT_EQ(form.View()->Borehole()->BoringName, u"No.1");
   ASSERT_TRUE(form.SaveProject());
   EXPECT_EQ(ReadText(project), bytes);
@@ -456,6 +472,49 @@ TEST_F(HostWindowTest, TitlesTheQuestionAfterWhatTheUserDid) {
     EXPECT_EQ(cancel, QStringLiteral("キャンセル"));  // Qt's own button, from Debian's translations
   }
   EXPECT_TRUE(session.CurrentProject().IsModified());
+}
+
+// A plain box of an add-on (the import's refusal of a file whose encoding cannot be told)
+// says whose it is with the window's title, not the program file's name.
+TEST_F(HostWindowTest, TheAddOnsPlainBoxesCarryTheWindowsTitle) {
+  Session session(ADDON_DIR, true, (dir_ / "addons.json").string());
+  MainForm form(session);
+  QString title;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    title = box->windowTitle();
+    box->accept();
+  });
+  ShowMessage(u"EUC-JP とも Shift_JIS とも読めます");
+  EXPECT_EQ(title, QStringLiteral("ボーリング柱状図"));
+}
+
+// ヘルプ → バージョン情報 and --version give the version set in one place; the box adds
+// the licence and the Qt in use.
+TEST_F(HostWindowTest, SaysItsVersion) {
+  Session session(ADDON_DIR, true, (dir_ / "addons.json").string());
+  MainForm form(session);
+  TMenuItem* about = Path(form, {u"mHelp", u"mhAbout"});
+  ASSERT_NE(about, nullptr);
+  EXPECT_EQ(about->GetCaption(), u"バージョン情報(&A)...");
+  QString text;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    text = box->text();
+    box->accept();
+  });
+  about->Click();
+  EXPECT_TRUE(text.contains(QStringLiteral("borehole-host) " BOREHOLE_HOST_VERSION))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("All rights reserved"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("Qt ") + QString::fromLatin1(qVersion()))) << text.toStdString();
+
+  QProcess program;
+  program.start(QStringLiteral(ADDON_DIR "/borehole-host"), {QStringLiteral("--version")});
+  ASSERT_TRUE(program.waitForFinished());
+  EXPECT_EQ(program.exitCode(), 0);
+  EXPECT_EQ(program.readAllStandardOutput(), QByteArray("borehole-host " BOREHOLE_HOST_VERSION "\n"));
 }
 
 TEST(QtTranslations, FollowTheSystemAndAreJapaneseWithoutOne) {
@@ -615,6 +674,14 @@ TEST_F(LogWindowTest, ALongReadoutNeverWidensTheWindow) {
   EXPECT_EQ(form_->GetWidget()->width(), width);
   EXPECT_LE(form_->GetWidget()->minimumSizeHint().width(), width);
   Save("window_long_readout.png");
+  // The mouse leaves the logs for the status bar: the read-out stays, tool tip and all.
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(view_->viewport(), &leave);
+  QTest::mouseMove(readout, readout->rect().center());
+  QApplication::processEvents();
+  EXPECT_EQ(form_->StatusText(), text);
+  EXPECT_EQ(readout->toolTip(), text);
+  EXPECT_GE(view_->HairY(), 0) << "the hair line stays at its depth";
 }
 
 TEST_F(LogWindowTest, TheHairLineStopsAtTheEndOfTheLog) {
@@ -660,8 +727,16 @@ TEST_F(LogWindowTest, TheFrozenAxisNamesTheBoreholeBesideIt) {
   EXPECT_EQ(view_->FrozenAxisName(), u"A");
   EXPECT_EQ(corner(second - axis - 20), a) << "A's columns are still beside the axis";
   EXPECT_EQ(view_->FrozenAxisName(), u"A");
-  EXPECT_NE(corner(second - axis + 20), a) << "B's columns are";
+  // B's own axis arrives and pushes A's out: 20 pixels of it have gone, B's axis follows,
+  // never a copy of it beside itself.
+  const QImage pushed = corner(second - axis + 20);
+  EXPECT_EQ(pushed.copy(0, 0, axis - 21, pushed.height()), a.copy(20, 0, axis - 21, a.height()));
+  EXPECT_EQ(view_->FrozenAxisName(), u"A");
+  Save("window_frozen_axis_pushed.png");
+  const QImage b = corner(second + 20);
+  EXPECT_NE(b, a);
   EXPECT_EQ(view_->FrozenAxisName(), u"B");
+  EXPECT_EQ(corner(second + 200), b) << "B's axis stays";
   Save("window_frozen_axis_b.png");
 }
 
@@ -761,7 +836,9 @@ TEST_F(HostWindowTest, TheReadingsTableSortsByDepthAndKeepsEveryReading) {
            "<data><depth>1.5</depth><resistivity>9.0</resistivity></data>"
            "<data><depth>1.0</depth><resistivity>8.0</resistivity></data>"
            "<data><depth>1.5</depth><resistivity>9.5</resistivity></data>"
-           "</datas></log></RS_LOGGING_DATA></boring></project>";
+           "</datas></log></RS_LOGGING_DATA></boring><boring name=\"D\"><NATURAL_EV_DATA>"
+           "<data><depth>0.1524</depth><ev>-7</ev></data><data><depth>0.762</depth><ev>-8</ev></data>"
+           "</NATURAL_EV_DATA></boring></project>";
   }
   Session session(ADDON_DIR, true, (dir_ / "addons.json").string());
   MainForm form(session);
@@ -775,6 +852,14 @@ TEST_F(HostWindowTest, TheReadingsTableSortsByDepthAndKeepsEveryReading) {
   EXPECT_EQ(form.Table()->Readings().RowAt(150000), 1);
   EXPECT_EQ(form.Table()->Readings().RowAt(160000), 3);
   EXPECT_EQ(form.Table()->Readings().RowAt(900000), 3);
+  EXPECT_EQ(form.TableDock()->windowTitle(), QStringLiteral("データ表 — C"));
+
+  // Depths read in feet (0.1524 m) show as the read-out gives them, to the centimetre;
+  // the title follows the borehole shown first.
+  form.SelectBorehole(1);
+  EXPECT_EQ(form.TableDock()->windowTitle(), QStringLiteral("データ表 — D"));
+  EXPECT_EQ(TableRows(form.Table()->Readings()), (std::vector<QStringList>{{"0.15", "-7"}, {"0.76", "-8"}}));
+  EXPECT_TRUE(form.View()->ReadoutAtDepth(15240).startsWith(QStringLiteral("深度 0.15 m"))) << form.View()->ReadoutAtDepth(15240).toStdString();
 }
 
 TEST_F(HostWindowTest, ZoomsToTrueSizeAndThroughItButRemembersNoFittedZoom) {
@@ -1004,7 +1089,210 @@ TEST_F(LogWindowTest, ExportsTheDepthsAskedForAndNothingForAReversedRange) {
   const QString warning = exportPicture(std::pair{20.0, 10.0}, dir_ / "reversed.png");
   EXPECT_TRUE(warning.contains(QStringLiteral("逆か空"))) << warning.toStdString();
   EXPECT_FALSE(fs::exists(dir_ / "reversed.png"));
+  const QString beyond = exportPicture(std::pair{2.0, 31.0}, dir_ / "beyond.png");
+  EXPECT_EQ(beyond, QStringLiteral("まで 31.00 m は柱状図の深度 (0.00〜30.00 m) の外です"));
+  EXPECT_FALSE(fs::exists(dir_ / "beyond.png"));
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// The export's range starts as the whole logs of the boreholes shown; a range chosen is
+// kept for them in this project only, and the dialog says what it leaves out.
+TEST_F(LogWindowTest, TheExportRangeIsTheWholeLogUnlessChosenInThisProject) {
+  const auto exportDialog = [&](std::function<void(QDialog&)> act) {
+    WhenShown(form_->GetWidget(), [act](QWidget* modal) {
+      if (modal->objectName() != QStringLiteral("ExportDialog")) return false;
+      act(*static_cast<QDialog*>(modal));
+      return true;
+    });
+    Path(*form_, {u"mFile", u"mfExport"})->Click();
+    QApplication::processEvents();
+  };
+  const auto range = [](QDialog& dialog) {
+    return std::pair{dialog.findChild<QDoubleSpinBox*>(QStringLiteral("FromBox"))->value(),
+                     dialog.findChild<QDoubleSpinBox*>(QStringLiteral("ToBox"))->value()};
+  };
+  const auto shown = [&](QDialog& dialog) {
+    const auto [from, to] = range(dialog);
+    dialog.reject();
+    return std::pair{from, to};
+  };
+  std::pair<double, double> seen;
+  exportDialog([&](QDialog& dialog) { seen = shown(dialog); });
+  EXPECT_EQ(seen, (std::pair{0.0, 30.0}));
+
+  QString warning;
+  exportDialog([&](QDialog& dialog) {
+    dialog.findChild<QDoubleSpinBox*>(QStringLiteral("FromBox"))->setValue(2);
+    dialog.findChild<QDoubleSpinBox*>(QStringLiteral("ToBox"))->setValue(8);
+    warning = dialog.findChild<QLabel*>(QStringLiteral("RangeWarning"))->text();
+    ChooseWhenShown(&dialog, dir_ / "part.png");
+    PressAccept(&dialog);
+  });
+  EXPECT_EQ(warning, QStringLiteral("A の 0.00〜2.00 m と 8.00〜30.00 m は範囲外です"));
+  EXPECT_TRUE(fs::exists(dir_ / "part.png"));
+  exportDialog([&](QDialog& dialog) { seen = shown(dialog); });
+  EXPECT_EQ(seen, (std::pair{2.0, 8.0})) << "kept for A in this project";
+
+  // Both boreholes: their whole logs; B ends at 12 m.
+  form_->GetWidget()->findChild<QListWidget*>(QStringLiteral("BoringList"))->selectAll();
+  exportDialog([&](QDialog& dialog) {
+    seen = range(dialog);
+    dialog.findChild<QDoubleSpinBox*>(QStringLiteral("ToBox"))->setValue(10);
+    warning = dialog.findChild<QLabel*>(QStringLiteral("RangeWarning"))->text();
+    dialog.reject();
+  });
+  EXPECT_EQ(seen, (std::pair{0.0, 30.0}));
+  EXPECT_EQ(warning, QStringLiteral("A の 10.00〜30.00 m は範囲外です\nB の 10.00〜12.00 m は範囲外です"));
+
+  // Another project with boreholes of the same names starts whole; back in the first, A
+  // has its range again.
+  fs::copy_file(dir_ / "two.xml", dir_ / "other.xml");
+  for (const auto& [project, expected] : {std::pair{"other.xml", std::pair{0.0, 30.0}}, std::pair{"two.xml", std::pair{2.0, 8.0}}}) {
+    SCOPED_TRACE(project);
+    ASSERT_TRUE(form_->OpenProject(QString::fromStdString((dir_ / project).string())));
+    exportDialog([&](QDialog& dialog) { seen = shown(dialog); });
+    EXPECT_EQ(seen, expected);
+  }
+}
+
+// 柱状図を書き出す's chooser: the type chosen decides the format and the extension of a
+// name typed without one, and is offered again; the choosers start in the folder used
+// last with the project, else its own, never another project's.
+TEST_F(LogWindowTest, TheChosenFileTypeDecidesAndEveryChooserStartsWithTheProject) {
+  struct Seen {
+    QString folder, filter, name;
+  };
+  // Exports through the menu; the chooser is seen, then given a type and a name (or
+  // cancelled without a name).
+  const auto exportAs = [&](int type, const QString& name) {
+    auto seen = std::make_shared<Seen>();
+    WhenShown(form_->GetWidget(), [=](QWidget* modal) {
+      if (modal->objectName() != QStringLiteral("ExportDialog")) return false;
+      auto* dialog = static_cast<QDialog*>(modal);
+      WhenShown(dialog, [=](QWidget* next) {
+        auto* chooser = qobject_cast<QFileDialog*>(next);
+        if (chooser == nullptr) return false;
+        *seen = {chooser->directory().absolutePath(), chooser->selectedNameFilter(),
+                 chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text()};
+        if (name.isEmpty()) {
+          chooser->reject();
+          return true;
+        }
+        chooser->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))->setCurrentIndex(type);  // as the user picks it
+        chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(name);
+        static_cast<QDialog*>(chooser)->accept();
+        return true;
+      });
+      PressAccept(dialog);
+      return true;
+    });
+    Path(*form_, {u"mFile", u"mfExport"})->Click();
+    return *seen;
+  };
+  const QString folder = QString::fromStdString(dir_.string());
+  fs::create_directories(dir_ / "pictures");
+  const QString pictures = QString::fromStdString((dir_ / "pictures").string());
+
+  Seen seen = exportAs(1, pictures + QStringLiteral("/B1-3"));
+  EXPECT_EQ(seen.folder, folder) << "the project's folder";
+  EXPECT_EQ(ReadText(dir_ / "pictures" / "B1-3.svg").rfind("<?xml", 0), 0u) << "an SVG with its extension";
+  EXPECT_FALSE(fs::exists(dir_ / "pictures" / "B1-3"));
+  seen = exportAs(0, {});
+  EXPECT_EQ(seen.folder, pictures) << "the folder used last with the project";
+  EXPECT_EQ(seen.filter, QStringLiteral("SVG 画像 (*.svg)"));
+  EXPECT_EQ(seen.name, QStringLiteral("two_A.svg"));
+  // A name with another type's extension is that type.
+  exportAs(1, pictures + QStringLiteral("/B1-4.pdf"));
+  EXPECT_EQ(ReadText(dir_ / "pictures" / "B1-4.pdf").rfind("%PDF", 0), 0u);
+
+  // Another project: its own folder, for the add-ons' choosers too.
+  fs::create_directories(dir_ / "other");
+  fs::copy_file(dir_ / "two.xml", dir_ / "other" / "two.xml");
+  ASSERT_TRUE(form_->OpenProject(QString::fromStdString((dir_ / "other" / "two.xml").string())));
+  const QString other = QString::fromStdString((dir_ / "other").string());
+  EXPECT_EQ(exportAs(0, {}).folder, other);
+  QString csvFolder;
+  WhenShown(form_->GetWidget(), [&](QWidget* modal) {
+    auto* chooser = qobject_cast<QFileDialog*>(modal);
+    if (chooser == nullptr) return false;
+    csvFolder = chooser->directory().absolutePath();
+    chooser->reject();
+    return true;
+  });
+  TOpenDialog csv(nullptr);  // as the viewer's import dialog asks for CSV files, with no folder of its own
+  csv.SetFilter(u"CSV (*.csv)|*.csv");
+  EXPECT_FALSE(csv.Execute());
+  EXPECT_EQ(csvFolder, other);
+}
+
+// The window from the keyboard: the log scrolls by a grid step, goes to its ends, zooms
+// with Ctrl+= and Ctrl+-, and Esc cancels the add-on's dialogs.
+TEST_F(LogWindowTest, AnswersTheKeyboard) {
+  QApplication::setActiveWindow(form_->GetWidget());
+  view_->setFocus();
+  QScrollBar* bar = view_->verticalScrollBar();
+  const int metre = static_cast<int>(std::lround(view_->UnitsPerMetre() * view_->Zoom() * view_->DotsPerInch() / 2540.0));
+  ASSERT_GT(bar->maximum(), 3 * metre);
+  const struct {
+    const char* what;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    int from;  // scrolled to first; -1: the bottom
+    int to;
+  } cases[] = {
+      {"↓", Qt::Key_Down, Qt::NoModifier, 0, metre},
+      {"↑", Qt::Key_Up, Qt::NoModifier, 2 * metre, metre},
+      {"End", Qt::Key_End, Qt::NoModifier, 0, -1},
+      {"Home", Qt::Key_Home, Qt::NoModifier, -1, 0},
+      {"Ctrl+End", Qt::Key_End, Qt::ControlModifier, metre, -1},
+      {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier, -1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    bar->setValue(c.from < 0 ? bar->maximum() : c.from);
+    QTest::keyClick(view_, static_cast<Qt::Key>(c.key), c.modifiers);
+    EXPECT_EQ(bar->value(), c.to < 0 ? bar->maximum() : c.to);
+  }
+  view_->SetZoom(1.0);
+  QTest::keyClick(view_, Qt::Key_Equal, Qt::ControlModifier);
+  EXPECT_DOUBLE_EQ(view_->Zoom(), 1.1);
+  QTest::keyClick(view_, Qt::Key_Minus, Qt::ControlModifier);
+  EXPECT_DOUBLE_EQ(view_->Zoom(), 1.0);
+
+  // Esc in the add-on's settings dialog, as キャンセル would.
+  bool closed = false;
+  WhenShown(form_->GetWidget(), [&](QWidget* modal) {
+    QWidget* focus = modal->focusWidget() != nullptr ? modal->focusWidget() : modal;
+    QTest::keyClick(focus, Qt::Key_Escape);
+    QTimer::singleShot(0, [&] {
+      closed = QApplication::activeModalWidget() == nullptr;
+      if (!closed) QApplication::activeModalWidget()->close();  // so that a failure does not hang
+    });
+    return true;
+  });
+  Path(*form_, {u"mSetting", u"msAddon", u"msaRS"})->Click();
+  QApplication::processEvents();
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// Ctrl + wheel zooms about the depth under the mouse, in and out.
+TEST_F(LogWindowTest, CtrlWheelKeepsTheDepthUnderTheMouse) {
+  view_->verticalScrollBar()->setValue(view_->verticalScrollBar()->maximum() / 3);
+  const int y = view_->viewport()->height() * 2 / 3;
+  const int64_t depth = view_->DepthAt(y);
+  ASSERT_GT(depth, 0);
+  for (const int delta : {120, 120, -120, -120, -120}) {
+    SCOPED_TRACE(delta);
+    const QPointF at(60, y);
+    QWheelEvent wheel(at, view_->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view_->viewport(), &wheel);
+    // Within the depth of a pixel.
+    const double pixel = 100000.0 * 2540.0 / (view_->UnitsPerMetre() * view_->Zoom() * view_->DotsPerInch());
+    EXPECT_NEAR(static_cast<double>(view_->DepthAt(y)), static_cast<double>(depth), pixel);
+  }
+  EXPECT_NE(view_->Zoom(), 1.0);
 }
 
 TEST_F(LogWindowTest, ExportsTheReadingsOfTheChosenBoreholesIntoAFolder) {

@@ -53,7 +53,7 @@ void Paint(QPainter& painter, double devicePerUnit, const LogSheet& sheet, Viewe
 void ExportLog(const LogLayout& layout, ViewerAddon& viewer, TBoringLogData* borehole, const QString& path,
                ExportFormat format, int dpi) {
   LogSheet sheet;
-  sheet.panels.push_back({borehole, layout, 0});
+  sheet.panels.push_back({borehole, layout, 0, layout.bottomDepth});
   ExportOptions options;
   options.format = format;
   options.dpi = dpi;

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/drawing/OffScaleMarks.h"
 #include "hostapi/Additionaldatastore.h"
 #include "hostapi/Columnlayout.h"
 #include "lib/Lxdrawif.h"
@@ -23,6 +24,10 @@ constexpr int32_t kMetre = 100000;  // TDepth value of one metre
 constexpr int32_t kMaxColumns = 16;
 constexpr int32_t kHalfLabel = 150;  // half a depth label's height, with some air
 constexpr int32_t kElevationAxisWidth = 2600;  // the elevations left, the depths right
+// The scale labels stand on a line 1.2 mm above the header's bottom edge, 2.3 mm high;
+// the frame's right edge stops short of them and goes on at the scale's ticks.
+constexpr int32_t kLabelGapTop = 420;     // above the header's bottom edge
+constexpr int32_t kLabelGapBottom = 100;
 
 // a / b rounded down, for either sign of a.
 int64_t FloorDiv(int64_t a, int64_t b) { return a / b - (a % b != 0 && a < 0 ? 1 : 0); }
@@ -210,8 +215,14 @@ void DrawLogFrame(const LogLayout& layout, const String& boringName, TLxDrawSurf
     surface.TextOut(axis / 2, header - 300, 0x12, u"深度(m)");
   }
 
-  // Frames: the page, the header's bottom edge, and the column borders.
-  surface.Rectangle(0, 0, width, height);
+  // Frames: the page, the header's bottom edge, and the column borders. The right edge
+  // leaves a gap for the last column's last scale label, which stands centred on it.
+  surface.MoveTo(width, header - kLabelGapTop);
+  surface.LineTo(width, 0);
+  surface.LineTo(0, 0);
+  surface.LineTo(0, height);
+  surface.LineTo(width, height);
+  surface.LineTo(width, header - kLabelGapBottom);
   surface.MoveTo(0, header);
   surface.LineTo(width, header);
   for (const LogLayout::Column& column : layout.columns) {
@@ -229,6 +240,7 @@ void DrawLogColumn(const LogLayout& layout, const LogLayout::Column& column, Vie
 
 void DrawLog(const LogLayout& layout, ViewerAddon& viewer, TBoringLogData* borehole, TLxDrawSurface& surface) {
   viewer.set_current_data(borehole);
+  const std::optional<ResistivityRange> range = ViewerResistivityRange(viewer);
   DrawLogFrame(layout, borehole != nullptr ? borehole->BoringName : String(), surface);
   for (size_t i = 0; i < layout.columns.size(); ++i) {
     const LogLayout::Column& column = layout.columns[i];
@@ -243,6 +255,7 @@ void DrawLog(const LogLayout& layout, ViewerAddon& viewer, TBoringLogData* boreh
     // Readings above the top depth shown must not run into the header.
     surface.SetClipRect(column.left, layout.headerHeight, right, layout.PageHeight());
     viewer.draw_column(column.code, &context, column.width);
+    if (range && IsResistivityColumn(column)) DrawOffScaleMarks(layout, column, borehole, *range, surface);
     surface.ResetClipRect();
   }
 }

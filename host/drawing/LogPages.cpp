@@ -10,6 +10,7 @@ namespace {
 
 constexpr int32_t kMetre = 100000;        // TDepth value of one metre
 constexpr double kUnitsPerInch = 2540.0;  // drawing units are 0.01 mm
+constexpr double kUnitsPerMillimetre = 100.0;
 
 QString Metres(double depthValue) { return QString::number(depthValue / kMetre, 'f', 2); }
 
@@ -45,10 +46,35 @@ void LimitDepths(LogSheet& sheet, std::optional<double> fromMetres, std::optiona
   sheet.ShowDepths(static_cast<int32_t>(std::lround(from)), static_cast<int32_t>(std::lround(to)));
 }
 
-PagePlan PlanPages(const LogSheet& sheet, double width, double height) {
+PagePlan PlanPages(const LogSheet& sheet, double width, double height, PaperFit fit) {
   PagePlan plan;
+  const double natural = static_cast<double>(kMetre) / sheet.UnitsPerMetre();  // 1 : natural at true size
+  plan.scale = static_cast<int32_t>(natural);
   if (sheet.Empty()) return plan;
-  plan.shrink = std::min(1.0, width / std::max(1, sheet.Width()));
+  int32_t widest = 1;
+  for (const LogSheet::Panel& panel : sheet.panels) widest = std::max(widest, panel.layout.Width());
+  const double room = width / (fit == PaperFit::kWidth ? std::max(1, sheet.Width()) : widest);
+  if (room < 1) {
+    // Rounded to a whole 1 : N, so that the title block states exactly what is drawn.
+    plan.scale = static_cast<int32_t>(std::ceil(natural / room - 1e-9));
+    plan.shrink = natural / plan.scale;
+  }
+  // The boreholes side by side that fit across the paper make a strip.
+  std::vector<std::pair<size_t, size_t>> strips;
+  size_t first = 0;
+  double used = 0;
+  for (size_t i = 0; i < sheet.panels.size(); ++i) {
+    const double panelWidth = sheet.panels[i].layout.Width() * plan.shrink;
+    if (i > first && used + panelWidth > width + 0.5) {
+      strips.emplace_back(first, i - first);
+      first = i;
+      used = 0;
+    }
+    used += panelWidth;
+  }
+  strips.emplace_back(first, sheet.panels.size() - first);
+  plan.strips = strips.size();
+
   const double fixed = sheet.HeaderHeight() + (sheet.PageHeight() - sheet.Height());
   // The title block at the foot of the page is never shrunk.
   const double body = (height - TitleBlockHeight(sheet) - kTitleBlockGap) / plan.shrink - fixed;
@@ -56,14 +82,32 @@ PagePlan PlanPages(const LogSheet& sheet, double width, double height) {
   if (body <= 0 || step < 1) throw PageError("用紙が小さすぎて柱状図が収まりません");
   const bool wholeMetres = step >= kMetre;
   const int64_t bottom = sheet.BottomDepth();
-  for (int64_t top = sheet.TopDepth(); top < bottom;) {
-    int64_t next = top + static_cast<int64_t>(step);
-    if (wholeMetres) next = next / kMetre * kMetre;  // still past top: the step is a metre or more
-    next = std::min(next, bottom);
-    plan.pages.push_back({static_cast<int32_t>(top), static_cast<int32_t>(next)});
-    top = next;
+  for (const auto& [firstPanel, count] : strips) {
+    for (int64_t top = sheet.TopDepth(); top < bottom;) {
+      int64_t next = top + static_cast<int64_t>(step);
+      if (wholeMetres) next = next / kMetre * kMetre;  // still past top: the step is a metre or more
+      next = std::min(next, bottom);
+      plan.pages.push_back({firstPanel, count, static_cast<int32_t>(top), static_cast<int32_t>(next)});
+      top = next;
+    }
   }
   return plan;
+}
+
+PagePlan PlanPages(const LogSheet& sheet, const QPageLayout& paper, PaperFit fit) {
+  const QRectF area = paper.paintRect(QPageLayout::Millimeter);
+  return PlanPages(sheet, area.width() * kUnitsPerMillimetre, area.height() * kUnitsPerMillimetre, fit);
+}
+
+LogSheet PageSheet(const LogSheet& sheet, const PagePlan::Page& page) {
+  LogSheet part = sheet;
+  const auto first = sheet.panels.begin() + static_cast<std::ptrdiff_t>(std::min(page.firstPanel, sheet.panels.size()));
+  const auto last = first + static_cast<std::ptrdiff_t>(std::min<size_t>(page.panelCount, sheet.panels.end() - first));
+  part.panels.assign(first, last);
+  const int32_t left = part.panels.empty() ? 0 : part.panels.front().left;
+  for (LogSheet::Panel& panel : part.panels) panel.left -= left;
+  part.ShowDepths(page.topDepth, page.bottomDepth);
+  return part;
 }
 
 std::vector<LogSheet> SheetsToPrint(ViewerAddon& viewer, const std::vector<TBoringLogData*>& boreholes,
@@ -101,24 +145,25 @@ std::vector<LogSheet> SheetsToPrint(ViewerAddon& viewer, const std::vector<TBori
 }
 
 void PrintSheet(const LogSheet& sheet, ViewerAddon& viewer, QPagedPaintDevice& device, const TitleBlock& title,
-                const DrawProgress& progress) {
-  PrintSheets({sheet}, viewer, device, title, progress);
+                const DrawProgress& progress, PaperFit fit) {
+  PrintSheets({sheet}, viewer, device, title, progress, fit);
 }
 
 void PrintSheets(const std::vector<LogSheet>& sheets, ViewerAddon& viewer, QPagedPaintDevice& device,
-                 const TitleBlock& title, const DrawProgress& progress) {
+                 const TitleBlock& title, const DrawProgress& progress, PaperFit fit) {
   CheckTitleBlock(title);
-  const double dpi = device.logicalDpiY();
-  const QRectF area = device.pageLayout().paintRectPixels(static_cast<int>(dpi));
-  const double unitsPerPixel = kUnitsPerInch / dpi;
-  const double width = area.width() * unitsPerPixel, height = area.height() * unitsPerPixel;
+  const QPageLayout paper = device.pageLayout();
   std::vector<PagePlan> plans;
   size_t total = 0;
   for (const LogSheet& sheet : sheets) {
-    plans.push_back(PlanPages(sheet, width, height));
+    plans.push_back(PlanPages(sheet, paper, fit));
     total += plans.back().pages.size();
   }
   if (total == 0) throw PageError("印刷するページがありません");
+  const double dpi = device.logicalDpiY();
+  const double unitsPerPixel = kUnitsPerInch / dpi;
+  const QRectF area = paper.paintRect(QPageLayout::Millimeter);
+  const double width = area.width() * kUnitsPerMillimetre, height = area.height() * kUnitsPerMillimetre;
   QPainter painter;
   if (!painter.begin(&device)) throw PageError("印刷を始められません");
   size_t done = 0;
@@ -128,8 +173,7 @@ void PrintSheets(const std::vector<LogSheet>& sheets, ViewerAddon& viewer, QPage
     for (int i = 0; i < count; ++i, ++done) {
       if (progress) progress(done, total);
       if (done > 0 && !device.newPage()) throw PageError("次のページを始められません");
-      LogSheet page = sheets[s];
-      page.ShowDepths(plan.pages[static_cast<size_t>(i)].topDepth, plan.pages[static_cast<size_t>(i)].bottomDepth);
+      const LogSheet page = PageSheet(sheets[s], plan.pages[static_cast<size_t>(i)]);
       painter.save();
       painter.scale(1 / unitsPerPixel, 1 / unitsPerPixel);
       painter.save();
@@ -140,7 +184,7 @@ void PrintSheets(const std::vector<LogSheet>& sheets, ViewerAddon& viewer, QPage
       {
         PainterSurface surface(painter);
         DrawTitleBlock(surface, title, page, i + 1, count, 0, static_cast<int32_t>(height) - TitleBlockHeight(page),
-                       static_cast<int32_t>(width));
+                       static_cast<int32_t>(width), plan.scale);
       }
       painter.restore();
     }

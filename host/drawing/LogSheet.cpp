@@ -26,6 +26,14 @@ void LogSheet::ShowDepths(int32_t top, int32_t bottom) {
   for (Panel& panel : panels) panel.layout.ShowDepths(top - panel.drop, bottom - panel.drop);
 }
 
+void LogSheet::SetUnitsPerMetre(int32_t unitsPerMetre) {
+  // The widths stay: only the bodies' lengths follow the scale.
+  for (Panel& panel : panels) {
+    panel.layout.unitsPerMetre = std::clamp(unitsPerMetre, 10, 100000);
+    panel.layout.ShowDepths(panel.layout.topDepth, panel.layout.bottomDepth);
+  }
+}
+
 const LogSheet::Panel* LogSheet::PanelAt(int32_t x) const {
   for (const Panel& panel : panels) {
     if (x >= panel.left && x < static_cast<int64_t>(panel.left) + panel.layout.Width()) return &panel;
@@ -50,6 +58,7 @@ LogSheet LayoutSheet(ViewerAddon& viewer, const std::vector<TBoringLogData*>& bo
       }
     }
     header = std::max(header, panel.layout.headerHeight);
+    panel.logBottom = panel.layout.bottomDepth;
     sheet.panels.push_back(std::move(panel));
   }
   int64_t bottom = 0;

@@ -25,6 +25,7 @@ struct LogSheet {
     LogLayout layout;
     int32_t left = 0;
     int32_t drop = 0;  // the sheet's depth at the borehole's collar
+    int32_t logBottom = 0;  // where the borehole's own log ends (its depth), whatever is shown
   };
   std::vector<Panel> panels;
   // Hung on elevation: the elevation (TDepth units above the datum) at the sheet's
@@ -41,6 +42,8 @@ struct LogSheet {
   int32_t BottomDepth() const;
   // Shows only the depths from top to bottom (TDepth values) in every log.
   void ShowDepths(int32_t top, int32_t bottom);
+  // The same logs at another depth scale, the same depths shown.
+  void SetUnitsPerMetre(int32_t unitsPerMetre);
   // The panel at x, or null.
   const Panel* PanelAt(int32_t x) const;
   // The elevation (TDepth units) at a depth of the sheet; hung on elevation only.

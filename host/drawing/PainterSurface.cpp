@@ -10,7 +10,6 @@
 namespace {
 
 constexpr double kWeightStep = 18.0;  // 0.18 mm per weight step
-constexpr int kDefaultFontSize = 230;
 constexpr double kTextBox = 1e6;      // far larger than any text, so alignment alone places it
 constexpr int kChunk = 4096;          // points per polyline: long paths cost the stroker more than they save
 
@@ -20,10 +19,8 @@ PainterSurface::PainterSurface(QPainter& painter, Lines lines)
     : painter_(painter),
       lines_(lines),
       outerClip_(painter.hasClipping()),
-      svg_(painter.paintEngine() != nullptr && painter.paintEngine()->type() == QPaintEngine::SVG) {
-  font_.setFamilies({QStringLiteral("IPAGothic"), QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
-  font_.setPixelSize(kDefaultFontSize);
-  font_.setHintingPreference(QFont::PreferNoHinting);  // metrics must not depend on the device's pixel grid
+      svg_(painter.paintEngine() != nullptr && painter.paintEngine()->type() == QPaintEngine::SVG),
+      font_(TextFont()) {
   painter_.setFont(font_);
   painter_.setRenderHint(QPainter::Antialiasing);
   painter_.setRenderHint(QPainter::TextAntialiasing);
@@ -339,6 +336,14 @@ void PainterSurface::TextOutWidth(int32_t x, int32_t y, int32_t width, int32_t a
   painter_.setFont(smaller);
   DrawAligned(x, y, align, shown);
   painter_.setFont(font_);
+}
+
+QFont PainterSurface::TextFont(int32_t size) {
+  QFont font;
+  font.setFamilies({QStringLiteral("IPAGothic"), QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
+  font.setPixelSize(std::clamp(size, 1, 100000));
+  font.setHintingPreference(QFont::PreferNoHinting);  // metrics must not depend on the device's pixel grid
+  return font;
 }
 
 void PainterSurface::SetFontSize(int32_t size) {

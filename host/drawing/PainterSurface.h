@@ -43,6 +43,10 @@ class PainterSurface : public TLxDrawSurface {
   void TextOut(int32_t x, int32_t y, int32_t align, const String& text) override;
   void TextOutWidth(int32_t x, int32_t y, int32_t width, int32_t align, const String& text) override;
   void SetFontSize(int32_t size) override;
+  // The font texts are drawn in, size drawing units high; for measuring texts before
+  // they are drawn.
+  static constexpr int32_t kTextSize = 230;
+  static QFont TextFont(int32_t size = kTextSize);
   void SetLineWeight(int32_t weight) override;
   void SetColor(int32_t colour) override;
   void SetDrawMode(int32_t mode) override;

@@ -1,12 +1,15 @@
 #include "host/drawing/TitleBlock.h"
 
+#include <QFontMetricsF>
 #include <QStringList>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <tuple>
 #include <utility>
 
 #include "host/drawing/LogPages.h"
+#include "host/drawing/PainterSurface.h"
 
 namespace {
 
@@ -14,7 +17,8 @@ constexpr int32_t kRow = kTitleBlockHeight / 2;
 constexpr int32_t kPadding = 120;
 constexpr int32_t kInk = 0x000000;  // black
 // The share of the width of each of the four cells in a row.
-constexpr std::array<double, 4> kCells = {0.38, 0.27, 0.15, 0.20};
+constexpr std::array<double, 4> kCells = {0.36, 0.26, 0.18, 0.20};
+constexpr size_t kScaleCell = 2;  // of the first row
 
 QString Metres(int64_t depthValue) { return QString::number(depthValue / 100000.0, 'f', 2); }
 
@@ -26,10 +30,75 @@ QString Angle(const BedAngle& angle) {
   return part(angle.degrees, u"°") + part(angle.minutes, u"′") + part(angle.seconds, u"″");
 }
 
+// The datum by its name; a code the exchange data do not define, as written.
+QString Datum(const std::string& code) {
+  const QString trimmed = QString::fromStdString(code).trimmed();
+  bool number = false;
+  switch (trimmed.toInt(&number)) {
+    case 0: if (number) return QStringLiteral("日本測地系"); break;
+    case 1: return QStringLiteral("JGD2000");
+    case 2: return QStringLiteral("JGD2011");
+    default: break;
+  }
+  return QStringLiteral("測地系 ") + trimmed;
+}
+
 QString Position(const BedPosition& position) {
   QString text = QStringLiteral("北緯 %1 東経 %2").arg(Angle(position.latitude), Angle(position.longitude));
-  if (position.geodeticSystem) text += QStringLiteral(" (測地系 %1)").arg(QString::fromStdString(*position.geodeticSystem));
+  if (position.geodeticSystem) text += QStringLiteral(" (%1)").arg(Datum(*position.geodeticSystem));
   return text;
+}
+
+// Where a line of text may break, within what fits but not before its half: after two
+// blanks (between the parts of a cell), else after a list's separator, else after a
+// blank, else anywhere.
+qsizetype BreakAt(const QString& text, qsizetype fits) {
+  for (const QString& after : {QStringLiteral("  "), QStringLiteral("; "), QStringLiteral(", "),
+                               QStringLiteral("、"), QStringLiteral(" ")}) {
+    for (qsizetype i = fits; i > fits / 2; --i) {
+      if (text.left(i).endsWith(after)) return i;
+    }
+  }
+  return std::max<qsizetype>(1, fits);
+}
+
+// How many characters of text fit into width at the font.
+qsizetype Fitting(const QFontMetricsF& metrics, const QString& text, double width) {
+  qsizetype count = 0;
+  while (count < text.size() && metrics.horizontalAdvance(text.left(count + 1)) <= width) ++count;
+  return count;
+}
+
+// Draws text into a cell of the block, left-aligned: on one line at the normal size
+// when it fits, else on two lines, smaller (down to 80 %) when two lines do not hold it
+// at that size, and the second cut short with "…" when even that is not enough.
+void DrawCellText(TLxDrawSurface& surface, const QString& text, int32_t left, int32_t top, int32_t right,
+                  int32_t bottom) {
+  constexpr double kSmallest = 0.8;
+  const int32_t x = left + kPadding;
+  const double width = right - left - 2.0 * kPadding;
+  const int32_t middle = (top + bottom) / 2;
+  if (QFontMetricsF(PainterSurface::TextFont()).horizontalAdvance(text) <= width) {
+    surface.TextOut(x, middle, 0x11, text.toStdU16String());
+    return;
+  }
+  int32_t size = PainterSurface::kTextSize;
+  QStringList lines;
+  for (; size >= PainterSurface::kTextSize * kSmallest; size -= 10) {
+    const QFontMetricsF metrics(PainterSurface::TextFont(size));
+    const qsizetype first = BreakAt(text, Fitting(metrics, text, width));
+    const QString rest = text.mid(first).trimmed();
+    lines = {text.left(first).trimmed(), rest};
+    if (metrics.horizontalAdvance(rest) <= width) break;
+  }
+  size = std::max(size, static_cast<int32_t>(PainterSurface::kTextSize * kSmallest));
+  const QFontMetricsF metrics(PainterSurface::TextFont(size));
+  lines[1] = metrics.elidedText(lines[1], Qt::ElideRight, width);
+  surface.SetFontSize(size);
+  const int32_t step = size * 115 / 100;
+  surface.TextOut(x, middle - step / 2, 0x11, lines[0].toStdU16String());
+  surface.TextOut(x, middle + step / 2, 0x11, lines[1].toStdU16String());
+  surface.SetFontSize(PainterSurface::kTextSize);
 }
 
 // The geology row's two texts: the surveys, and the boreholes' positions.
@@ -50,6 +119,32 @@ std::pair<QString, QString> GeologyTexts(const LogSheet& page) {
   }
   return {QStringLiteral("調査名: ") + surveys.join(QStringLiteral(", ")),
           QStringLiteral("位置: ") + positions.join(QStringLiteral("; "))};
+}
+
+// The scale cell: the scale above, below it a bar of a round length at that scale, with
+// its length beside it.
+void DrawScale(TLxDrawSurface& surface, int32_t scale, int32_t left, int32_t top, int32_t right) {
+  const QString text = QStringLiteral("縮尺 1/%1").arg(scale);
+  surface.TextOutWidth(left + kPadding, top + kRow * 32 / 100, right - left - 2 * kPadding, 0x11, text.toStdU16String());
+  constexpr int32_t kLabelRoom = 800;
+  constexpr int32_t kTick = 60;
+  const double unitsPerMetre = 100000.0 / std::max(1, scale);
+  const double room = right - left - 2 * kPadding - kLabelRoom;
+  int metres = 0;
+  for (const int length : {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000}) {
+    if (length * unitsPerMetre <= room) metres = length;
+  }
+  if (metres == 0) return;  // too narrow a cell for a bar
+  const int32_t barLeft = left + kPadding;
+  const auto barRight = static_cast<int32_t>(std::lround(barLeft + metres * unitsPerMetre));
+  const int32_t y = top + kRow * 72 / 100;
+  surface.MoveTo(barLeft, y);
+  surface.LineTo(barRight, y);
+  for (const int32_t x : {barLeft, (barLeft + barRight) / 2, barRight}) {
+    surface.MoveTo(x, y - kTick);
+    surface.LineTo(x, y + (x == (barLeft + barRight) / 2 ? 0 : kTick));
+  }
+  surface.TextOut(barRight + kPadding / 2, y, 0x11, QStringLiteral("%1 m").arg(metres).toStdU16String());
 }
 
 bool HasGeology(const LogSheet& page) {
@@ -83,7 +178,7 @@ void CheckTitleBlock(const TitleBlock& title) {
 int32_t TitleBlockHeight(const LogSheet& page) { return kTitleBlockHeight + (HasGeology(page) ? kRow : 0); }
 
 void DrawTitleBlock(TLxDrawSurface& surface, const TitleBlock& title, const LogSheet& page, int number, int count,
-                    int32_t left, int32_t top, int32_t width) {
+                    int32_t left, int32_t top, int32_t width, int32_t scale) {
   QStringList names;
   for (const LogSheet::Panel& panel : page.panels) {
     if (panel.borehole != nullptr) names << QString::fromStdU16String(panel.borehole->BoringName);
@@ -91,7 +186,7 @@ void DrawTitleBlock(TLxDrawSurface& surface, const TitleBlock& title, const LogS
   const std::array<QString, 8> texts = {
       QStringLiteral("現場: ") + title.site,
       QStringLiteral("ボーリング: ") + names.join(QStringLiteral(", ")),
-      QStringLiteral("縮尺 1/%1").arg(100000 / std::max(1, page.UnitsPerMetre())),
+      QString(),  // the scale and its bar (DrawScale)
       DepthsText(page),
       QStringLiteral("ファイル: ") + title.projectName,
       QStringLiteral("備考: ") + title.note,
@@ -110,8 +205,7 @@ void DrawTitleBlock(TLxDrawSurface& surface, const TitleBlock& title, const LogS
     for (const auto& [cellLeft, cellRight, text] :
          {std::tuple{left, middle, surveys}, std::tuple{middle, left + width, positions}}) {
       surface.SetClipRect(cellLeft, top, cellRight, top + kRow);
-      surface.TextOutWidth(cellLeft + kPadding, top + kRow / 2, cellRight - cellLeft - 2 * kPadding, 0x11,
-                           text.toStdU16String());
+      DrawCellText(surface, text, cellLeft, top, cellRight, top + kRow);
       surface.ResetClipRect();
     }
     top += kRow;
@@ -129,10 +223,14 @@ void DrawTitleBlock(TLxDrawSurface& surface, const TitleBlock& title, const LogS
     }
     for (int row = 0; row < 2; ++row) {
       const int32_t rowTop = top + row * kRow;
-      // A long name is drawn smaller, and what still does not fit stays inside its cell.
+      // Nothing of a text leaves its cell.
       surface.SetClipRect(cellLeft, rowTop, cellRight, rowTop + kRow);
-      surface.TextOutWidth(cellLeft + kPadding, rowTop + kRow / 2, cellRight - cellLeft - 2 * kPadding, 0x11,
-                           texts[static_cast<size_t>(row) * kCells.size() + cell].toStdU16String());
+      if (row == 0 && cell == kScaleCell) {
+        DrawScale(surface, scale, cellLeft, rowTop, cellRight);
+      } else {
+        DrawCellText(surface, texts[static_cast<size_t>(row) * kCells.size() + cell], cellLeft, rowTop, cellRight,
+                     rowTop + kRow);
+      }
       surface.ResetClipRect();
     }
     x += width * kCells[cell];

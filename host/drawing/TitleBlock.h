@@ -29,7 +29,8 @@ int32_t TitleBlockHeight(const LogSheet& page);
 // Raises PageError when the site name or the note is longer than kTitleTextLimit.
 void CheckTitleBlock(const TitleBlock& title);
 
-// Draws the block of page number of count, for the page's sheet (its boreholes, scale
-// and depths), width wide with its top left corner at left, top.
+// Draws the block of page number of count, for the page's sheet (its boreholes and
+// depths) drawn at 1 : scale, width wide with its top left corner at left, top. Beside
+// the scale stands a scale bar at that scale, so that the page can be measured.
 void DrawTitleBlock(TLxDrawSurface& surface, const TitleBlock& title, const LogSheet& page, int number, int count,
-                    int32_t left, int32_t top, int32_t width);
+                    int32_t left, int32_t top, int32_t width, int32_t scale);

@@ -10,9 +10,9 @@
 GeologyMatchDialog::GeologyMatchDialog(const std::vector<File>& files, const QStringList& boreholes, QWidget* parent)
     : QDialog(parent) {
   setObjectName(QStringLiteral("GeologyMatchDialog"));
-  setWindowTitle(QStringLiteral("柱状図データの対応付け"));
+  setWindowTitle(QStringLiteral("ボーリング交換用データの対応付け"));
   auto* form = new QFormLayout(this);
-  form->addRow(new QLabel(QStringLiteral("次の柱状図データに当たるボーリングが決まりません。ボーリングを選んでください。"), this));
+  form->addRow(new QLabel(QStringLiteral("次のボーリング交換用データに当たるボーリングが決まりません。ボーリングを選んでください。"), this));
   for (size_t i = 0; i < files.size(); ++i) {
     auto* choice = new QComboBox(this);
     choice->setObjectName(QStringLiteral("GeologyChoice%1").arg(i));

@@ -1,5 +1,6 @@
 #include "host/gui/LogView.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -173,7 +174,9 @@ void LogView::PaintLogs() {
   }
   view.ShowDepths(top, static_cast<int32_t>(bottom));
   const int scroll = horizontalScrollBar()->value();
-  const int axis = scroll > 0 ? FrozenAxisWidth() : 0;
+  // The frozen axis' right edge; the next log's own axis pushes it out as it arrives.
+  const int shift = scroll > 0 ? FrozenAxisShift() : 0;
+  const int axis = scroll > 0 ? FrozenAxisWidth() + shift : 0;
   const QRect all(QPoint(0, 0), viewport()->size());
   QPainter painter(&picture_);
   if (axis > 0) painter.setClipRect(all.adjusted(axis, 0, 0, 0));
@@ -186,6 +189,7 @@ void LogView::PaintLogs() {
       // the place the columns leave free for it.
       painter.resetTransform();
       painter.setClipRect(QRect(0, 0, axis, all.height()));
+      painter.translate(shift, 0);
       painter.scale(scale, scale);
       // It is the axis of the log beside it, with that borehole's name.
       const LogSheet::Panel& beside = view.panels[static_cast<size_t>(FrozenAxisPanel() - sheet_.panels.data())];
@@ -216,13 +220,20 @@ void LogView::paintEvent(QPaintEvent*) {
 
 const LogSheet::Panel* LogView::FrozenAxisPanel() const {
   if (sheet_.Empty()) return nullptr;
-  // The log whose columns start right of the axis' edge.
-  const double x = (horizontalScrollBar()->value() + FrozenAxisWidth()) / PixelsPerUnit();
+  // The log whose own axis has scrolled past the left edge.
+  const int scroll = horizontalScrollBar()->value();
   const LogSheet::Panel* beside = &sheet_.panels.front();
   for (const LogSheet::Panel& panel : sheet_.panels) {
-    if (panel.left <= x) beside = &panel;
+    if (std::lround(panel.left * PixelsPerUnit()) <= scroll) beside = &panel;
   }
   return beside;
+}
+
+int LogView::FrozenAxisShift() const {
+  const LogSheet::Panel* beside = FrozenAxisPanel();
+  if (beside == nullptr || beside == &sheet_.panels.back()) return 0;
+  const long next = std::lround(beside[1].left * PixelsPerUnit()) - horizontalScrollBar()->value();
+  return static_cast<int>(std::min(0L, next - FrozenAxisWidth()));
 }
 
 String LogView::FrozenAxisName() const {
@@ -268,8 +279,9 @@ bool LogView::viewportEvent(QEvent* event) {
     pointerY_ = static_cast<QMouseEvent*>(event)->position().toPoint().y();
     UpdateHair();
   } else if (event->type() == QEvent::Leave) {
+    // The hair line stays at its depth, and the read-out with it, so that the mouse can
+    // go on to the status bar and rest on the read-out for its whole text.
     pointerY_ = -1;
-    hairDepth_ = -1;
     UpdateHair();
   }
   return QAbstractScrollArea::viewportEvent(event);
@@ -291,9 +303,33 @@ void LogView::scrollContentsBy(int, int dy) {
 
 void LogView::wheelEvent(QWheelEvent* event) {
   if (event->modifiers() & Qt::ControlModifier) {
+    const int y = event->position().toPoint().y();
+    const int64_t depth = DepthAt(y);
     SetZoom(event->angleDelta().y() > 0 ? ZoomSteps::In(zoom_) : ZoomSteps::Out(zoom_));
+    if (depth >= 0) PutDepthAt(depth, y);
     event->accept();
     return;
   }
   QAbstractScrollArea::wheelEvent(event);
+}
+
+void LogView::keyPressEvent(QKeyEvent* event) {
+  QScrollBar* bar = verticalScrollBar();
+  switch (event->key()) {
+    case Qt::Key_Up: bar->setValue(bar->value() - GridStep()); break;
+    case Qt::Key_Down: bar->setValue(bar->value() + GridStep()); break;
+    case Qt::Key_Home: bar->setValue(bar->minimum()); break;
+    case Qt::Key_End: bar->setValue(bar->maximum()); break;
+    default: QAbstractScrollArea::keyPressEvent(event); return;
+  }
+  event->accept();
+}
+
+int LogView::GridStep() const {
+  return std::max(1, static_cast<int>(std::lround(sheet_.UnitsPerMetre() * PixelsPerUnit())));
+}
+
+void LogView::PutDepthAt(int64_t depth, int y) {
+  const double units = static_cast<double>(depth - sheet_.TopDepth()) * sheet_.UnitsPerMetre() / kMetre;
+  verticalScrollBar()->setValue(static_cast<int>(std::lround((units + sheet_.HeaderHeight()) * PixelsPerUnit() - y)));
 }

@@ -13,10 +13,13 @@
 // true size at the screen's physical resolution); Ctrl + wheel zooms. The header stays
 // at the top while the bodies scroll beneath it, the first log's depth axis stays at the
 // left edge while the columns scroll sideways beside it (the corner above it stays both
-// ways), and only the depths in view are drawn.
+// ways), and only the depths in view are drawn. Ctrl + wheel zooms about the depth under
+// the mouse; the arrow keys scroll by a grid step (a metre), Home and End (also with
+// Ctrl) go to the top and bottom of the logs.
 // Under the mouse a hair line crosses the logs, and ReadoutChanged tells what every
 // curve reads there; the read-out follows the hair line through every scroll, zoom and
-// resize. ShowDepth puts the hair line at a depth without the mouse.
+// resize. When the mouse leaves the logs the hair line stays at its depth, as ShowDepth
+// puts it there without the mouse.
 class LogView : public QAbstractScrollArea {
   Q_OBJECT
 
@@ -75,8 +78,9 @@ class LogView : public QAbstractScrollArea {
   // Scrolls the depth (TDepth value) into view where it is not, and puts the hair line
   // there until the mouse moves over the logs.
   void ShowDepth(int64_t depth);
-  // The name of the borehole whose depth axis stays at the left edge: the one whose
-  // columns are beside it. Empty without logs.
+  // The name of the borehole whose depth axis stays at the left edge: the one whose own
+  // axis has scrolled past it, and whose columns are beside it (the next log's axis
+  // pushes it out, rather than standing beside a copy of itself). Empty without logs.
   String FrozenAxisName() const;
 
  signals:
@@ -89,16 +93,24 @@ class LogView : public QAbstractScrollArea {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   bool viewportEvent(QEvent* event) override;
 
  private:
   double PixelsPerUnit() const;
+  // A metre of depth, the grid's step, in pixels.
+  int GridStep() const;
+  // Scrolls so that the depth (TDepth value) stands at y of the viewport.
+  void PutDepthAt(int64_t depth, int y);
   void UpdateScrollBars();
   void Invalidate();
   void PaintLogs();
   const LogSheet::Panel* FrozenAxisPanel() const;
+  // How far left the next log's own axis pushes the frozen one as it arrives beside it
+  // (0 or less, in pixels), so that the two never stand side by side.
+  int FrozenAxisShift() const;
   // Puts the hair line under the mouse (pointerY >= 0) or at the depth, then tells the
   // read-out when it changed.
   void UpdateHair();

@@ -24,26 +24,19 @@
 #include <QVBoxLayout>
 
 #include "host/addons/ExceptionText.h"
-#include "host/drawing/LogExport.h"
-#include "host/drawing/LogPages.h"
 #include "host/files/NativePath.h"
-#include "host/files/SafeFileName.h"
 #include "host/files/UserFile.h"
-#include "host/geology/BedDelivery.h"
-#include "host/geology/BedReader.h"
-#include "host/geology/BoreholeMatch.h"
-#include "host/geology/GeologyPairing.h"
-#include "host/gui/ExportDialog.h"
-#include "host/gui/GeologyMatchDialog.h"
-#include "host/gui/LogFileDialog.h"
+#include "host/gui/FileToWrite.h"
+#include "host/gui/GeologyLoading.h"
+#include "host/gui/LogExporting.h"
+#include "host/gui/LogPrinting.h"
 #include "host/gui/LogView.h"
-#include "host/gui/PrintAllDialog.h"
-#include "host/gui/PrintDialog.h"
 #include "host/gui/ReadingsTable.h"
 #include "host/gui/ReadoutLabel.h"
 #include "host/gui/TaskProgress.h"
 #include "host/gui/ZoomBox.h"
 #include "host/gui/ZoomSteps.h"
+#include "platform/vcl/Dialogs.h"
 
 namespace {
 
@@ -118,6 +111,9 @@ bool CreateAddonMenuItem(TMenuItem* parent, TMenuItem** out) {
 }
 
 MainForm::MainForm(Session& session) : TForm(nullptr), session_(session) {
+  // The program's name on every box and dialog, the add-ons' plain boxes included (Qt
+  // adds it to the titles of the others on desktops that show it).
+  QGuiApplication::setApplicationDisplayName(QStringLiteral("ボーリング柱状図"));
   SetName(u"MainForm");
   SetClientWidth(1100);
   SetClientHeight(760);
@@ -133,7 +129,7 @@ MainForm::MainForm(Session& session) : TForm(nullptr), session_(session) {
   layout->setMenuBar(menu_->GetMenuBar());
 
   // A frame inside the window holds the panes, the docks and the status bar.
-  auto* frame = new QMainWindow(window);
+  auto* frame = frame_ = new QMainWindow(window);
   frame->setWindowFlags(Qt::Widget);  // a QMainWindow is made a window of its own
   frame->setObjectName(QStringLiteral("Frame"));
   auto* splitter = new QSplitter(Qt::Horizontal, frame);
@@ -164,6 +160,13 @@ MainForm::MainForm(Session& session) : TForm(nullptr), session_(session) {
   tableDock_->setWidget(table_);
   frame->addDockWidget(Qt::RightDockWidgetArea, tableDock_);
   tableDock_->hide();
+  geology_ = std::make_unique<GeologyLoading>(session_, *view_, window);
+  printing_ = std::make_unique<LogPrinting>(session_, *view_, printChoices_, window);
+  exporting_ = std::make_unique<LogExporting>(
+      session_, *view_, printChoices_, window,
+      [this](const QString& label, TaskPlace place, const std::function<void(const Project::Progress&)>& task) {
+        return RunTask(label, place, task);
+      });
   BuildMenu();
 
   QObject::connect(list_, &QListWidget::itemSelectionChanged, window, [this] { ShowSelected(); });
@@ -220,15 +223,17 @@ void MainForm::BuildMenu() {
   NeedsToAct(AddItem(file, "mfSaveAs", QStringLiteral("名前を付けて保存(&A)..."), [this](TObject*) { SaveProjectAs(); }),
              Needs::kProject);
   AddItem(file, "mfLine1", QStringLiteral("-"));
-  NeedsToAct(AddItem(file, "mfGeology", QStringLiteral("柱状図データを読み込む(&G)..."), [this](TObject*) { ChooseGeology(); }),
+  NeedsToAct(AddItem(file, "mfGeology", QStringLiteral("ボーリング交換用データ (BED) を読み込む(&G)..."), [this](TObject*) {
+               if (geology_->Choose(path_, StartFolder())) UpdateTitle();
+             }),
              Needs::kProject);
-  NeedsToAct(AddItem(file, "mfExport", QStringLiteral("柱状図を書き出す(&E)..."), [this](TObject*) { ExportPicture(); }),
+  NeedsToAct(AddItem(file, "mfExport", QStringLiteral("柱状図を書き出す(&E)..."), [this](TObject*) { exporting_->ExportPicture(); }),
              Needs::kBorehole);
-  NeedsToAct(AddItem(file, "mfExportLogs", QStringLiteral("検層データを書き出す(&D)..."), [this](TObject*) { ExportLogFiles(); }),
+  NeedsToAct(AddItem(file, "mfExportLogs", QStringLiteral("検層データを書き出す(&D)..."), [this](TObject*) { exporting_->ExportLogFiles(); }),
              Needs::kProject);
-  NeedsToAct(AddItem(file, "mfPrint", QStringLiteral("印刷(&P)..."), [this](TObject*) { Print(); }), Needs::kBorehole)
+  NeedsToAct(AddItem(file, "mfPrint", QStringLiteral("印刷(&P)..."), [this](TObject*) { printing_->Print(); }), Needs::kBorehole)
       ->GetAction()->setShortcut(QKeySequence::Print);
-  NeedsToAct(AddItem(file, "mfPrintAll", QStringLiteral("すべて印刷(&L)..."), [this](TObject*) { PrintAll(); }),
+  NeedsToAct(AddItem(file, "mfPrintAll", QStringLiteral("すべて印刷(&L)..."), [this](TObject*) { printing_->PrintAll(); }),
              Needs::kProject);
   AddItem(file, "mfLine2", QStringLiteral("-"));
   recentItem_ = AddItem(file, "mfRecent", QStringLiteral("最近使ったファイル(&R)"));
@@ -241,13 +246,16 @@ void MainForm::BuildMenu() {
   undoItem_ = AddItem(edit, "meUndo", QStringLiteral("元に戻す(&U)"), [this](TObject*) { Undo(); });
   undoItem_->GetAction()->setShortcut(QKeySequence::Undo);
   undoItem_->SetEnabled(false);
+  redoItem_ = AddItem(edit, "meRedo", QStringLiteral("やり直し(&R)"), [this](TObject*) { Redo(); });
+  redoItem_->GetAction()->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+  redoItem_->SetEnabled(false);
 
   TMenuItem* view = AddItem(root, "mView", QStringLiteral("表示(&V)"));
   BuildZoom(view);
   AddItem(view, "mvLine1", QStringLiteral("-"));
   for (const int scale : kScales) {
     const std::string name = "mvScale" + std::to_string(scale);
-    TMenuItem* item = AddItem(view, name.c_str(), QStringLiteral("縮尺 1/%1").arg(scale),
+    TMenuItem* item = AddItem(view, name.c_str(), QStringLiteral("縮尺 1/%1(&%2)").arg(scale).arg(scale / 100),
                               [this, scale](TObject*) { SetScale(scale); });
     item->SetRadioItem(true);
     item->SetGroupIndex(1);
@@ -260,6 +268,9 @@ void MainForm::BuildMenu() {
 
   TMenuItem* setting = AddItem(root, "mSetting", QStringLiteral("設定(&S)"));
   AddItem(setting, "msAddon", QStringLiteral("アドオン(&A)"))->SetVisible(false);
+
+  TMenuItem* help = AddItem(root, "mHelp", QStringLiteral("ヘルプ(&H)"));
+  AddItem(help, "mhAbout", QStringLiteral("バージョン情報(&A)..."), [this](TObject*) { ShowAbout(); });
 }
 
 bool MainForm::OpenProject(const QString& path) {
@@ -277,7 +288,7 @@ bool MainForm::OpenProject(const QString& path) {
       opening = session_.PrepareOpening(file, Session::Access::kRead, std::chrono::milliseconds(0));
     }
     // Only the data add-on reads the file; the viewer goes on painting the project open now.
-    if (!RunTask(QStringLiteral("%1 を読み込んでいます...").arg(QFileInfo(path).fileName()), Where::kAside,
+    if (!RunTask(QStringLiteral("%1 を読み込んでいます...").arg(QFileInfo(path).fileName()), TaskPlace::kAside,
                  [&](const Project::Progress& progress) { session_.ReadProject(opening, progress); })) {
       return false;
     }
@@ -286,13 +297,14 @@ bool MainForm::OpenProject(const QString& path) {
     ShowError(QString::fromUtf8(error.what()));
     return false;
   }
-  path_ = path;
+  SetPath(path);
   modified_ = false;
   undo_.Clear();
   undoItem_->SetEnabled(false);
+  redoItem_->SetEnabled(false);
   AddRecentFile(path);
   view_->ShowBorehole(nullptr);
-  table_->ShowBorehole(nullptr);
+  ShowInTable(nullptr);
   list_->clear();
   QStringList unread;
   for (const Project::Borehole& borehole : session_.CurrentProject().Boreholes()) {
@@ -311,181 +323,10 @@ bool MainForm::OpenProject(const QString& path) {
                          QStringLiteral("次のデータを最後まで読めませんでした。保存しても元の内容はそのまま残ります。\n") +
                              unread.join(u'\n'));
   }
-  LoadGeology();
+  geology_->Load(path_);
   if (list_->count() > 0) list_->setCurrentRow(0);
   UpdateTitle();
   return true;
-}
-
-// ---------------------------------------------------------------- geology
-
-void MainForm::LoadGeology() {
-  BoreholeGeology geology;
-  std::string warning;
-  const GeologyPairing pairing = ReadGeologyPairing(NativePath(path_), warning);
-  auto& boreholes = session_.CurrentProject().Boreholes();
-  std::vector<std::string> names;
-  for (const Project::Borehole& borehole : boreholes) names.push_back(ToUtf8(borehole.name));
-  QStringList problems;
-  std::vector<std::pair<std::string, const BedBorehole*>> read;
-  for (const auto& [name, file] : pairing) {
-    const auto match = std::find(names.begin(), names.end(), name);
-    if (match == names.end()) {
-      problems << QStringLiteral("ボーリング %1 はプロジェクトにありません").arg(QString::fromStdString(name));
-      continue;
-    }
-    try {
-      auto bed = std::make_shared<BedBorehole>(ReadBedPath(file));
-      read.emplace_back(file, bed.get());
-      geology[boreholes[static_cast<size_t>(match - names.begin())].log.get()] = std::move(bed);
-    } catch (const BedError& error) {
-      problems << QString::fromStdString(Shown(error.what()));
-    }
-  }
-  if (!problems.isEmpty()) {
-    // Some paired files are gone bad: the logs alone, as for a pairing file that cannot be read.
-    geology.clear();
-    warning = "柱状図データの対応ファイル " + Shown(GeologyPairingPath(NativePath(path_))) +
-              " を使えません: " + problems.join(QStringLiteral("、")).toStdString() + "。柱状図は表示しません";
-  }
-  if (!warning.empty()) {
-    view_->SetGeology({});
-    QMessageBox::warning(GetWidget(), QStringLiteral("柱状図データ"), QString::fromStdString(warning));
-    return;
-  }
-  WarnOfGeologyProblems(read);
-  view_->SetGeology(std::move(geology));
-}
-
-void MainForm::WarnOfGeologyProblems(const std::vector<std::pair<std::string, const BedBorehole*>>& files) {
-  QString details;
-  int withProblems = 0;
-  for (const auto& [path, bed] : files) {
-    if (bed->problems.empty()) continue;
-    ++withProblems;
-    details += QString::fromStdString(Shown(ProblemsText(path, *bed)));
-  }
-  if (withProblems == 0) return;
-  QMessageBox box(QMessageBox::Warning, QStringLiteral("柱状図データ"),
-                  QStringLiteral("柱状図データ %1 ファイルの一部の値を使わずに表示します。詳しくは「詳細」をご覧ください。")
-                      .arg(withProblems),
-                  QMessageBox::Ok, GetWidget());
-  box.setDetailedText(details);
-  box.exec();
-}
-
-void MainForm::ChooseGeology() {
-  if (!session_.HasProject()) return;
-  const QStringList files = QFileDialog::getOpenFileNames(GetWidget(), QStringLiteral("柱状図データを読み込む"), StartFolder(),
-                                                          QStringLiteral("柱状図データ (*.xml *.XML *.zip *.ZIP);;すべてのファイル (*)"));
-  if (!files.isEmpty()) ReadGeology(files);
-}
-
-void MainForm::ReadGeology(const QStringList& files) {
-  if (!session_.HasProject()) return;
-  auto& boreholes = session_.CurrentProject().Boreholes();
-  std::vector<std::string> names;
-  QStringList shownNames;
-  for (const Project::Borehole& borehole : boreholes) {
-    names.push_back(ToUtf8(borehole.name));
-    shownNames << QString::fromStdU16String(borehole.name);
-  }
-  struct Read {
-    std::string path;
-    std::shared_ptr<const BedBorehole> geology;
-  };
-  std::vector<std::pair<size_t, Read>> paired;  // borehole index and its file
-  std::vector<Read> unmatched;
-  QStringList unread;
-  std::vector<BedSource> sources;
-  for (const QString& file : files) {
-    std::vector<std::string> problems;
-    for (BedSource& source : ListBedDelivery(NativePath(file), problems)) sources.push_back(std::move(source));
-    for (const std::string& problem : problems) unread << QString::fromStdString(Shown(problem));
-  }
-  for (const BedSource& source : sources) {
-    const std::string& path = source.name;
-    try {
-      auto geology = std::make_shared<const BedBorehole>(ReadBedSource(source));
-      const std::optional<size_t> match =
-          geology->boreholeName ? MatchBorehole(*geology->boreholeName, names) : std::nullopt;
-      if (match) paired.emplace_back(*match, Read{path, geology});
-      else unmatched.push_back({path, geology});
-    } catch (const BedError& error) {
-      unread << QString::fromStdString(Shown(error.what()));
-    }
-  }
-  if (!unread.isEmpty()) {
-    QMessageBox::warning(GetWidget(), QStringLiteral("柱状図データ"),
-                         QStringLiteral("次の柱状図データを読めませんでした。\n") + unread.join(u'\n'));
-  }
-  if (!unmatched.empty()) {
-    std::vector<GeologyMatchDialog::File> asked;
-    for (const Read& read : unmatched) {
-      asked.push_back({PathText(read.path), read.geology->boreholeName
-                                                 ? QString::fromStdString(*read.geology->boreholeName)
-                                                 : QString()});
-    }
-    GeologyMatchDialog dialog(asked, shownNames, GetWidget());
-    if (dialog.exec() != QDialog::Accepted) return;  // nothing is paired
-    for (size_t i = 0; i < unmatched.size(); ++i) {
-      if (const std::optional<int> chosen = dialog.Chosen(i)) paired.emplace_back(static_cast<size_t>(*chosen), unmatched[i]);
-    }
-  }
-  if (paired.empty()) return;
-  std::vector<std::pair<std::string, const BedBorehole*>> used;
-  for (const auto& [index, read] : paired) used.emplace_back(read.path, read.geology.get());
-  WarnOfGeologyProblems(used);
-  BoreholeGeology geology = view_->Geology();
-  GeologyPairing added;
-  for (const auto& [index, read] : paired) {
-    added[names[index]] = read.path;
-    geology[boreholes[index].log.get()] = read.geology;
-  }
-  KeepGeologyPairing(added);
-  view_->SetGeology(std::move(geology));
-  UpdateTitle();
-}
-
-void MainForm::KeepGeologyPairing(const GeologyPairing& added) {
-  // The pairing file is the user's: what it holds besides the new pairs is kept, and
-  // nothing of it is dropped or replaced unasked. Declined, the geology is shown all the
-  // same, this time only.
-  GeologyPairingFile file = ReadGeologyPairingFile(NativePath(path_));
-  const QString shown = QString::fromStdString(Shown(file.path));
-  if (!file.problem.empty()) {
-    const auto answer = QMessageBox::question(
-        GetWidget(), QStringLiteral("柱状図データ"),
-        QStringLiteral("柱状図データの対応ファイル %1 を使えません: %2\n"
-                       "いま対応付けたものだけで置き換えますか? (いいえ: 対応は保存せず、今回だけ表示します)")
-            .arg(shown, QString::fromStdString(Shown(file.problem))),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    if (answer != QMessageBox::Yes) return;
-  }
-  QStringList gone;
-  std::vector<std::string> stale;
-  for (const std::string& name : file.missing) {
-    if (added.count(name) != 0) continue;  // paired anew
-    gone << QStringLiteral("%1: %2").arg(QString::fromStdString(name), QString::fromStdString(Shown(file.entries.at(name))));
-    stale.push_back(name);
-  }
-  if (!stale.empty()) {
-    const auto answer = QMessageBox::question(
-        GetWidget(), QStringLiteral("柱状図データ"),
-        QStringLiteral("対応ファイル %1 の次の柱状図データが見つかりません。\n%2\n対応から外しますか? (いいえ: そのまま残します)")
-            .arg(shown, gone.join(u'\n')),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    if (answer == QMessageBox::Yes) {
-      for (const std::string& name : stale) file.entries.erase(name);
-    }
-  }
-  for (const auto& [name, path] : added) file.entries[name] = path;
-  try {
-    WriteGeologyPairing(NativePath(path_), file.entries);
-  } catch (const FileError& error) {
-    // The geology is still shown; only next time it is not there.
-    ShowError(QStringLiteral("柱状図データの対応を保存できません: ") + QString::fromUtf8(error.what()));
-  }
 }
 
 bool MainForm::SaveProject(const QString& path) {
@@ -495,7 +336,7 @@ bool MainForm::SaveProject(const QString& path) {
     const std::string file = NativePath(target);
     std::unique_ptr<FileLock> lock = session_.LockForSaving(file);
     // Only the data add-on writes; the viewer goes on painting.
-    if (!RunTask(QStringLiteral("%1 を保存しています...").arg(QFileInfo(target).fileName()), Where::kAside,
+    if (!RunTask(QStringLiteral("%1 を保存しています...").arg(QFileInfo(target).fileName()), TaskPlace::kAside,
                  [&](const Project::Progress& progress) { session_.CurrentProject().Save(file, progress); })) {
       return false;  // nothing was written
     }
@@ -515,7 +356,7 @@ bool MainForm::SaveProject(const QString& path) {
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
     return answer == QMessageBox::Yes && SaveProjectAs();
   }
-  path_ = target;
+  SetPath(target);
   modified_ = false;
   AddRecentFile(target);
   UpdateTitle();
@@ -539,9 +380,9 @@ bool MainForm::AfterChangeOnDisk(const QString& why) {
 
 bool MainForm::SaveProjectAs() {
   if (!session_.HasProject()) return false;
-  const QString path = QFileDialog::getSaveFileName(GetWidget(), QStringLiteral("名前を付けて保存"), path_,
-                                                    QStringLiteral("プロジェクト (*.xml)"));
-  return !path.isEmpty() && SaveProject(path);
+  const std::optional<ChosenFile> file = ChooseFileToWrite(GetWidget(), QStringLiteral("名前を付けて保存"), path_,
+                                                           {{QStringLiteral("プロジェクト (*.xml)"), QStringLiteral(".xml")}}, 0);
+  return file && SaveProject(file->path);
 }
 
 void MainForm::SelectBorehole(int row) { list_->setCurrentRow(row); }
@@ -549,8 +390,9 @@ void MainForm::SelectBorehole(int row) { list_->setCurrentRow(row); }
 // ---------------------------------------------------------------- zoom
 
 void MainForm::BuildZoom(TMenuItem* view) {
+  // Ctrl+= as well: the plus sign needs Shift on most keyboards.
   AddItem(view, "mvZoomIn", QStringLiteral("拡大(&I)"), [this](TObject*) { view_->SetZoom(ZoomSteps::In(view_->Zoom())); })
-      ->GetAction()->setShortcut(QKeySequence::ZoomIn);
+      ->GetAction()->setShortcuts({QKeySequence(QKeySequence::ZoomIn), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
   AddItem(view, "mvZoomOut", QStringLiteral("縮小(&O)"), [this](TObject*) { view_->SetZoom(ZoomSteps::Out(view_->Zoom())); })
       ->GetAction()->setShortcut(QKeySequence::ZoomOut);
   AddItem(view, "mvActualSize", QStringLiteral("実寸 (100 %)(&A)"), [this](TObject*) { view_->SetZoom(1.0); })
@@ -570,8 +412,8 @@ void MainForm::FitWidth() {
 
 void MainForm::BuildReadingsTable(TMenuItem* view) {
   AddItem(view, "mvLine2", QStringLiteral("-"));
-  TMenuItem* item = AddItem(view, "mvTable", QStringLiteral("データ表(&T)"),
-                            [this](TObject*) { tableDock_->setVisible(!tableDock_->isVisible()); });
+  TMenuItem* item = tableItem_ = AddItem(view, "mvTable", QStringLiteral("データ表(&T)"),
+                                         [this](TObject*) { tableDock_->setVisible(!tableDock_->isVisible()); });
   QObject::connect(tableDock_->toggleViewAction(), &QAction::toggled, item->GetAction(), [this, item](bool shown) {
     item->SetChecked(shown);
     if (!shown) return;
@@ -592,6 +434,12 @@ void MainForm::BuildReadingsTable(TMenuItem* view) {
   QObject::connect(view_, &LogView::DepthsScrolled, GetWidget(), [this](int32_t top) {
     if (!tableLeads_ && tableDock_->isVisible()) table_->ScrollToDepth(std::max(0, top - TableDrop()));
   });
+}
+
+void MainForm::ShowInTable(TBoringLogData* borehole) {
+  table_->ShowBorehole(borehole);
+  tableDock_->setWindowTitle(borehole != nullptr ? QStringLiteral("データ表 — %1").arg(QString::fromStdU16String(borehole->BoringName))
+                                                 : QStringLiteral("データ表"));
 }
 
 int32_t MainForm::TableDrop() const {
@@ -629,7 +477,7 @@ void MainForm::ShowSelected() {
   }
   if (session_.HasViewer()) session_.Viewer().set_current_data(boreholes.empty() ? nullptr : boreholes.front());
   view_->ShowBoreholes(boreholes);
-  table_->ShowBorehole(boreholes.empty() ? nullptr : boreholes.front());
+  ShowInTable(boreholes.empty() ? nullptr : boreholes.front());
   UpdateTitle();
 }
 
@@ -672,6 +520,16 @@ void MainForm::Undo() {
   RefreshAfterDialog();
 }
 
+void MainForm::Redo() {
+  if (!undo_.CanRedo()) return;
+  try {
+    undo_.Redo(session_.Data());
+  } catch (...) {
+    ShowError(QStringLiteral("やり直せませんでした: ") + QString::fromStdString(ExceptionText(std::current_exception())));
+  }
+  RefreshAfterDialog();
+}
+
 QStringList MainForm::RecentFiles() const {
   return WindowSettings().value(QStringLiteral("recentFiles")).toStringList();
 }
@@ -698,6 +556,13 @@ void MainForm::BuildRecentMenu() {
     });
   }
   recentItem_->SetEnabled(!files.isEmpty());
+}
+
+void MainForm::SetPath(const QString& path) {
+  path_ = path;
+  printChoices_.SetProject(path_);
+  // The choosers of the add-ons' dialogs start there too, not where a chooser last was.
+  TOpenDialog::SetDefaultDir(QFileInfo(path_).absolutePath().toStdU16String());
 }
 
 QString MainForm::StartFolder() const {
@@ -730,6 +595,8 @@ void MainForm::RestoreViewState() {
     SetPosition(poDesigned);
     SetBounds(window->x(), window->y(), window->width(), window->height());
   }
+  frame_->restoreState(settings.value(QStringLiteral("window/docks")).toByteArray());
+  tableItem_->SetChecked(!tableDock_->isHidden());  // the dock tells only once the window is shown
   const int scale = settings.value(QStringLiteral("view/scale"), 100).toInt();
   SetScale(std::find(std::begin(kScales), std::end(kScales), scale) != std::end(kScales) ? scale : 100);
   SetOnElevation(settings.value(QStringLiteral("view/elevation"), false).toBool());
@@ -739,20 +606,23 @@ void MainForm::RestoreViewState() {
 }
 
 void MainForm::SaveWindowState() {
-  WindowSettings().setValue(QStringLiteral("window/geometry"), GetWidget()->saveGeometry());
+  WindowSettings settings;
+  settings.setValue(QStringLiteral("window/geometry"), GetWidget()->saveGeometry());
+  settings.setValue(QStringLiteral("window/docks"), frame_->saveState());  // the data table, shown or not, and where
 }
 
 void MainForm::RefreshAfterDialog() {
   // The dialogs may have changed the settings and the boreholes' data in place.
   modified_ = session_.HasProject() && session_.CurrentProject().IsModified();
   undoItem_->SetEnabled(undo_.CanUndo());
+  redoItem_->SetEnabled(undo_.CanRedo());
   view_->Relayout();
-  table_->ShowBorehole(view_->Borehole());
+  ShowInTable(view_->Borehole());
   UpdateTitle();
 }
 
 void MainForm::UpdateTitle() {
-  QString title = QStringLiteral("ボーリング柱状図");
+  QString title = QGuiApplication::applicationDisplayName();
   if (session_.HasProject()) {
     title = QFileInfo(path_).fileName() + (modified_ ? QStringLiteral(" *") : QString()) +
             (session_.ReadOnly() ? QStringLiteral(" [読み取り専用]") : QString()) + QStringLiteral(" - ") + title;
@@ -767,100 +637,27 @@ void MainForm::UpdateTitle() {
   UpdateCommands();
 }
 
+void MainForm::ReadGeology(const QStringList& files) {
+  if (geology_->Read(files, path_)) UpdateTitle();
+}
+
+QString MainForm::AboutText() {
+  return QStringLiteral("ボーリング検層ビューア (borehole-host) %1\n\n"
+                        "電気検層アドオン ResistraData.so, Resistra.so を読み込んで、ボーリングの自然電位と"
+                        "見かけ比抵抗の検層を表示・印刷します。\n\n"
+                        "Copyright (C) 2026 the Resistra developers. All rights reserved.\n"
+                        "配布を受けた方が導入して使うことができます。許可なく再配布することはできません。\n\n"
+                        "Qt %2 (実行中の Qt %3)")
+      .arg(QStringLiteral(BOREHOLE_HOST_VERSION), QStringLiteral(QT_VERSION_STR), QString::fromLatin1(qVersion()));
+}
+
+void MainForm::ShowAbout() {
+  QMessageBox::about(GetWidget(), QStringLiteral("バージョン情報"), AboutText());
+}
+
 QString MainForm::StatusText() const { return status_->FullText(); }
 
-void MainForm::ExportPicture() {
-  TBoringLogData* borehole = view_->Borehole();
-  if (borehole == nullptr || view_->Sheet().Empty() || !session_.HasViewer()) return;
-  // The depths first, as for printing; the dialog refuses a range it cannot use.
-  printChoices_.SetProject(path_);
-  ExportDialog depths(view_->Sheet(), printChoices_, GetWidget());
-  if (depths.exec() != QDialog::Accepted) return;
-  QString filter;
-  const QString path = QFileDialog::getSaveFileName(
-      GetWidget(), QStringLiteral("柱状図を書き出す"), printChoices_.DefaultPath(view_->Boreholes(), QStringLiteral(".png")),
-      QStringLiteral("PNG 画像 (*.png);;SVG 画像 (*.svg);;PDF (*.pdf)"), &filter);
-  if (path.isEmpty()) return;
-  printChoices_.SetFileWritten(path);
-  const ExportFormat format = path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)   ? ExportFormat::Svg
-                              : path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) ? ExportFormat::Pdf
-                                                                                           : ExportFormat::Png;
-  try {
-    ExportOptions options;
-    options.format = format;
-    options.geology = view_->Geology();
-    RunTask(QStringLiteral("%1 を書き出しています...").arg(QFileInfo(path).fileName()), Where::kHere,
-            [&](const Project::Progress& progress) {
-              ExportSheet(depths.ChosenSheet(), session_.Viewer(), path, options, progress);
-            });
-  } catch (const PageError& error) {
-    ShowError(QString::fromUtf8(error.what()));
-  } catch (const FileError& error) {
-    ShowError(QStringLiteral("%1 を書き込めません: %2").arg(path, QString::fromUtf8(error.what())));
-  } catch (...) {
-    ShowError(QStringLiteral("柱状図を描けません: ") + QString::fromStdString(ExceptionText(std::current_exception())));
-  }
-}
-
-void MainForm::ExportLogFiles() {
-  if (!session_.HasProject() || session_.CurrentProject().Boreholes().empty()) return;
-  LogFileDialog dialog(session_.CurrentProject().Logs(), view_->Boreholes(), GetWidget());
-  if (dialog.exec() != QDialog::Accepted) return;
-  const LogFileOptions options = dialog.Options();
-  const std::vector<TBoringLogData*> chosen = dialog.Chosen();
-  const QString title = QStringLiteral("検層データを書き出す");
-  const QString extension = LogFileExtension(options.format);
-  std::vector<std::string> paths;
-  if (chosen.size() == 1) {
-    const QString path = QFileDialog::getSaveFileName(
-        GetWidget(), title, QDir(StartFolder()).filePath(SafeFileName(chosen.front()->BoringName) + extension),
-        options.format == LogFileFormat::Las ? QStringLiteral("LAS (*.las)") : QStringLiteral("CSV (*.csv)"));
-    if (path.isEmpty()) return;
-    paths.push_back(NativePath(path));
-  } else {
-    const QString folder = QFileDialog::getExistingDirectory(GetWidget(), title, StartFolder());
-    if (folder.isEmpty()) return;
-    paths = LogFilePaths(chosen, NativePath(folder), options.format);
-    const auto existing = std::count_if(paths.begin(), paths.end(), [](const std::string& p) { return QFileInfo::exists(PathText(p)); });
-    if (existing > 0 &&
-        QMessageBox::question(GetWidget(), title,
-                              QStringLiteral("%1 にはもう %2 個のファイルがあります。上書きしますか?").arg(folder).arg(existing)) !=
-            QMessageBox::Yes) {
-      return;
-    }
-  }
-  QStringList failures;
-  RunTask(QStringLiteral("検層データを書き出しています..."), Where::kAside, [&](const Project::Progress& progress) {
-    for (size_t i = 0; i < chosen.size(); ++i) {
-      progress(i, chosen.size());
-      const LogFileOutcome outcome = TryExportLogFile(chosen[i], paths[i], options);
-      if (outcome.error.empty()) continue;
-      failures << QString::fromStdString(Shown(outcome.error)) +
-                      (outcome.unencodable ? QStringLiteral(" (文字コードを UTF-8 にすれば書き出せます)") : QString());
-    }
-  });
-  if (!failures.isEmpty()) ShowError(failures.join(u'\n'));
-}
-
-void MainForm::Print() {
-  if (view_->Sheet().Empty() || !session_.HasViewer()) return;
-  printChoices_.SetProject(path_);
-  PrintDialog dialog(view_->Sheet(), session_.Viewer(), printChoices_, GetWidget());
-  dialog.exec();
-}
-
-void MainForm::PrintAll() {
-  if (!session_.HasProject() || !session_.HasViewer()) return;
-  std::vector<TBoringLogData*> boreholes;
-  for (Project::Borehole& borehole : session_.CurrentProject().Boreholes()) boreholes.push_back(borehole.log.get());
-  if (boreholes.empty()) return;
-  printChoices_.SetProject(path_);
-  PrintAllDialog dialog(boreholes, view_->Boreholes(), session_.Viewer(), view_->UnitsPerMetre(), printChoices_,
-                        GetWidget(), view_->Geology(), view_->Hanging());
-  dialog.exec();
-}
-
-bool MainForm::RunTask(const QString& label, Where where, const std::function<void(const Project::Progress&)>& task) {
+bool MainForm::RunTask(const QString& label, TaskPlace where, const std::function<void(const Project::Progress&)>& task) {
   TaskProgress progress(GetWidget(), label);
   task_ = &progress;
   // While it runs the window paints and answers, but takes no other task.
@@ -876,7 +673,7 @@ bool MainForm::RunTask(const QString& label, Where where, const std::function<vo
     }
   };
   try {
-    if (where == Where::kAside) {
+    if (where == TaskPlace::kAside) {
       progress.RunAside(task);
     } else {
       progress.RunHere(task);
@@ -899,5 +696,5 @@ void MainForm::CancelTask(bool thenClose) {
 }
 
 void MainForm::ShowError(const QString& text) {
-  QMessageBox::critical(GetWidget(), QStringLiteral("ボーリング柱状図"), text);
+  QMessageBox::critical(GetWidget(), QGuiApplication::applicationDisplayName(), text);
 }

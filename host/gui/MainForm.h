@@ -3,19 +3,24 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "host/commands/Session.h"
-#include "host/geology/GeologyPairing.h"
 #include "host/gui/PrintChoices.h"
+#include "host/gui/WindowTask.h"
 #include "host/gui/Room.h"
 #include "host/projectfile/DataUndo.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 
+class GeologyLoading;
+class LogExporting;
+class LogPrinting;
 class TaskProgress;
 class QDockWidget;
+class QMainWindow;
 class QListWidget;
 class LogView;
 class ReadingsTable;
@@ -37,13 +42,15 @@ class MainForm : public TForm {
   ReadingsTable* Table() const { return table_; }
   QDockWidget* TableDock() const { return tableDock_; }
   ZoomBox* ZoomControl() const { return zoomBox_; }
+  // ヘルプ → バージョン情報: the version, the licence and Qt's version.
+  static QString AboutText();
   // The status bar's text: the read-out under the hair line, else what is shown.
   QString StatusText() const;
 
   // Opens a project for change; when someone else edits it, offers to open it read-only.
   // On failure tells the user and keeps the current one.
   bool OpenProject(const QString& path);
-  // Reads BED files (of a zip file: those in it), pairs each with the project's borehole of its name, asking for those
+  // Reads BED files, pairs each with the project's borehole of its name, asking for those
   // it cannot match, keeps the pairing beside the project and draws the geology.
   void ReadGeology(const QStringList& files);
   // Saves to path (the project's own file when empty); on failure tells the user, and
@@ -57,18 +64,18 @@ class MainForm : public TForm {
   void SelectBorehole(int row);
   // Shows the boreholes selected in the list side by side.
   void ShowSelected();
-  // Asks for paper and depths, then prints or previews what the log view shows.
-  void Print();
-  // Asks which boreholes, paper and depths, then prints them or saves them as one PDF.
-  void PrintAll();
+  // ファイル → 印刷 and すべて印刷.
+  LogPrinting& Printing() const { return *printing_; }
   // Asks about unsaved changes before what the user did (the question's title, such as
   // "開く"); true when the project may be closed.
   bool MayClose(const QString& action);
   // Gives the boreholes their data from before the last add-on dialog that changed them.
   void Undo();
+  // Gives them back what that dialog made of them, after Undo.
+  void Redo();
   // The projects last opened or saved, newest first, as remembered across sessions.
   QStringList RecentFiles() const;
-  // Stores the window's size and place for the next start.
+  // Stores the window's size and place, and its docks', for the next start.
   void SaveWindowState();
   // Whether a long task (opening, saving) runs, and stopping it: nothing of it stays,
   // and with thenClose the window closes after it.
@@ -80,31 +87,20 @@ class MainForm : public TForm {
   void BuildMenu();
   void OnAddonMenu(TMenuItem* item);
   void RefreshAfterDialog();
+  void ShowAbout();
   void UpdateTitle();
-  void ExportPicture();
-  // Asks for BED files, then reads them (ReadGeology).
-  void ChooseGeology();
-  // The geology the project's pairing file names; one warning when it cannot be used.
-  void LoadGeology();
-  // One warning for what the reader left out of the BED files shown (path, model), the
-  // files and their values in its details; none when nothing was left out.
-  void WarnOfGeologyProblems(const std::vector<std::pair<std::string, const BedBorehole*>>& files);
-  // Adds the pairs to the project's pairing file, asking before it drops or replaces
-  // anything the file held.
-  void KeepGeologyPairing(const GeologyPairing& added);
+  // The readings of the borehole in the table, whose name its title gives.
+  void ShowInTable(TBoringLogData* borehole);
   // How far below the sheet's depths lie those of the table's borehole, the one shown
   // first (hung on elevation, its collar may lie below the sheet's top).
   int32_t TableDrop() const;
-  // Asks for the format, the encoding and the boreholes, then writes their readings.
-  void ExportLogFiles();
   void ShowError(const QString& text);
-  // Runs task with a progress dialog that the user can cancel; false when cancelled.
-  // Aside: on a thread of its own (it may call the data add-on, not the viewer); here:
-  // on the window's thread, which paints at each step.
-  enum class Where { kAside, kHere };
-  bool RunTask(const QString& label, Where where, const std::function<void(const Project::Progress&)>& task);
+  // Runs task with a progress dialog that the user can cancel (WindowTask).
+  bool RunTask(const QString& label, TaskPlace where, const std::function<void(const Project::Progress&)>& task);
   // Asks what to do about a save refused because the file changed on disk (why).
   bool AfterChangeOnDisk(const QString& why);
+  // The project's file, for the title, the print and export choices and the choosers.
+  void SetPath(const QString& path);
   // The folder a file chooser starts in: the project's, else the last project's.
   QString StartFolder() const;
   void AddRecentFile(const QString& path);
@@ -128,6 +124,7 @@ class MainForm : public TForm {
 
   Session& session_;
   TMainMenu* menu_ = nullptr;
+  QMainWindow* frame_ = nullptr;  // holds the panes, the docks and the status bar
   QListWidget* list_ = nullptr;
   LogView* view_ = nullptr;
   ReadoutLabel* status_ = nullptr;
@@ -137,7 +134,9 @@ class MainForm : public TForm {
   bool tableLeads_ = false;  // the log view follows a row the user chose, not the other way
   bool fitting_ = false;     // a fitted zoom is not remembered for the next start
   std::vector<std::pair<TMenuItem*, Needs>> needs_;
+  TMenuItem* tableItem_ = nullptr;
   TMenuItem* undoItem_ = nullptr;
+  TMenuItem* redoItem_ = nullptr;
   TMenuItem* recentItem_ = nullptr;
   std::vector<std::pair<int, TMenuItem*>> scaleItems_;
   TMenuItem* elevationItem_ = nullptr;
@@ -149,4 +148,7 @@ class MainForm : public TForm {
   TaskProgress* task_ = nullptr;  // the long task that runs, if any
   bool closeAfterTask_ = false;
   PrintChoices printChoices_;  // what the print and export dialogs remember
+  std::unique_ptr<GeologyLoading> geology_;
+  std::unique_ptr<LogPrinting> printing_;
+  std::unique_ptr<LogExporting> exporting_;
 };

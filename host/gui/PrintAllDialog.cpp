@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QListWidget>
@@ -17,6 +16,7 @@
 #include "host/drawing/LogPages.h"
 #include "host/files/UserFile.h"
 #include "host/gui/DepthRangeBox.h"
+#include "host/gui/FileToWrite.h"
 #include "host/gui/PaperBox.h"
 #include "host/gui/PrintChoices.h"
 #include "host/gui/TaskProgress.h"
@@ -49,7 +49,9 @@ PrintAllDialog::PrintAllDialog(const std::vector<TBoringLogData*>& boreholes,
   form->addRow(QStringLiteral("用紙(&S)"), paper_);
   depths_ = new DepthRangeBox(all_, this);
   depths_->Recall(choices);
+  depths_->WarnFor(Ticked());
   form->addRow(depths_);
+  connect(list_, &QListWidget::itemChanged, this, [this] { depths_->WarnFor(Ticked()); });
   title_ = new TitleBox(choices, this);
   form->addRow(title_);
   auto* buttons = new QDialogButtonBox(this);
@@ -86,6 +88,7 @@ std::vector<LogSheet> PrintAllDialog::Sheets() const {
   const std::vector<TBoringLogData*> ticked = Ticked();
   if (ticked.empty()) throw PageError("印刷するボーリングを選んでください");
   CheckTitleBlock(title_->Title());
+  depths_->ChosenSheet();  // refuses values beyond every log
   return SheetsToPrint(viewer_, ticked, unitsPerMetre_, depths_->FromMetres(), depths_->ToMetres(), nullptr, geology_, hang_);
 }
 
@@ -143,10 +146,10 @@ bool PrintAllDialog::PrintOn(QPrinter& printer) {
 
 void PrintAllDialog::SaveWithChooser() {
   if (!Check()) return;
-  const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("PDF に保存"),
-                                                    choices_.DefaultPath(Ticked(), QStringLiteral(".pdf")),
-                                                    QStringLiteral("PDF (*.pdf)"));
-  if (!path.isEmpty() && SaveAs(path)) accept();
+  const std::optional<ChosenFile> file =
+      ChooseFileToWrite(this, QStringLiteral("PDF に保存"), choices_.DefaultPath(Ticked(), QStringLiteral(".pdf")),
+                        {{QStringLiteral("PDF (*.pdf)"), QStringLiteral(".pdf")}}, 0);
+  if (file && SaveAs(file->path)) accept();
 }
 
 void PrintAllDialog::PrintWithDialog() {

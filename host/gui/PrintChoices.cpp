@@ -21,6 +21,13 @@ QSettings WindowSettings() { return QSettings(QStringLiteral("borehole-host"), Q
 PrintChoices::PrintChoices() {
   const QString paper = WindowSettings().value(QStringLiteral("print/paper")).toString();
   paper_ = paper == QStringLiteral("A3") ? paper : QStringLiteral("A4");
+  if (WindowSettings().value(QStringLiteral("print/landscape")).toBool()) orientation_ = QPageLayout::Landscape;
+  pictureType_ = WindowSettings().value(QStringLiteral("export/pictureType"), 0).toInt();
+}
+
+void PrintChoices::SetOrientation(QPageLayout::Orientation orientation) {
+  orientation_ = orientation;
+  WindowSettings().setValue(QStringLiteral("print/landscape"), orientation == QPageLayout::Landscape);
 }
 
 void PrintChoices::SetPaper(const QString& paper) {
@@ -28,13 +35,41 @@ void PrintChoices::SetPaper(const QString& paper) {
   WindowSettings().setValue(QStringLiteral("print/paper"), paper);
 }
 
+QString PrintChoices::DepthsKey(const LogSheet& sheet) const {
+  QStringList key{QFileInfo(project_).absoluteFilePath(), sheet.topElevation ? QStringLiteral("elevations") : QString()};
+  for (const LogSheet::Panel& panel : sheet.panels) {
+    key << (panel.borehole != nullptr ? QString::fromStdU16String(panel.borehole->BoringName) : QString());
+  }
+  return key.join(u'\n');
+}
+
+std::optional<std::pair<double, double>> PrintChoices::Depths(const LogSheet& sheet) const {
+  const auto found = depths_.find(DepthsKey(sheet));
+  if (found == depths_.end()) return std::nullopt;
+  return found->second;
+}
+
+void PrintChoices::SetDepths(const LogSheet& sheet, double fromMetres, double toMetres) {
+  depths_[DepthsKey(sheet)] = {fromMetres, toMetres};
+}
+
 QString PrintChoices::Folder() const {
-  if (!folder_.isEmpty()) return folder_;
+  const auto used = folders_.find(QFileInfo(project_).absoluteFilePath());
+  if (used != folders_.end()) return used->second;
   return project_.isEmpty() ? QString() : QFileInfo(project_).absolutePath();
 }
 
 void PrintChoices::SetFileWritten(const QString& path) {
-  if (!path.isEmpty()) folder_ = QFileInfo(path).absolutePath();
+  if (!path.isEmpty()) SetFolderUsed(QFileInfo(path).absolutePath());
+}
+
+void PrintChoices::SetFolderUsed(const QString& folder) {
+  if (!folder.isEmpty()) folders_[QFileInfo(project_).absoluteFilePath()] = QFileInfo(folder).absoluteFilePath();
+}
+
+void PrintChoices::SetPictureType(int type) {
+  pictureType_ = type;
+  WindowSettings().setValue(QStringLiteral("export/pictureType"), type);
 }
 
 QString PrintChoices::TitleKey(const char* what) const {
@@ -73,10 +108,10 @@ QString PrintChoices::DefaultPath(const std::vector<TBoringLogData*>& boreholes,
   return folder.isEmpty() ? safe : QDir(folder).filePath(safe);
 }
 
-void PrintChoices::SetUpPrinter(QPrinter& printer, const QString& paper,
-                                const std::vector<TBoringLogData*>& boreholes) const {
+void PrintChoices::SetUpPrinter(QPrinter& printer, const QString& paper, const std::vector<TBoringLogData*>& boreholes,
+                                QPageLayout::Orientation orientation) const {
   printer.setPageSize(PaperByName(paper));
-  printer.setPageOrientation(QPageLayout::Portrait);
+  printer.setPageOrientation(orientation);
   printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
   const QString path = DefaultPath(boreholes, QStringLiteral(".pdf"));
   printer.setDocName(QFileInfo(path).completeBaseName());

@@ -11,12 +11,9 @@ namespace {
 
 const QString kNone = QStringLiteral("—");
 
-// Metres with two decimals, or as many more as the depth has (up to five).
-QString DepthCell(int32_t value) {
-  QString text = QString::number(value / 100000.0, 'f', 5);
-  while (text.endsWith(u'0') && text.indexOf(u'.') < text.size() - 3) text.chop(1);
-  return text;
-}
+// Metres with two decimals, as the read-out and the exported files give them (a depth
+// read in feet, 0.1524 m, shows as 0.15).
+QString DepthCell(int32_t value) { return QString::number(value / 100000.0, 'f', 2); }
 
 // A curve's readings that have a depth, in depth order (stored order among equals): each
 // its depth and its index among the curve's readings.

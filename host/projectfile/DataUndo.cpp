@@ -34,16 +34,30 @@ void DataUndo::After(DataAddon& addon) {
     if (ContentDigest(*Built(addon, kept.tree->Name, kept.object)) != kept.digest) changed.push_back(std::move(kept));
   }
   pending_.clear();
-  if (!changed.empty()) step_ = std::move(changed);
+  if (changed.empty()) return;
+  step_ = std::move(changed);
+  redo_.clear();
 }
 
-void DataUndo::Undo(DataAddon& addon) {
-  std::vector<Kept> step = std::move(step_);
-  step_.clear();
-  for (Kept& kept : step) addon.get(kept.tree.get(), kept.object);
+void DataUndo::Swap(DataAddon& addon, std::vector<Kept>& from, std::vector<Kept>& to) {
+  std::vector<Kept> step = std::move(from);
+  from.clear();
+  to.clear();
+  for (Kept& kept : step) {
+    Kept now;
+    now.object = kept.object;
+    now.tree = Built(addon, kept.tree->Name, kept.object);
+    addon.get(kept.tree.get(), kept.object);
+    to.push_back(std::move(now));
+  }
 }
+
+void DataUndo::Undo(DataAddon& addon) { Swap(addon, step_, redo_); }
+
+void DataUndo::Redo(DataAddon& addon) { Swap(addon, redo_, step_); }
 
 void DataUndo::Clear() {
   pending_.clear();
   step_.clear();
+  redo_.clear();
 }

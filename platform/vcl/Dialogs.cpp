@@ -24,6 +24,11 @@ QWidget* ActiveWindow() {
   return QApplication::activeWindow();
 }
 
+String& DefaultDir() {
+  static String dir;
+  return dir;
+}
+
 // The filter pair last chosen, by filter, for the session: a user who picked LAS files
 // once finds LAS files offered the next time.
 std::map<String, int32_t>& ChosenFilters() {
@@ -118,6 +123,8 @@ void ShowException(std::exception_ptr error) noexcept {
 // ---------------------------------------------------------------- TOpenDialog
 
 TOpenDialog::TOpenDialog(TComponent* owner) : TComponent(owner) {}
+
+void TOpenDialog::SetDefaultDir(const String& dir) { DefaultDir() = dir; }
 TOpenDialog::~TOpenDialog() = default;
 
 std::vector<std::pair<String, String>> TOpenDialog::ParseFilter(const String& filter) {
@@ -172,7 +179,11 @@ bool TOpenDialog::Execute() {
     if (filter_index_ >= 1 && filter_index_ <= filters.size()) dialog.selectNameFilter(filters[filter_index_ - 1]);
   }
   if (!default_ext_.empty()) dialog.setDefaultSuffix(ToQ(default_ext_));
-  if (!initial_dir_.empty()) dialog.setDirectory(ToQ(initial_dir_));
+  if (!initial_dir_.empty()) {
+    dialog.setDirectory(ToQ(initial_dir_));
+  } else if (!DefaultDir().empty()) {
+    dialog.setDirectory(ToQ(DefaultDir()));
+  }
   if (!file_name_.empty()) dialog.selectFile(ToQ(file_name_));
   dialog.setSizeGripEnabled((options_ & ofEnableSizing) != 0);
   if (dialog.exec() != QDialog::Accepted) return false;

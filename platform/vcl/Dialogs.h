@@ -66,6 +66,9 @@ class VCL_API TOpenDialog : public TComponent {
   void SetOptions(TOpenOptions options) { options_ = options; }
   const String& GetInitialDir() const { return initial_dir_; }
   void SetInitialDir(const String& dir) { initial_dir_ = dir; }
+  // The folder every dialog without an InitialDir starts in, for the program (the host
+  // sets its open project's); empty: where Qt's file dialog last was.
+  static void SetDefaultDir(const String& dir);
   // The first chosen file; before Execute, the name proposed.
   const String& GetFileName() const { return file_name_; }
   void SetFileName(const String& name) { file_name_ = name; }

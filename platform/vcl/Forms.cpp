@@ -34,6 +34,12 @@ TForm::TForm(TComponent* owner) : TWinControl(owner, NewFormWidget(owner), false
     SetModalResult(mrCancel);
     return false;
   };
+  // As on the platform's dialogs, Esc cancels a modal form.
+  widget->on_escape = [this] {
+    if (!modal_) return false;
+    SetModalResult(mrCancel);
+    return true;
+  };
   SetVisible(false);
   SetColor(color_);
 }
@@ -43,6 +49,7 @@ TForm::~TForm() {
   widget->on_show = nullptr;
   widget->on_resize = nullptr;
   widget->on_close = nullptr;
+  widget->on_escape = nullptr;
 }
 
 void TForm::SetCaption(const String& caption) {

@@ -6,6 +6,7 @@
 
 #include <QCloseEvent>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QResizeEvent>
@@ -21,6 +22,8 @@ class ContainerWidget : public QWidget {
   std::function<void()> on_show;
   // Return false to keep the window open.
   std::function<bool()> on_close;
+  // Esc that no control inside took; return false when it does nothing here.
+  std::function<bool()> on_escape;
   std::function<void(QPainter&)> on_paint;
 
  protected:
@@ -35,6 +38,13 @@ class ContainerWidget : public QWidget {
   void closeEvent(QCloseEvent* event) override {
     if (on_close && !on_close()) event->ignore();
     else QWidget::closeEvent(event);
+  }
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && on_escape && on_escape()) {
+      event->accept();
+      return;
+    }
+    QWidget::keyPressEvent(event);
   }
   void paintEvent(QPaintEvent* event) override {
     QWidget::paintEvent(event);
