@@ -172,6 +172,65 @@ TEST_F(HostSectionTest, DrawsTheBoreholesAtTheirDistancesAndTheScalesItStates) {
   }
 }
 
+// The DXF read back by another program (Debian's python3-ezdxf): one line per layer
+// ("layer NAME COUNT"), per line on 対比線 ("line LINETYPE X1 Y1 X2 Y2", millimetres), and
+// every text ("text TEXT").
+std::string ReadBack(const fs::path& dxf) {
+  const std::string script =
+      "import sys, collections, ezdxf\n"
+      "doc = ezdxf.readfile(sys.argv[1])\n"
+      "count = collections.Counter(e.dxf.layer for e in doc.modelspace())\n"
+      "for layer in doc.layers: print('layer', layer.dxf.name, count[layer.dxf.name])\n"
+      "for e in doc.modelspace().query('LINE[layer==\"対比線\"]'):\n"
+      "  print('line', e.dxf.linetype, e.dxf.start.x, e.dxf.start.y, e.dxf.end.x, e.dxf.end.y)\n"
+      "for e in doc.modelspace().query('TEXT'): print('text', e.dxf.text)\n";
+  WriteText(dxf.parent_path() / "read.py", script);
+  return Poppler("/usr/bin/python3 '" + (dxf.parent_path() / "read.py").string() + "' '" + dxf.string() + "' 2>&1");
+}
+
+TEST_F(HostSectionTest, WritesACadDrawingWithItsPartsOnNamedLayers) {
+  const fs::path dxf = dir_ / "section.dxf";
+  const HostResult drawn = Section({"--boring", "A", "--boring", "B", "--boring", "C", "-o", dxf.string(), "--hscale",
+                                    "5000", "--vscale", "200", "--logs", "none"});
+  ASSERT_EQ(drawn.status, 0) << drawn.err;
+  const std::string read = ReadBack(dxf);
+  for (const char* layer : {"ボーリング", "地層境界", "対比線", "検層", "文字", "図枠"}) {
+    const std::smatch found = [&] {
+      std::smatch match;
+      std::regex_search(read, match, std::regex(std::string("layer ") + layer + " ([0-9]+)"));
+      return match;
+    }();
+    ASSERT_FALSE(found.empty()) << layer << "\n" << read;
+    EXPECT_GT(std::stoi(found[1]), 0) << layer;
+  }
+  for (const char* text : {"text 盛土", "text 縮尺 横 1/5000 縦 1/200 (縦倍率 25 倍)"}) {
+    EXPECT_NE(read.find(text), std::string::npos) << text;
+  }
+  // Between A and B (502.87 m apart, 100.57 mm at 1:5000) the lines run from A's panel's
+  // right edge to B's left one: 88 mm of panel (the axis 26, the geology 57, the margin 5)
+  // leave 12.57 mm. The sand's bottom lies at 8 m in A and 4 m in B: 20 mm lower at 1:200;
+  // A's clay pinches out halfway, at its middle (5.5 m), from its top at 8 m.
+  struct Line {
+    std::string type;
+    double x1, y1, x2, y2;
+  };
+  std::vector<Line> lines;
+  std::istringstream in(read);
+  for (std::string word; in >> word;) {
+    if (word != "line") continue;
+    Line line;
+    in >> line.type >> line.x1 >> line.y1 >> line.x2 >> line.y2;
+    lines.push_back(line);
+  }
+  const auto has = [&](const std::string& type, double dx, double dy) {
+    return std::any_of(lines.begin(), lines.end(), [&](const Line& l) {
+      return l.type == type && std::abs(l.x2 - l.x1 - dx) < 0.05 && std::abs(l.y2 - l.y1 - dy) < 0.05;
+    });
+  };
+  EXPECT_TRUE(has("BYLAYER", 12.57, -20.0)) << read;
+  EXPECT_TRUE(has("DASHED", 12.57 / 2, -12.5)) << read;
+}
+
 TEST_F(HostSectionTest, ContinuesOnFurtherSheetsWhatDoesNotFit) {
   const std::string pdf = (dir_ / "long.pdf").string();
   const HostResult drawn = Section({"--boring", "A", "--boring", "B", "--boring", "C", "-o", pdf, "--hscale", "1000",

@@ -18,7 +18,7 @@ namespace {
 class SectionCommand : public Command {
  public:
   const char* Help() const override {
-    return "使い方: borehole-host section PROJECT --boring A --boring B ... -o FILE.pdf|FILE.svg [--hscale N] [--vscale N] "
+    return "使い方: borehole-host section PROJECT --boring A --boring B ... -o FILE.pdf|FILE.svg|FILE.dxf [--hscale N] [--vscale N] "
            "[--paper A4|A3|A2|A1] [--landscape] [--logs none|resistivity|both] [--geology DIR] [--pair NAME=FILE ...] "
            "[--spacing M] [--no-correlation] [--title TEXT] [OPTIONS]\n"
            "\n"
@@ -26,7 +26,8 @@ class SectionCommand : public Command {
            "  測線 (最初と最後のボーリングを結ぶ線) 上の距離に置き、孔口標高に合わせて吊るし、同じ地層 (地層岩体区分、\n"
            "  なければ同じ土質) の境界を隣どうし対比線で結ぶ。PDF は用紙に分け、収まらない分は次の用紙に続ける\n"
            "\n"
-           "  -o, --out FILE    書き込む PDF か SVG のファイル (拡張子で決まる)\n"
+           "  -o, --out FILE    書き込む PDF, SVG, DXF のファイル (拡張子で決まる。DXF は画層 ボーリング, 地層境界, 対比線,\n"
+           "                    検層, 文字, 図枠 に分けた AutoCAD 2000 形式の図面)\n"
            "  --boring NAME     断面に並べるボーリング (2 本以上、この順に。同じボーリングは 1 度だけ)\n"
            "  --hscale N        横 (距離) の縮尺 1/N (既定: 500)\n"
            "  --vscale N        縦 (標高) の縮尺 1/N (既定: 100。100000 を割り切る数)\n"
@@ -72,14 +73,16 @@ void SectionCommand::Read(const QCommandLineParser& parser, const QStringList& a
   project_ = ProjectArgument(arguments);
   LimitArguments(arguments, 1);
   output_ = parser.value(QStringLiteral("out"));
-  if (output_.isEmpty()) throw UsageError("section には -o FILE.pdf か FILE.svg が必要です");
+  if (output_.isEmpty()) throw UsageError("section には -o FILE.pdf, FILE.svg か FILE.dxf が必要です");
   const QString suffix = QFileInfo(output_).suffix().toLower();
   if (suffix == QStringLiteral("pdf")) {
     format_ = SectionFormat::Pdf;
   } else if (suffix == QStringLiteral("svg")) {
     format_ = SectionFormat::Svg;
+  } else if (suffix == QStringLiteral("dxf")) {
+    format_ = SectionFormat::Dxf;
   } else {
-    throw UsageError("section の出力は .pdf か .svg のファイルにしてください");
+    throw UsageError("section の出力は .pdf, .svg, .dxf のどれかのファイルにしてください");
   }
   borings_ = ReadBorings(parser);
   if (borings_.size() < 2) throw UsageError("断面図には --boring でボーリングを 2 本以上指定してください");

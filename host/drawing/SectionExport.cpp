@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/drawing/DxfDrawing.h"
 #include "host/drawing/SectionDrawing.h"
 #include "host/drawing/SectionPages.h"
 #include "host/drawing/SvgClip.h"
@@ -19,11 +20,50 @@ constexpr double kUnitsPerInch = 2540.0;  // drawing units are 0.01 mm
 constexpr int kDpi = 300;
 constexpr double kLeastTitleWidth = 25000;  // the title block's texts need room
 
+// The whole section and its title block below.
+QSizeF WholeSize(const Section& section) {
+  const QSizeF size = WindowSize(section, WholeSection(section));
+  return {std::max(size.width(), kLeastTitleWidth), size.height() + kSectionTitleGap + kSectionTitleHeight};
+}
+
+void DrawWhole(const Section& section, ViewerAddon& viewer, const SectionTitle& title, QPainter& painter,
+               PainterSurface::Lines lines, const LayerSwitch& layer = {}) {
+  const QSizeF size = WholeSize(section);
+  DrawSectionWindow(section, WholeSection(section), viewer, painter, lines, layer);
+  if (layer) layer(SectionLayer::Frame);
+  PainterSurface surface(painter, lines);
+  DrawSectionTitleBlock(surface, title, section, 1, 1, 0, static_cast<int32_t>(size.height()) - kSectionTitleHeight,
+                        static_cast<int32_t>(size.width()));
+}
+
+QString LayerName(SectionLayer layer) {
+  switch (layer) {
+    case SectionLayer::Boreholes: return QStringLiteral("ボーリング");
+    case SectionLayer::Boundaries: return QStringLiteral("地層境界");
+    case SectionLayer::Correlation: return QStringLiteral("対比線");
+    case SectionLayer::Logs: return QStringLiteral("検層");
+    case SectionLayer::Texts: return QStringLiteral("文字");
+    case SectionLayer::Frame: return QStringLiteral("図枠");
+  }
+  return QString();
+}
+
+QByteArray Dxf(const Section& section, ViewerAddon& viewer, const SectionTitle& title) {
+  const QSizeF size = WholeSize(section);
+  DxfDrawing drawing(static_cast<int>(std::ceil(size.width())), static_cast<int>(std::ceil(size.height())),
+                     LayerName(SectionLayer::Texts));
+  QPainter painter;
+  if (!painter.begin(&drawing)) throw FileError("DXF を作れません");
+  // Every line as drawn: thinning is for pixels.
+  DrawWhole(section, viewer, title, painter, PainterSurface::Lines::Joined,
+            [&drawing](SectionLayer layer) { drawing.SetLayer(LayerName(layer)); });
+  painter.end();
+  return drawing.Bytes();
+}
+
 QByteArray Svg(const Section& section, ViewerAddon& viewer, const SectionTitle& title) {
-  const SectionWindow whole = WholeSection(section);
-  const QSizeF size = WindowSize(section, whole);
-  const double width = std::max(size.width(), kLeastTitleWidth);
-  const double height = size.height() + kSectionTitleGap + kSectionTitleHeight;
+  const QSizeF size = WholeSize(section);
+  const double width = size.width(), height = size.height();
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -36,12 +76,7 @@ QByteArray Svg(const Section& section, ViewerAddon& viewer, const SectionTitle& 
   QPainter painter;
   if (!painter.begin(&generator)) throw FileError("SVG を作れません");
   painter.scale(scale, scale);
-  DrawSectionWindow(section, whole, viewer, painter);
-  {
-    PainterSurface surface(painter);
-    DrawSectionTitleBlock(surface, title, section, 1, 1, 0, static_cast<int32_t>(height) - kSectionTitleHeight,
-                          static_cast<int32_t>(width));
-  }
+  DrawWhole(section, viewer, title, painter, PainterSurface::Lines::Thinned);
   if (!painter.end()) throw FileError("SVG を作れません");
   return ApplySvgClips(bytes);
 }
@@ -53,6 +88,8 @@ void ExportSection(const Section& section, ViewerAddon& viewer, const QString& p
   QByteArray bytes;
   if (format == SectionFormat::Svg) {
     bytes = Svg(section, viewer, title);
+  } else if (format == SectionFormat::Dxf) {
+    bytes = Dxf(section, viewer, title);
   } else {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
