@@ -30,6 +30,7 @@
 #include "host/files/SafeFileName.h"
 #include "host/files/UserFile.h"
 #include "host/geology/BedDelivery.h"
+#include "host/gui/SectionView.h"
 #include "host/geology/BedReader.h"
 #include "host/geology/BoreholeMatch.h"
 #include "host/geology/GeologyPairing.h"
@@ -256,6 +257,9 @@ void MainForm::BuildMenu() {
   AddItem(view, "mvLine3", QStringLiteral("-"));
   elevationItem_ = AddItem(view, "mvElevation", QStringLiteral("標高で表示(&E)"),
                            [this](TObject*) { SetOnElevation(!elevationItem_->GetChecked()); });
+  AddItem(view, "mvSection", QStringLiteral("断面図(&S)..."), [this](TObject*) {
+    ShowSection(GetWidget(), session_.Viewer(), view_->Boreholes(), view_->Geology(), view_->UnitsPerMetre());
+  });
   BuildReadingsTable(view);
 
   TMenuItem* setting = AddItem(root, "mSetting", QStringLiteral("設定(&S)"));
