@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTextItem>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <string>
 #include <vector>

@@ -2,7 +2,6 @@
 
 #include <QPen>
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace {

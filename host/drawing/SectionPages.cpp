@@ -1,6 +1,7 @@
 #include "host/drawing/SectionPages.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "host/drawing/LogPages.h"
