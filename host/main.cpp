@@ -19,6 +19,7 @@
 #include "host/commands/ImportCommand.h"
 #include "host/commands/PrintCommand.h"
 #include "host/commands/RenderCommand.h"
+#include "host/commands/SectionCommand.h"
 #include "host/commands/TraceCommand.h"
 #include "host/files/NativePath.h"
 #include "host/gui/GuiCommand.h"
@@ -40,6 +41,9 @@ constexpr const char* kUsage =
     "      ボーリングごとに柱状図を 1 枚ずつ描く (既定: png, 縮尺 1/100, 150 dpi)\n"
     "  print PROJECT -o FILE.pdf [--boring NAME ...] [--paper A4|A3] [--from M] [--to M] [--title TEXT]\n"
     "      ボーリングごとに表題欄付きのページに分けて 1 つの PDF に印刷する\n"
+    "  section PROJECT --boring A --boring B ... -o FILE.pdf|FILE.svg|FILE.dxf [--hscale N] [--vscale N] [--paper A3] [--landscape]\n"
+    "          [--logs none|resistivity|both] [--geology DIR]\n"
+    "      ボーリングを測線に並べ、孔口標高に吊るして地層を結んだ地質断面図を描く\n"
     "  export PROJECT --format las|csv -o FILE_OR_FOLDER [--boring NAME ...] [--encoding shift_jis|utf-8] [--ascii]\n"
     "      ボーリングごとに検層データを LAS 2.0 か CSV のファイルに書き出す\n"
     "  trace PROJECT --boring NAME [--scale N]\n"
@@ -58,7 +62,7 @@ const struct {
 } kCommands[] = {
     {"gui", MakeGuiCommand},       {"dump", MakeDumpCommand},   {"import", MakeImportCommand},
     {"render", MakeRenderCommand}, {"trace", MakeTraceCommand},
-    {"print", MakePrintCommand},
+    {"print", MakePrintCommand},   {"section", MakeSectionCommand},
     {"export", MakeExportCommand},
 };
 

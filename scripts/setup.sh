@@ -23,6 +23,10 @@ packages=(
   clang libclang-rt-14-dev
   libxml2-dev  # the reference the XML scanner's differential fuzz target compares with
   libzip-dev  # boring exchange data delivered as zip files
+  # The section: positions from latitude and longitude to metres, the Tokyo datum to
+  # JGD2011 (PROJ), and the section as a CAD drawing (dxflib); the tests read the DXF
+  # back with ezdxf.
+  libproj-dev libdxflib-dev python3-ezdxf
   # The drawing tests: SVG rendered by another program (rsvg-convert) to compare with
   # the PNG, and printed PDFs read back (pdfinfo, pdftotext, pdftoppm); rsvg-convert
   # also makes the PNG icons from the SVG one at build time.

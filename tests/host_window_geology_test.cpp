@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QTimer>
+#include <QWheelEvent>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -34,6 +35,7 @@
 #include "host/gui/LogView.h"
 #include "host/gui/MainForm.h"
 #include "host/gui/PrintAllDialog.h"
+#include "host/gui/SectionView.h"
 #include "platform/vcl/Menus.h"
 #include "tests/FileText.h"
 
@@ -43,13 +45,13 @@ namespace {
 
 // A BED file (2.10, UTF-8) of the borehole called name: sand to 3.5 m, then clay to
 // 12 m, and standard penetration tests at 1.15 m (N 4) and 4.15 m (N 17); the collar
-// elevation as given (none when empty).
-std::string BedFile(const std::string& name, const std::string& elevation = "") {
+// elevation as given (none when empty), and the position's element when given.
+std::string BedFile(const std::string& name, const std::string& elevation = "", const std::string& position = "") {
   return R"(<?xml version="1.0" encoding="UTF-8"?>
 <!DOCTYPE ボーリング情報 SYSTEM "BED0210.DTD">
 <ボーリング情報 DTD_version="2.10">
 <標題情報><調査基本情報><調査名>地質調査</調査名><ボーリング名>)" +
-         name + R"(</ボーリング名></調査基本情報>
+         name + R"(</ボーリング名></調査基本情報>)" + position + R"(
 <ボーリング基本情報><孔口標高>)" + elevation + R"(</孔口標高></ボーリング基本情報></標題情報>
 <コア情報>
 <土質岩種区分><土質岩種区分_下端深度>3.50</土質岩種区分_下端深度><土質岩種区分_土質岩種区分1>礫混じり砂</土質岩種区分_土質岩種区分1></土質岩種区分>
@@ -465,6 +467,59 @@ TEST_F(GeologyWindowTest, PairingKeepsWhatThePairingFileHeldUnlessTheUserSaysOth
     }
     EXPECT_FALSE(form_->View()->Geology().empty());  // shown either way
   }
+}
+
+// 表示 → 断面図: the boreholes chosen, along the line from the first to the last, in a
+// window of their own.
+TEST_F(GeologyWindowTest, TheSectionOfTheChosenBoreholesOpensInAWindowOfItsOwn) {
+  const auto position = [](const char* seconds) {
+    return std::string("<経度緯度情報><経度_度>139</経度_度><経度_分>41</経度_分><経度_秒>") + seconds +
+           "</経度_秒><緯度_度>35</緯度_度><緯度_分>41</緯度_分><緯度_秒>22</緯度_秒><測地系>2</測地系></経度緯度情報>";
+  };
+  // B lies 20″ (503 m) west of A.
+  WriteText(dir_ / "bed" / "BED0001.XML", BedFile("A", "12.50", position("40")));
+  WriteText(dir_ / "bed" / "BED0002.XML", BedFile("B", "10.00", position("20")));
+  ModalAnswers answers;
+  Open();
+  form_->ReadGeology({Text(dir_ / "bed" / "BED0001.XML"), Text(dir_ / "bed" / "BED0002.XML")});
+  auto* list = form_->GetWidget()->findChild<QListWidget*>(QStringLiteral("BoringList"));
+  TMenuItem* item = ViewItem(*form_, u"mvSection");
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->GetCaption(), u"断面図(&S)...");
+
+  list->setCurrentRow(0);
+  item->Click();
+  QApplication::processEvents();
+  EXPECT_EQ(form_->GetWidget()->findChild<SectionView*>(), nullptr);
+  ASSERT_EQ(answers.boxes.size(), 1);
+  EXPECT_EQ(answers.boxes.front(), QStringLiteral("断面図にするボーリングを一覧で 2 本以上選んでください"));
+
+  list->selectAll();
+  item->Click();
+  QApplication::processEvents();
+  auto* view = form_->GetWidget()->findChild<SectionView*>();
+  ASSERT_NE(view, nullptr);
+  const Section& section = view->Shown();
+  ASSERT_EQ(section.sheet.panels.size(), 2u);
+  EXPECT_EQ(section.sheet.panels[0].borehole->BoringName, u"A");
+  EXPECT_EQ(section.sheet.panels[1].borehole->BoringName, u"B");
+  EXPECT_NEAR(section.stations[1].distance - section.stations[0].distance, 502.87, 0.01);
+  EXPECT_TRUE(view->isWindow());
+  EXPECT_TRUE(view->windowTitle().contains(QStringLiteral("A – B")));
+  EXPECT_TRUE(view->windowTitle().contains(QStringLiteral("縮尺 横 1/500 縦 1/100")));
+
+  const QImage picture = view->grab().toImage();
+  ASSERT_TRUE(picture.save(QStringLiteral(PICTURE_DIR "/host_window_section.png")));
+  int dark = 0;
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) dark += qGray(picture.pixel(x, y)) < 64 ? 1 : 0;
+  }
+  EXPECT_GT(dark, 1000) << "the section is drawn";
+  const double zoom = view->Zoom();
+  QWheelEvent wheel(QPointF(100, 100), view->mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                    Qt::ControlModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(view->viewport(), &wheel);
+  EXPECT_GT(view->Zoom(), zoom);
 }
 
 }  // namespace

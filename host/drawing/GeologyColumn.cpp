@@ -439,6 +439,10 @@ void AddGeology(LogLayout& layout, std::shared_ptr<const BedBorehole> geology) {
   layout.geology = std::move(geology);
 }
 
+int32_t SoilColumnCentre(const LogLayout& layout) {
+  return layout.axisWidth + (layout.geology ? kPatternWidth / 2 : 0);
+}
+
 void DrawGeology(const LogLayout& layout, QPainter& painter) {
   if (!layout.geology) return;
   const BedBorehole& geology = *layout.geology;

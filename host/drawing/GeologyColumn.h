@@ -66,6 +66,10 @@ bool HasFractionalBlows(const BedBorehole& geology);
 // before the layout is placed on a sheet; a null geology leaves the layout as it was.
 void AddGeology(LogLayout& layout, std::shared_ptr<const BedBorehole> geology);
 
+// The x of the middle of the columnar section (the layers' symbols) in the layout: where
+// the borehole stands on a geological section. Without geology, the depth axis' right edge.
+int32_t SoilColumnCentre(const LogLayout& layout);
+
 // Draws the layout's geology, header and visible body, on a painter whose transform maps
 // the layout's drawing units onto the device; the frame is drawn first (DrawLogFrame).
 // Nothing is drawn outside the geology's columns and the depths shown.

@@ -30,6 +30,7 @@
 #include "host/gui/GeologyLoading.h"
 #include "host/gui/LogExporting.h"
 #include "host/gui/LogPrinting.h"
+#include "host/gui/SectionView.h"
 #include "host/gui/LogView.h"
 #include "host/gui/ReadingsTable.h"
 #include "host/gui/ReadoutLabel.h"
@@ -264,6 +265,9 @@ void MainForm::BuildMenu() {
   AddItem(view, "mvLine3", QStringLiteral("-"));
   elevationItem_ = AddItem(view, "mvElevation", QStringLiteral("標高で表示(&E)"),
                            [this](TObject*) { SetOnElevation(!elevationItem_->GetChecked()); });
+  AddItem(view, "mvSection", QStringLiteral("断面図(&S)..."), [this](TObject*) {
+    ShowSection(GetWidget(), session_.Viewer(), view_->Boreholes(), view_->Geology(), view_->UnitsPerMetre());
+  });
   BuildReadingsTable(view);
 
   TMenuItem* setting = AddItem(root, "mSetting", QStringLiteral("設定(&S)"));
