@@ -43,7 +43,7 @@ const char* const kBed210 = R"(<?xml version="1.0" encoding="UTF-8"?>
  <土質岩種区分><土質岩種区分_下端深度>10.00</土質岩種区分_下端深度><土質岩種区分_土質岩種区分1>砂礫</土質岩種区分_土質岩種区分1><土質岩種区分_土質岩種記号1>GS</土質岩種区分_土質岩種記号1></土質岩種区分>
  <色調><色調_下端深度>4.50</色調_下端深度><色調_色調名>暗灰</色調_色調名></色調>
  <色調><色調_下端深度>10.00</色調_下端深度><色調_色調名>黄褐</色調_色調名></色調>
- <標準貫入試験><標準貫入試験_開始深度>1.15</標準貫入試験_開始深度><標準貫入試験_合計打撃回数>4</標準貫入試験_合計打撃回数><標準貫入試験_合計貫入量>30</標準貫入試験_合計貫入量></標準貫入試験>
+ <標準貫入試験><標準貫入試験_開始深度>1.15</標準貫入試験_開始深度><標準貫入試験_0_10打撃回数>1</標準貫入試験_0_10打撃回数><標準貫入試験_0_10貫入量>10</標準貫入試験_0_10貫入量><標準貫入試験_10_20打撃回数>1</標準貫入試験_10_20打撃回数><標準貫入試験_10_20貫入量>10</標準貫入試験_10_20貫入量><標準貫入試験_20_30打撃回数>2</標準貫入試験_20_30打撃回数><標準貫入試験_20_30貫入量>10</標準貫入試験_20_30貫入量><標準貫入試験_合計打撃回数>4</標準貫入試験_合計打撃回数><標準貫入試験_合計貫入量>30</標準貫入試験_合計貫入量></標準貫入試験>
  <標準貫入試験><標準貫入試験_開始深度>2.15</標準貫入試験_開始深度><標準貫入試験_合計打撃回数>0</標準貫入試験_合計打撃回数><標準貫入試験_合計貫入量>45</標準貫入試験_合計貫入量></標準貫入試験>
  <孔内水位><孔内水位_測定年月日>2019-07-02</孔内水位_測定年月日><孔内水位_掘削状況コード>1</孔内水位_掘削状況コード><孔内水位_孔内水位>2.30</孔内水位_孔内水位></孔内水位>
 </コア情報>
@@ -70,7 +70,7 @@ const char* const kBed300 = R"(<?xml version="1.0" encoding="Shift_JIS"?>
 </ボーリング情報>
 )";
 
-// 4.00, UTF-8: 総削孔長, penetrations in millimetres, a layer out of order, a water level
+// 4.00, UTF-8: 総削孔長, penetrations in millimetres (the 10 cm's too), a layer out of order, a water level
 // without a date, and the header elements the model does not take.
 const char* const kBed400 = R"(<?xml version="1.0" encoding="UTF-8"?>
 <!DOCTYPE ボーリング情報 SYSTEM "BED0400.DTD">
@@ -87,7 +87,7 @@ const char* const kBed400 = R"(<?xml version="1.0" encoding="UTF-8"?>
  <工学的地質区分名現場土質名><工学的地質区分名現場土質名_下端深度>2.00</工学的地質区分名現場土質名_下端深度><工学的地質区分名現場土質名_工学的地質区分名現場土質名>礫混じり砂</工学的地質区分名現場土質名_工学的地質区分名現場土質名></工学的地質区分名現場土質名>
  <工学的地質区分名現場土質名><工学的地質区分名現場土質名_下端深度>8.00</工学的地質区分名現場土質名_下端深度><工学的地質区分名現場土質名_工学的地質区分名現場土質名>泥岩</工学的地質区分名現場土質名_工学的地質区分名現場土質名></工学的地質区分名現場土質名>
  <標準貫入試験><標準貫入試験_開始深度>3.00</標準貫入試験_開始深度><標準貫入試験_合計打撃回数>12</標準貫入試験_合計打撃回数><標準貫入試験_合計貫入量>300</標準貫入試験_合計貫入量></標準貫入試験>
- <標準貫入試験><標準貫入試験_開始深度>6.00</標準貫入試験_開始深度><標準貫入試験_合計打撃回数>50</標準貫入試験_合計打撃回数><標準貫入試験_合計貫入量>100</標準貫入試験_合計貫入量></標準貫入試験>
+ <標準貫入試験><標準貫入試験_開始深度>6.00</標準貫入試験_開始深度><標準貫入試験_0_100打撃回数>50</標準貫入試験_0_100打撃回数><標準貫入試験_0_100貫入量>100</標準貫入試験_0_100貫入量><標準貫入試験_合計打撃回数>50</標準貫入試験_合計打撃回数><標準貫入試験_合計貫入量>100</標準貫入試験_合計貫入量></標準貫入試験>
  <孔内水位><孔内水位_掘削状況コード>1</孔内水位_掘削状況コード><孔内水位_孔内水位>0.85</孔内水位_孔内水位></孔内水位>
 </コア情報>
 </ボーリング情報>
@@ -131,6 +131,11 @@ void ExpectSame(const BedBorehole& got, const BedBorehole& want) {
     EXPECT_EQ(got.penetrationTests[i].blows, want.penetrationTests[i].blows);
     EXPECT_EQ(got.penetrationTests[i].penetrationCm, want.penetrationTests[i].penetrationCm);
     EXPECT_EQ(got.penetrationTests[i].nValue, want.penetrationTests[i].nValue);
+    for (size_t k = 0; k < 3; ++k) {
+      EXPECT_EQ(got.penetrationTests[i].increments[k].blows, want.penetrationTests[i].increments[k].blows) << k;
+      EXPECT_EQ(got.penetrationTests[i].increments[k].penetrationCm, want.penetrationTests[i].increments[k].penetrationCm)
+          << k;
+    }
   }
   ASSERT_EQ(got.waterLevels.size(), want.waterLevels.size());
   for (size_t i = 0; i < got.waterLevels.size(); ++i) {
@@ -169,7 +174,7 @@ std::vector<ReadCase> ReadCases() {
                  {4.5, 10.0, "砂礫", "GS", std::nullopt}};
   b210.colours = {{0, 4.5, "暗灰"}, {4.5, 10.0, "黄褐"}};
   // Self-weight sinking: no blow over 45 cm is an N value of 0, not a missing one.
-  b210.penetrationTests = {{1.15, 4, 30.0, 4.0}, {2.15, 0, 45.0, 0.0}};
+  b210.penetrationTests = {{1.15, 4, 30.0, 4.0, {{{1, 10.0}, {1, 10.0}, {2, 10.0}}}}, {2.15, 0, 45.0, 0.0}};
   b210.waterLevels = {LevelAt(2.3, "2019-07-02")};
   cases.push_back({"2.10 UTF-8", kBed210, b210, nullptr});
 
@@ -192,7 +197,7 @@ std::vector<ReadCase> ReadCases() {
   b400.totalLength = 8.0;
   // The layer ending at 2.00 m below one ending at 3.00 m is left out and reported.
   b400.layers = {{0, 3.0, "火山灰質粘性土", "V", std::nullopt}, {3.0, 8.0, "泥岩", std::nullopt, std::nullopt}};
-  b400.penetrationTests = {{3.0, 12, 30.0, 12.0}, {6.0, 50, 10.0, 150.0}};
+  b400.penetrationTests = {{3.0, 12, 30.0, 12.0}, {6.0, 50, 10.0, 150.0, {{{50, 10.0}}}}};
   b400.waterLevels = {LevelAt(0.85)};
   b400.problems = {"the layer ending at 2.00 m"};
   cases.push_back({"4.00 UTF-8", kBed400, b400, "2 番目 (礫混じり砂)"});

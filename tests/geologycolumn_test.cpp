@@ -133,7 +133,7 @@ QImage PatternStrip(const QString& name, QImage* whole = nullptr) {
   }
   if (whole != nullptr) *whole = image;
   // Inside the strip's borders, away from the layer's top and bottom lines.
-  const int left = static_cast<int>(layout.axisWidth * scale) + 6;
+  const int left = static_cast<int>(GeologyColumnSpan(layout, GeologyField::Pattern)->first * scale) + 6;
   const int top = static_cast<int>(layout.headerHeight * scale) + 6;
   return image.copy(left, top, 50, 250);
 }
@@ -256,7 +256,7 @@ TEST(GeologyColumnTest, TheLastTestAndLevelsAtTheSurfaceAreDrawn) {
   layout.ShowDepths(0, 500000);
   const QImage image = Drawn(layout);
   image.save(kPictures + QStringLiteral("/geology_last_test.png"));
-  const double nRight = layout.axisWidth + layout.geologyWidth;
+  const double nRight = GeologyColumnSpan(layout, GeologyField::NValue)->second;
   EXPECT_GT(DarkPixels(Part(image, nRight - 800, nRight, layout.Height() - 250, layout.Height() - 20)), 20);
 
   for (const auto& [label, level] : {std::pair{"at 0.05 m", WaterAt(0.05)}, std::pair{"+0.20 m", WaterAt(-0.2)},
@@ -265,7 +265,7 @@ TEST(GeologyColumnTest, TheLastTestAndLevelsAtTheSurfaceAreDrawn) {
     geology->waterLevels = {level};
     const QImage surface = Drawn(layout);
     if (level.flowing) surface.save(kPictures + QStringLiteral("/geology_flowing.png"));
-    const double water = layout.axisWidth + 2900;
+    const double water = GeologyColumnSpan(layout, GeologyField::WaterLevel)->first;
     EXPECT_GT(DarkPixels(Part(surface, water + 20, water + 780, layout.headerHeight + 20, layout.headerHeight + 500)),
               50);
   }
@@ -324,17 +324,17 @@ TEST(GeologyColumnTest, OnlyTheDepthsShownAreDrawn) {
                       static_cast<int>((right - left) * scale) - 8, static_cast<int>((bottom - top) * scale));
   };
   const double captions = layout.headerHeight - 1200;
-  const double axis = layout.axisWidth;
-  // The pattern strip, the names, the colours, the water levels, the N values.
-  const std::array<std::pair<double, double>, 5> columns = {
-      {{axis, axis + 600}, {axis + 600, axis + 2100}, {axis + 2100, axis + 2900}, {axis + 2900, axis + 3700},
-       {axis + 3700, axis + layout.geologyWidth}}};
-  for (const auto& [left, right] : columns) {
-    SCOPED_TRACE(left);
-    EXPECT_EQ(DarkPixels(inside(left, right, 0, captions)), 0);
+  // Every column: the sand's thickness and depth, its pattern and name, the water level
+  // and the N value would lie in theirs.
+  for (const GeologyField field : GeologyColumns::All()) {
+    const auto span = GeologyColumnSpan(layout, field);
+    if (!span) continue;
+    SCOPED_TRACE(GeologyColumns::Key(field).toStdString());
+    EXPECT_EQ(DarkPixels(inside(span->first, span->second, 0, captions)), 0);
   }
   // The clay's pattern fills the body.
-  EXPECT_GT(DarkPixels(inside(axis, axis + 600, layout.headerHeight + 50, layout.Height() - 50)), 50);
+  const auto pattern = *GeologyColumnSpan(layout, GeologyField::Pattern);
+  EXPECT_GT(DarkPixels(inside(pattern.first, pattern.second, layout.headerHeight + 50, layout.Height() - 50)), 50);
 }
 
 }  // namespace

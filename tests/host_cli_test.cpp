@@ -652,7 +652,9 @@ TEST_F(HostCliTest, RenderAndPrintDrawTheGeologyOfTheBoreholesItMatches) {
   EXPECT_NE(first.find("調査名: 県道改良工事に伴う地質調査"), std::string::npos) << first;
   EXPECT_NE(first.find("位置: 北緯 35°41′22.25″ 東経 139°41′30.5″ (JGD2000)"), std::string::npos) << first;
   EXPECT_NE(first.find("礫混じり砂"), std::string::npos) << first;
-  EXPECT_EQ(first.find("標高"), std::string::npos) << first;  // on their tops unless asked
+  // On their tops unless asked: the sheet's 標高 column, but no elevation scale.
+  EXPECT_EQ(first.find("標高(m)"), std::string::npos) << first;
+  EXPECT_EQ(first.find("孔口標高"), std::string::npos) << first;
 
   // Asked, the depth axis gives the elevations too, and so does the title block.
   const Result elevated = Host({"print", project.string(), "-o", pdf, "--boring", "No.1", "--geology", bed.string(),

@@ -304,7 +304,7 @@ TEST_F(GeologyWindowTest, APairingThatCannotBeUsedWarnsOnceAndShowsTheLogsAlone)
     QApplication::processEvents();
     EXPECT_EQ(answers.boxes.size(), 1) << answers.boxes.join(u'\n').toStdString();
     EXPECT_EQ(Width(), plain);
-    EXPECT_TRUE(form_->View()->Geology().empty());
+    EXPECT_TRUE(form_->View()->Geology().boreholes.empty());
     EXPECT_EQ(ReadText(dir_ / "two.geology.json"), c.json);  // left as it was
   }
 }
@@ -332,7 +332,7 @@ TEST_F(GeologyWindowTest, WhatTheReaderLeftOutIsShownInOneWarning) {
     EXPECT_TRUE(details.contains(QStringLiteral("色調 の 1 番目 (灰)は下端深度 0 m"))) << details.toStdString();
     EXPECT_TRUE(details.contains(QStringLiteral("「12,5」は数値ではありません"))) << details.toStdString();
     EXPECT_FALSE(details.contains(QStringLiteral("BED0002"))) << details.toStdString();
-    EXPECT_EQ(form_->View()->Geology().size(), 2u);
+    EXPECT_EQ(form_->View()->Geology().boreholes.size(), 2u);
   }
 }
 
@@ -431,6 +431,38 @@ TEST_F(GeologyWindowTest, OnElevationTheBoreholesHangOnTheirCollars) {
   EXPECT_EQ(answers.boxes.size(), 0) << answers.boxes.join(u'\n').toStdString();
 }
 
+// 表示 → 柱状図の列 turns a column of the geology off, and the next start remembers it.
+TEST_F(GeologyWindowTest, AColumnOfTheGeologyTurnedOffStaysOff) {
+  ModalAnswers answers;
+  Open();
+  form_->ReadGeology({Text(dir_ / "bed" / "BED0001.XML")});
+  const auto description = [this]() -> TMenuItem* {
+    TMenuItem* columns = ViewItem(*form_, u"mvColumns");
+    for (int32_t i = 0; columns != nullptr && i < columns->GetCount(); ++i) {
+      if (columns->GetItem(i)->GetName() == u"mvColumn_description") return columns->GetItem(i);
+    }
+    return nullptr;
+  };
+  ASSERT_NE(description(), nullptr);
+  EXPECT_EQ(description()->GetCaption(), u"記事");
+  EXPECT_TRUE(description()->GetChecked());
+  const int32_t before = Width();
+  ASSERT_TRUE(GeologyColumnSpan(form_->View()->Sheet().panels[0].layout, GeologyField::Description));
+
+  description()->Click();
+  EXPECT_FALSE(description()->GetChecked());
+  EXPECT_FALSE(GeologyColumnSpan(form_->View()->Sheet().panels[0].layout, GeologyField::Description));
+  EXPECT_LT(Width(), before);
+
+  Open();
+  form_->ReadGeology({Text(dir_ / "bed" / "BED0001.XML")});
+  EXPECT_FALSE(description()->GetChecked());
+  EXPECT_FALSE(GeologyColumnSpan(form_->View()->Sheet().panels[0].layout, GeologyField::Description));
+  EXPECT_TRUE(GeologyColumnSpan(form_->View()->Sheet().panels[0].layout, GeologyField::Soil));
+  description()->Click();
+  EXPECT_EQ(Width(), before);
+}
+
 TEST_F(GeologyWindowTest, PairingKeepsWhatThePairingFileHeldUnlessTheUserSaysOtherwise) {
   const std::string pairingFile = (dir_ / "two.geology.json").string();
   const struct {
@@ -465,7 +497,7 @@ TEST_F(GeologyWindowTest, PairingKeepsWhatThePairingFileHeldUnlessTheUserSaysOth
       for (auto it = pairing.begin(); it != pairing.end(); ++it) pairs << it.key() + u'=' + it.value().toString();
       EXPECT_EQ(pairs.join(u' ').toStdString(), c.expected);
     }
-    EXPECT_FALSE(form_->View()->Geology().empty());  // shown either way
+    EXPECT_FALSE(form_->View()->Geology().boreholes.empty());  // shown either way
   }
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <stdexcept>
 
 #include "host/commands/Command.h"
 #include "host/files/NativePath.h"
@@ -29,6 +30,7 @@ std::string Identity(const std::string& path) {
 void AddGeologyOptions(QCommandLineParser& parser) {
   parser.addOption({QStringLiteral("geology"), QString(), QStringLiteral("DIR")});
   parser.addOption({QStringLiteral("pair"), QString(), QStringLiteral("NAME=FILE")});
+  parser.addOption({QStringLiteral("columns"), QString(), QStringLiteral("LIST")});
   parser.addOption(QCommandLineOption(QStringLiteral("elevation")));
 }
 
@@ -39,6 +41,13 @@ GeologySources ReadGeologySources(const QCommandLineParser& parser) {
     const qsizetype equals = text.indexOf(u'=');
     if (equals <= 0 || equals + 1 == text.size()) throw UsageError("--pair は NAME=FILE の形です: " + text.toStdString());
     sources.pairs.emplace_back(text.left(equals).toStdString(), NativePath(text.mid(equals + 1)));
+  }
+  if (parser.isSet(QStringLiteral("columns"))) {
+    try {
+      sources.columns = GeologyColumns::FromList(parser.value(QStringLiteral("columns")));
+    } catch (const std::invalid_argument& error) {
+      throw UsageError(std::string("--columns: ") + error.what());
+    }
   }
   return sources;
 }
@@ -53,6 +62,7 @@ BoreholeGeology ReadGeology(const GeologySources& sources, const std::string& pr
     return static_cast<size_t>(found - names.begin());
   };
   BoreholeGeology geology;
+  geology.columns = sources.columns.value_or(GeologyColumns());
   std::map<size_t, std::string> givenBy;  // borehole index to the file that gave its geology
   std::set<std::string> used;             // the files given, as Identity names them
   // A source of the folder, or a file paired by name alone.
@@ -68,7 +78,7 @@ BoreholeGeology ReadGeology(const GeologySources& sources, const std::string& pr
     givenBy[index] = path;
     used.insert(Identity(path));
     messages << Shown(ProblemsText(path, *bed));
-    geology[boreholes[index].log.get()] = std::move(bed);
+    geology.boreholes[boreholes[index].log.get()] = std::move(bed);
   };
 
   for (const auto& [name, file] : sources.pairs) {

@@ -24,15 +24,18 @@
 struct GeologySources {
   std::optional<std::string> folder;
   std::vector<std::pair<std::string, std::string>> pairs;  // borehole name (UTF-8), BED file
+  std::optional<GeologyColumns> columns;                   // --columns; the command's own without
 };
 
-// --geology DIR, --pair NAME=FILE (repeatable) and --elevation.
+// --geology DIR, --pair NAME=FILE (repeatable), --columns LIST and --elevation.
 void AddGeologyOptions(QCommandLineParser& parser);
-// Raises UsageError for a --pair that is not NAME=FILE.
+// Raises UsageError for a --pair that is not NAME=FILE and a --columns that names what
+// is no column.
 GeologySources ReadGeologySources(const QCommandLineParser& parser);
 
-// Raises UsageError for a --pair naming a borehole the project does not have, FileError
-// when the folder cannot be listed.
+// The geology of the boreholes, drawn in the columns of --columns, else in all. Raises
+// UsageError for a --pair naming a borehole the project does not have, FileError when
+// the folder cannot be listed.
 BoreholeGeology ReadGeology(const GeologySources& sources, const std::string& projectPath,
                             std::vector<Project::Borehole>& boreholes, std::ostream& messages);
 

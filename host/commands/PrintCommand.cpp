@@ -18,7 +18,7 @@ class PrintCommand : public Command {
  public:
   const char* Help() const override {
     return "使い方: borehole-host print PROJECT -o FILE.pdf [--boring NAME ...] [--paper A4|A3] [--from M] [--to M] "
-           "[--title TEXT] [--geology DIR] [--pair NAME=FILE ...] [--elevation] [OPTIONS]\n"
+           "[--title TEXT] [--geology DIR] [--pair NAME=FILE ...] [--elevation] [--columns LIST] [OPTIONS]\n"
            "\n"
            "  ボーリングごとに柱状図を用紙に分けて印刷し、1 つの PDF にまとめる。ボーリングごとに新しいページから始め、\n"
            "  どのページにも表題欄 (ファイル名、現場名、ボーリング名、縮尺、深度、日付、ページ) を付ける\n"
@@ -33,7 +33,11 @@ class PrintCommand : public Command {
            "                    地質柱状図と N 値を描き添える\n"
            "                    (プロジェクトの柱状図データの対応ファイルがあれば、その組み合わせが先)\n"
            "  --pair NAME=FILE  ボーリング NAME に柱状図データ FILE を描き添える (繰り返し指定できる。何よりも先)\n"
-           "  --elevation       深度軸に標高 (孔口標高 - 深度) の目盛りを添える (柱状図データと)\n";
+           "  --elevation       深度軸に標高 (孔口標高 - 深度) の目盛りを添える (柱状図データと)\n"
+           "  --columns LIST    柱状図の列をこの順の名前 (コンマ区切り) だけにする。「-」を付けた名前を並べるとその列を除く。\n"
+           "                    scale (標尺), elevation (標高), thickness (層厚), depth (深度), column (柱状図), soil (土質名),\n"
+           "                    colour (色調), density (相対密度・相対稠度), description (記事), water (孔内水位),\n"
+           "                    blows (打撃回数), n (N値), vp (P波速度), vs (S波速度)。既定: すべて\n";
   }
   void AddOptions(QCommandLineParser& parser) override {
     parser.addOption({{QStringLiteral("o"), QStringLiteral("out")}, QString(), QStringLiteral("FILE")});

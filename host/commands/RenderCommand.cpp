@@ -70,7 +70,7 @@ class RenderCommand : public Command {
  public:
   const char* Help() const override {
     return "使い方: borehole-host render PROJECT --out DIR [--boring NAME ...] [--format png|svg|pdf] [--scale N] "
-           "[--dpi N] [--from M] [--to M] [--paged A4|A3] [--geology DIR] [--pair NAME=FILE ...] [--elevation] [OPTIONS]\n"
+           "[--dpi N] [--from M] [--to M] [--paged A4|A3] [--geology DIR] [--pair NAME=FILE ...] [--elevation] [--columns LIST] [OPTIONS]\n"
            "\n"
            "  ボーリングごとに柱状図を 1 枚ずつ描き、書いたファイルのパスを表示する\n"
            "\n"
@@ -86,7 +86,11 @@ class RenderCommand : public Command {
            "                    地質柱状図と N 値を描き添える\n"
            "                    (プロジェクトの柱状図データの対応ファイルがあれば、その組み合わせが先)\n"
            "  --pair NAME=FILE  ボーリング NAME に柱状図データ FILE を描き添える (繰り返し指定できる。何よりも先)\n"
-           "  --elevation       深度軸に標高 (孔口標高 - 深度) の目盛りを添える (柱状図データと)\n";
+           "  --elevation       深度軸に標高 (孔口標高 - 深度) の目盛りを添える (柱状図データと)\n"
+           "  --columns LIST    柱状図の列をこの順の名前 (コンマ区切り) だけにする。「-」を付けた名前を並べるとその列を除く。\n"
+           "                    scale (標尺), elevation (標高), thickness (層厚), depth (深度), column (柱状図), soil (土質名),\n"
+           "                    colour (色調), density (相対密度・相対稠度), description (記事), water (孔内水位),\n"
+           "                    blows (打撃回数), n (N値), vp (P波速度), vs (S波速度)。既定: すべて\n";
   }
   void AddOptions(QCommandLineParser& parser) override { AddRenderOptions(parser); }
   void Read(const QCommandLineParser& parser, const QStringList& arguments) override {

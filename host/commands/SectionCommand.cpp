@@ -20,7 +20,7 @@ class SectionCommand : public Command {
   const char* Help() const override {
     return "使い方: borehole-host section PROJECT --boring A --boring B ... -o FILE.pdf|FILE.svg|FILE.dxf [--hscale N] [--vscale N] "
            "[--paper A4|A3|A2|A1] [--landscape] [--logs none|resistivity|both] [--geology DIR] [--pair NAME=FILE ...] "
-           "[--spacing M] [--no-correlation] [--title TEXT] [OPTIONS]\n"
+           "[--spacing M] [--no-correlation] [--title TEXT] [--columns LIST] [OPTIONS]\n"
            "\n"
            "  ボーリングを指定の順に測線に並べた地質断面図を描く。各ボーリングは柱状図データの緯度・経度 (JGD2011 に換算) から\n"
            "  測線 (最初と最後のボーリングを結ぶ線) 上の距離に置き、孔口標高に合わせて吊るし、同じ地層 (地層岩体区分、\n"
@@ -39,7 +39,11 @@ class SectionCommand : public Command {
            "  --pair NAME=FILE  ボーリング NAME に柱状図データ FILE を使う (繰り返し指定できる。何よりも先)\n"
            "  --spacing M       位置のないボーリングを前のボーリングからこの間隔 (m) で置く\n"
            "  --no-correlation  対比線を描かない\n"
-           "  --title TEXT      表題欄の現場名 (200 文字まで)\n";
+           "  --title TEXT      表題欄の現場名 (200 文字まで)\n"
+           "  --columns LIST    柱状図の列をこの順の名前 (コンマ区切り) だけにする。「-」を付けた名前を並べるとその列を除く。\n"
+           "                    scale (標尺), elevation (標高), thickness (層厚), depth (深度), column (柱状図), soil (土質名),\n"
+           "                    colour (色調), density (相対密度・相対稠度), description (記事), water (孔内水位),\n"
+           "                    blows (打撃回数), n (N値), vp (P波速度), vs (S波速度)。既定: column,soil,colour,water,n (column はいつも描く)\n";
   }
   void AddOptions(QCommandLineParser& parser) override {
     parser.addOption({{QStringLiteral("o"), QStringLiteral("out")}, QString(), QStringLiteral("FILE")});
@@ -119,6 +123,7 @@ void SectionCommand::Read(const QCommandLineParser& parser, const QStringList& a
   }
   title_.projectName = QFileInfo(PathText(project_)).fileName();
   geology_ = ReadGeologySources(parser);
+  if (geology_.columns) options_.columns = *geology_.columns;
 }
 
 int SectionCommand::Run() {

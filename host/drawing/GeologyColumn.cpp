@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -14,14 +17,29 @@ namespace {
 
 constexpr double kMetre = 100000;  // TDepth value of one metre
 
-// Widths of the geology's columns, left to right (drawing units, 0.01 mm).
-constexpr int32_t kPatternWidth = 600;
-constexpr int32_t kNameWidth = 1500;
-constexpr int32_t kColourWidth = 800;
-constexpr int32_t kWaterWidth = 800;
-constexpr int32_t kNWidth = 2000;
-constexpr int32_t kGeologyWidth = kPatternWidth + kNameWidth + kColourWidth + kWaterWidth + kNWidth;
+// Widths of the geology's columns (drawing units, 0.01 mm), by GeologyField.
+constexpr std::array<int32_t, kGeologyFields> kWidths = {
+    500,   // 標尺
+    700,   // 標高
+    600,   // 層厚
+    700,   // 深度
+    600,   // 柱状図
+    1500,  // 土質名
+    800,   // 色調
+    800,   // 相対密度・相対稠度
+    2400,  // 記事
+    800,   // 孔内水位
+    1550,  // 打撃回数: three 10 cm and the whole test
+    2000,  // N値
+    800,   // P波速度
+    800,   // S波速度
+};
+constexpr int32_t kIncrementWidth = 350;  // one 10 cm of the blows
 constexpr double kNMax = 50;
+// The N values' scale runs inside the column, clear of its borders, so that the labels
+// 0 and 50 stand centred on their ticks as the others do.
+constexpr double kNScaleLeft = 150;
+constexpr double kNScaleRight = 200;
 
 constexpr int kTextSize = 230;   // as the host's other texts
 constexpr int kSmallSize = 170;  // values beside points and marks
@@ -50,16 +68,25 @@ QPen Pen(double width, QColor colour = kInk) {
   return pen;
 }
 
-// The columns' left edges and their right end, for a layout with geology.
+int32_t Width(GeologyField field) { return kWidths[static_cast<size_t>(field)]; }
+
+// Where the layout's geology columns stand: each one drawn from its left edge, the last
+// one ending at right.
 struct Columns {
-  double pattern, name, colour, water, n, right;
-  explicit Columns(const LogLayout& layout)
-      : pattern(layout.axisWidth),
-        name(pattern + kPatternWidth),
-        colour(name + kNameWidth),
-        water(colour + kColourWidth),
-        n(water + kWaterWidth),
-        right(n + kNWidth) {}
+  std::array<std::optional<double>, kGeologyFields> lefts;
+  double first = 0, right = 0;
+
+  explicit Columns(const LogLayout& layout) : first(layout.axisWidth), right(layout.axisWidth) {
+    for (const GeologyField field : GeologyColumns::All()) {
+      if (!layout.geologyColumns.Shows(field)) continue;
+      lefts[static_cast<size_t>(field)] = right;
+      right += Width(field);
+    }
+  }
+  bool Has(GeologyField field) const { return lefts[static_cast<size_t>(field)].has_value(); }
+  // Of a column drawn.
+  double Left(GeologyField field) const { return *lefts[static_cast<size_t>(field)]; }
+  double Right(GeologyField field) const { return Left(field) + Width(field); }
 };
 
 // The visible part of the body in depth (metres) and in y.
@@ -224,53 +251,235 @@ void DrawPattern(QPainter& painter, SoilPattern pattern, const QRectF& box, doub
   }
 }
 
-void DrawHeader(QPainter& painter, const LogLayout& layout, const Columns& at) {
-  const double header = layout.headerHeight;
-  const double captionTop = header - 300 - kTextSize;
-  const std::array<std::pair<double, const char16_t*>, 4> captions = {
-      std::pair{at.pattern, u"柱状図"}, {at.name, u"土質名"}, {at.colour, u"色調"}, {at.water, u"孔内水位"}};
-  const std::array<double, 4> widths = {kPatternWidth, kNameWidth, kColourWidth, kWaterWidth};
-  for (size_t i = 0; i < captions.size(); ++i) {
-    DrawFitted(painter, QRectF(captions[i].first + 40, captionTop, widths[i] - 80, 2 * kTextSize),
-               QString::fromStdU16String(captions[i].second), kTextSize);
-  }
-  DrawFitted(painter, QRectF(at.n, header - 900 - kTextSize, kNWidth, 2 * kTextSize), QStringLiteral("N値"), kTextSize);
-  painter.setPen(Pen(kBorder));
-  for (int n = 0; n <= kNMax; n += 10) {
-    const double x = at.n + n / kNMax * kNWidth;
-    painter.drawLine(QPointF(x, header - 120), QPointF(x, header));
-    const double labelWidth = 300;
-    const double left = std::clamp(x - labelWidth / 2, at.n, at.right - labelWidth);
-    DrawFitted(painter, QRectF(left, header - 420, labelWidth, 280), QString::number(n), kSmallSize);
+// Draws text wrapped into box: at pixels, else smaller (down to half), else at half as
+// far as it goes, cut short with an ellipsis; nothing when the box is lower than a line.
+void DrawWrapped(QPainter& painter, const QRectF& box, const QString& text, int pixels, int align) {
+  const int flags = align | Qt::TextWordWrap;
+  const int smallest = std::max(1, pixels / 2);
+  if (text.isEmpty() || box.width() <= 0 || box.height() < QFontMetricsF(Font(smallest)).height()) return;
+  for (int size = pixels;; size = std::max(smallest, size * 9 / 10)) {
+    const QFont font = Font(size);
+    const QFontMetricsF metrics(font);
+    const QRectF needed = metrics.boundingRect(box, flags, text);
+    if (needed.height() <= box.height() && needed.width() <= box.width() + 1) {
+      painter.setFont(font);
+      painter.setPen(kInk);
+      painter.drawText(box, flags, text);
+      return;
+    }
+    if (size == smallest) {
+      // The longest beginning that fits with an ellipsis.
+      qsizetype fits = 0, tooLong = text.size();
+      while (tooLong - fits > 1) {
+        const qsizetype middle = (fits + tooLong) / 2;
+        const QRectF part = metrics.boundingRect(box, flags, text.left(middle) + QStringLiteral("…"));
+        (part.height() <= box.height() ? fits : tooLong) = middle;
+      }
+      painter.setFont(font);
+      painter.setPen(kInk);
+      painter.drawText(box, flags, text.left(fits) + QStringLiteral("…"));
+      return;
+    }
   }
 }
+
+// The x of an N value: 0 to 50 across the scale, beyond 50 at its end.
+double NToX(const Columns& at, double n) {
+  const double scale = Width(GeologyField::NValue) - kNScaleLeft - kNScaleRight;
+  return at.Left(GeologyField::NValue) + kNScaleLeft + std::clamp(n, 0.0, kNMax) / kNMax * scale;
+}
+
+// A column's caption, one or two lines.
+void DrawCaption(QPainter& painter, const LogLayout& layout, const Columns& at, GeologyField field,
+                 const QString& first, const QString& second = QString()) {
+  const double header = layout.headerHeight;
+  const double left = at.Left(field) + 30, width = Width(field) - 60;
+  if (second.isEmpty()) {
+    DrawFitted(painter, QRectF(left, header - 300 - kTextSize, width, 2 * kTextSize), first, kTextSize);
+    return;
+  }
+  DrawFitted(painter, QRectF(left, header - 300 - 2 * kTextSize, width, 1.3 * kTextSize), first, kTextSize);
+  DrawFitted(painter, QRectF(left, header - 300 - 0.7 * kTextSize, width, 1.3 * kSmallSize), second, kSmallSize);
+}
+
+// The N values' scale: 0 to 50, each label centred on its tick.
+void DrawNScale(QPainter& painter, const LogLayout& layout, const Columns& at) {
+  const double header = layout.headerHeight;
+  DrawFitted(painter,
+             QRectF(at.Left(GeologyField::NValue), header - 900 - kTextSize, Width(GeologyField::NValue), 2 * kTextSize),
+             QStringLiteral("N値"), kTextSize);
+  painter.setPen(Pen(kBorder));
+  for (int n = 0; n <= kNMax; n += 10) {
+    const double x = NToX(at, n);
+    painter.drawLine(QPointF(x, header - 120), QPointF(x, header));
+    constexpr double kLabel = 300;
+    DrawFitted(painter, QRectF(x - kLabel / 2, header - 420, kLabel, 280), QString::number(n), kSmallSize);
+  }
+}
+
+// The blows' captions: each 10 cm and the whole test.
+void DrawBlowsCaption(QPainter& painter, const LogLayout& layout, const Columns& at) {
+  const double header = layout.headerHeight;
+  const double left = at.Left(GeologyField::Blows);
+  DrawFitted(painter, QRectF(left, header - 900 - kTextSize, Width(GeologyField::Blows), 2 * kTextSize),
+             QStringLiteral("打撃回数"), kTextSize);
+  const std::array<const char16_t*, 4> parts = {u"0-10", u"10-20", u"20-30", u"回/cm"};
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const double x = left + static_cast<double>(i) * kIncrementWidth;
+    const double width = i + 1 < parts.size() ? kIncrementWidth : Width(GeologyField::Blows) - 3 * kIncrementWidth;
+    DrawFitted(painter, QRectF(x + 20, header - 420, width - 40, 280), QString::fromStdU16String(parts[i]), kSmallSize);
+  }
+  painter.setPen(Pen(kFine));
+  painter.drawLine(QPointF(left, header - 480), QPointF(at.Right(GeologyField::Blows), header - 480));
+}
+
+void DrawHeader(QPainter& painter, const LogLayout& layout, const Columns& at) {
+  const auto caption = [&](GeologyField field, const char16_t* first, const char16_t* second = nullptr) {
+    if (at.Has(field)) {
+      DrawCaption(painter, layout, at, field, QString::fromStdU16String(first),
+                  second != nullptr ? QString::fromStdU16String(second) : QString());
+    }
+  };
+  caption(GeologyField::Scale, u"標尺", u"(m)");
+  caption(GeologyField::Elevation, u"標高", u"(m)");
+  caption(GeologyField::Thickness, u"層厚", u"(m)");
+  caption(GeologyField::Depth, u"深度", u"(m)");
+  caption(GeologyField::Pattern, u"柱状図");
+  caption(GeologyField::Soil, u"土質名");
+  caption(GeologyField::Colour, u"色調");
+  caption(GeologyField::Density, u"相対密度", u"相対稠度");
+  caption(GeologyField::Description, u"記事");
+  caption(GeologyField::WaterLevel, u"孔内水位");
+  caption(GeologyField::PWave, u"P波速度", u"(km/s)");
+  caption(GeologyField::SWave, u"S波速度", u"(km/s)");
+  if (at.Has(GeologyField::Blows)) DrawBlowsCaption(painter, layout, at);
+  if (at.Has(GeologyField::NValue)) DrawNScale(painter, layout, at);
+}
+
+// The scale: a tick every metre, labelled every metre or, at small scales, every 2, 5,
+// 10 ... metres; tenths where they stand apart.
+void DrawScale(QPainter& painter, const LogLayout& layout, const Visible& visible, const Columns& at) {
+  const double left = at.Left(GeologyField::Scale), right = at.Right(GeologyField::Scale);
+  const double perMetre = layout.unitsPerMetre;
+  double step = 1;
+  for (const double each : {1.0, 2.0, 5.0, 10.0, 20.0, 50.0, 100.0, 200.0, 500.0, 1000.0}) {
+    step = each;
+    if (each * perMetre >= 1.6 * kSmallSize) break;
+  }
+  painter.setPen(Pen(kFine));
+  const bool tenths = perMetre / 10 >= 60;
+  const double first = std::ceil(visible.top * (tenths ? 10 : 1)) / (tenths ? 10 : 1);
+  for (double metres = first; metres <= visible.bottom + 1e-9; metres += tenths ? 0.1 : 1) {
+    const double whole = std::round(metres);
+    const bool metre = std::abs(metres - whole) < 1e-6;
+    const double y = visible.Y(metre ? whole : metres);
+    painter.drawLine(QPointF(right - (metre ? 250 : 100), y), QPointF(right, y));
+    if (!metre || std::fmod(whole, step) != 0) continue;
+    // The number under its tick, above it at the bottom.
+    QRectF box(left + 20, y + 10, right - left - 60, kSmallSize * 1.2);
+    if (box.bottom() > visible.BottomY()) box.moveBottom(y - 10);
+    DrawFitted(painter, box, QString::number(whole, 'f', 0), kSmallSize, Qt::AlignLeft | Qt::AlignVCenter);
+  }
+}
+
+// Each layer's bottom in one column, written above its line: its elevation, its
+// thickness or its depth. A value that would touch the one above moves down.
+void DrawBoundaryValues(QPainter& painter, const BedBorehole& geology, const Visible& visible, double left,
+                        double right, const std::function<QString(const BedLayer&)>& text) {
+  const double height = kSmallSize * 1.25;
+  double last = visible.TopY();
+  for (const BedLayer& layer : geology.layers) {
+    if (layer.bottom < visible.top || layer.bottom > visible.bottom) continue;
+    const double y = visible.Y(layer.bottom);
+    painter.setPen(Pen(kBorder));
+    painter.drawLine(QPointF(left, y), QPointF(right, y));
+    QRectF box(left + 30, y - 15 - height, right - left - 60, height);
+    if (box.top() < last) box.moveTop(last);
+    if (box.bottom() > visible.BottomY()) continue;
+    DrawFitted(painter, box, text(layer), kSmallSize, Qt::AlignRight | Qt::AlignVCenter);
+    last = box.bottom();
+  }
+}
+
+// Intervals of text in one column, each between its lines, wrapped when wrap is set.
+template <typename Interval>
+void DrawIntervals(QPainter& painter, const std::vector<Interval>& intervals, const Visible& visible, double left,
+                   double right, const std::function<QString(const Interval&)>& text, bool wrap) {
+  for (const Interval& each : intervals) {
+    const auto [top, bottom] = visible.Span(each.top, each.bottom);
+    if (top >= bottom) continue;
+    if (wrap) {
+      DrawWrapped(painter, QRectF(left + 40, top + 20, right - left - 80, bottom - top - 40), text(each), kSmallSize,
+                  Qt::AlignLeft | Qt::AlignTop);
+    } else {
+      DrawFitted(painter, QRectF(left + 40, top, right - left - 80, bottom - top), text(each), kTextSize);
+    }
+    painter.setPen(Pen(kBorder));
+    for (const double depth : {each.top, each.bottom}) {
+      if (depth > visible.top && depth <= visible.bottom) {
+        painter.drawLine(QPointF(left, visible.Y(depth)), QPointF(right, visible.Y(depth)));
+      }
+    }
+  }
+}
+
+QString Metres(double value) { return QString::number(value, 'f', 2); }
 
 void DrawLayers(QPainter& painter, const BedBorehole& geology, const Visible& visible, const Columns& at) {
   const double yOfSurface = visible.Y(0);
-  for (const BedLayer& layer : geology.layers) {
-    const auto [top, bottom] = visible.Span(layer.top, layer.bottom);
-    if (top >= bottom) continue;
-    const QString name = layer.name ? QString::fromStdString(*layer.name) : QStringLiteral("—");
-    DrawPattern(painter, PatternOfSoil(name), QRectF(at.pattern, top, kPatternWidth, bottom - top), yOfSurface);
-    DrawFitted(painter, QRectF(at.name + 60, top, kNameWidth - 120, bottom - top), name, kTextSize);
-    painter.setPen(Pen(kBorder));
-    if (layer.bottom <= visible.bottom) painter.drawLine(QPointF(at.pattern, bottom), QPointF(at.colour, bottom));
+  const auto name = [](const BedLayer& layer) {
+    return layer.name ? QString::fromStdString(*layer.name) : QStringLiteral("—");
+  };
+  if (at.Has(GeologyField::Pattern)) {
+    for (const BedLayer& layer : geology.layers) {
+      const auto [top, bottom] = visible.Span(layer.top, layer.bottom);
+      if (top >= bottom) continue;
+      DrawPattern(painter, PatternOfSoil(name(layer)),
+                  QRectF(at.Left(GeologyField::Pattern), top, Width(GeologyField::Pattern), bottom - top), yOfSurface);
+    }
   }
-  for (const BedColour& colour : geology.colours) {
-    const auto [top, bottom] = visible.Span(colour.top, colour.bottom);
-    if (top >= bottom) continue;
-    DrawFitted(painter, QRectF(at.colour + 40, top, kColourWidth - 80, bottom - top),
-               colour.name ? QString::fromStdString(*colour.name) : QStringLiteral("—"), kTextSize);
-    painter.setPen(Pen(kBorder));
-    if (colour.bottom <= visible.bottom) painter.drawLine(QPointF(at.colour, bottom), QPointF(at.water, bottom));
+  const auto intervals = [&](GeologyField field, const auto& list, auto text, bool wrap) {
+    if (at.Has(field)) {
+      using Interval = typename std::decay_t<decltype(list)>::value_type;
+      DrawIntervals<Interval>(painter, list, visible, at.Left(field), at.Right(field), text, wrap);
+    }
+  };
+  const auto orDash = [](const std::optional<std::string>& text) {
+    return text ? QString::fromStdString(*text) : QStringLiteral("—");
+  };
+  // The pattern's boundaries are those of the names.
+  if (at.Has(GeologyField::Pattern)) {
+    DrawIntervals<BedLayer>(painter, geology.layers, visible, at.Left(GeologyField::Pattern),
+                            at.Right(GeologyField::Pattern), [](const BedLayer&) { return QString(); }, false);
   }
+  intervals(GeologyField::Soil, geology.layers, name, false);
+  intervals(GeologyField::Colour, geology.colours, [&](const BedColour& colour) { return orDash(colour.name); }, false);
+  intervals(GeologyField::Density, geology.relativeDensities,
+            [&](const BedInterval& each) { return orDash(each.text); }, true);
+  intervals(GeologyField::Description, geology.descriptions,
+            [](const BedInterval& each) { return QString::fromStdString(each.text.value_or(std::string())); }, true);
+  const auto velocity = [](const BedInterval& each) {
+    return each.value ? QString::number(*each.value, 'f', 2) : QStringLiteral("—");
+  };
+  intervals(GeologyField::PWave, geology.pWaveVelocities, velocity, false);
+  intervals(GeologyField::SWave, geology.sWaveVelocities, velocity, false);
+
+  const auto values = [&](GeologyField field, const std::function<QString(const BedLayer&)>& text) {
+    if (at.Has(field)) DrawBoundaryValues(painter, geology, visible, at.Left(field), at.Right(field), text);
+  };
+  if (geology.collarElevation) {
+    values(GeologyField::Elevation, [&](const BedLayer& layer) { return Metres(*geology.collarElevation - layer.bottom); });
+  }
+  values(GeologyField::Thickness, [](const BedLayer& layer) { return Metres(layer.bottom - layer.top); });
+  values(GeologyField::Depth, [](const BedLayer& layer) { return Metres(layer.bottom); });
 }
 
 void DrawWaterLevels(QPainter& painter, const BedBorehole& geology, const Visible& visible, const Columns& at) {
-  const double centre = at.water + kWaterWidth / 2.0;
+  const double left = at.Left(GeologyField::WaterLevel);
+  const double width = Width(GeologyField::WaterLevel);
+  const double centre = left + width / 2.0;
   painter.save();
-  painter.setClipRect(QRectF(at.water, visible.TopY(), kWaterWidth, visible.BottomY() - visible.TopY()),
-                      Qt::IntersectClip);
+  painter.setClipRect(QRectF(left, visible.TopY(), width, visible.BottomY() - visible.TopY()), Qt::IntersectClip);
   for (const BedWaterLevel& level : FinalWaterLevels(geology.waterLevels)) {
     // A level above the collar stands at the surface, with its height.
     const double depth = std::max(level.depth, 0.0);
@@ -289,24 +498,66 @@ void DrawWaterLevels(QPainter& painter, const BedBorehole& geology, const Visibl
                          : level.depth < 0 ? QStringLiteral("+%1 m").arg(-level.depth, 0, 'f', 2)
                                            : QString::number(level.depth, 'f', 2) + QStringLiteral(" m");
     // The value under the mark, or over it where the body ends.
-    QRectF box(at.water + 30, std::max(y, base) + 20, kWaterWidth - 60, kSmallSize * 1.3);
+    QRectF box(left + 30, std::max(y, base) + 20, width - 60, kSmallSize * 1.3);
     if (box.bottom() > visible.BottomY()) box.moveBottom(std::min(y, base) - 20);
     DrawFitted(painter, box, text, kSmallSize);
   }
   painter.restore();
 }
 
-// The x of an N value: 0 to 50 across the column, beyond 50 at its right edge.
-double NToX(const Columns& at, double n) { return at.n + std::clamp(n, 0.0, kNMax) / kNMax * kNWidth; }
+std::vector<BedPenetrationTest> TestsByDepth(const BedBorehole& geology) {
+  std::vector<BedPenetrationTest> tests = geology.penetrationTests;
+  std::stable_sort(tests.begin(), tests.end(), [](const auto& a, const auto& b) { return a.depth < b.depth; });
+  return tests;
+}
+
+// Blows as written: blows, or blows/cm where they drove the sampler other than by full.
+QString BlowsText(std::optional<double> blows, std::optional<double> cm, double full, bool fractional) {
+  if (!blows) return QString();
+  const QString count = fractional ? QString::number(*blows, 'f', 1) : NumberText(std::round(*blows));
+  return cm && *cm != full ? count + QStringLiteral("/") + NumberText(*cm) : count;
+}
+
+// Each test's blows on the line of its start: each 10 cm, then the whole test as blows
+// over its penetration in cm (50/26). A row that would touch the one above is left out.
+void DrawBlows(QPainter& painter, const BedBorehole& geology, const Visible& visible, const Columns& at) {
+  const double left = at.Left(GeologyField::Blows);
+  const bool fractional = HasFractionalBlows(geology);
+  const double height = kSmallSize * 1.3;
+  double last = -HUGE_VAL;
+  for (const BedPenetrationTest& test : TestsByDepth(geology)) {
+    if (test.depth < visible.top || test.depth > visible.bottom) continue;
+    QRectF row(left, visible.Y(test.depth) - height / 2, Width(GeologyField::Blows), height);
+    if (row.bottom() > visible.BottomY()) row.moveBottom(visible.BottomY());
+    if (row.top() < visible.TopY()) row.moveTop(visible.TopY());
+    if (row.top() < last) continue;
+    last = row.bottom();
+    for (size_t i = 0; i < test.increments.size(); ++i) {
+      const BedIncrement& each = test.increments[i];
+      DrawFitted(painter, QRectF(left + static_cast<double>(i) * kIncrementWidth + 20, row.top(), kIncrementWidth - 40, height),
+                 BlowsText(each.blows, each.penetrationCm, 10, fractional), kSmallSize);
+    }
+    const double whole = left + 3 * kIncrementWidth;
+    DrawFitted(painter, QRectF(whole + 20, row.top(), at.Right(GeologyField::Blows) - whole - 40, height),
+               BlowsText(test.blows, test.penetrationCm, -1, fractional),
+               kSmallSize);
+  }
+  painter.setPen(Pen(kFine, kGrid));
+  for (int i = 1; i <= 3; ++i) {
+    const double x = left + i * kIncrementWidth;
+    painter.drawLine(QPointF(x, visible.TopY()), QPointF(x, visible.BottomY()));
+  }
+}
 
 void DrawNValues(QPainter& painter, const BedBorehole& geology, const Visible& visible, const Columns& at) {
+  const double left = at.Left(GeologyField::NValue);
+  const double width = Width(GeologyField::NValue);
   painter.setPen(Pen(kFine, kGrid));
-  for (int n = 10; n < kNMax; n += 10) {
+  for (int n = 0; n <= kNMax; n += 10) {
     const double x = NToX(at, n);
     painter.drawLine(QPointF(x, visible.TopY()), QPointF(x, visible.BottomY()));
   }
-  std::vector<BedPenetrationTest> tests = geology.penetrationTests;
-  std::stable_sort(tests.begin(), tests.end(), [](const auto& a, const auto& b) { return a.depth < b.depth; });
+  const std::vector<BedPenetrationTest> tests = TestsByDepth(geology);
   // The line first, cut to the depths shown; a test without an N value breaks it.
   painter.setPen(Pen(kFine * 1.5));
   for (size_t i = 1; i < tests.size(); ++i) {
@@ -326,7 +577,7 @@ void DrawNValues(QPainter& painter, const BedBorehole& geology, const Visible& v
   // body is cut, a value is moved up into it.
   painter.save();
   // An open point over 50 stands on the column's right edge, whole.
-  painter.setClipRect(QRectF(at.n, visible.TopY(), kNWidth + kPointRadius + kFine, visible.BottomY() - visible.TopY()),
+  painter.setClipRect(QRectF(left, visible.TopY(), width + kPointRadius + kFine, visible.BottomY() - visible.TopY()),
                       Qt::IntersectClip);
   for (const BedPenetrationTest& test : tests) {
     if (!test.nValue || test.depth < visible.top || test.depth > visible.bottom) continue;
@@ -338,15 +589,15 @@ void DrawNValues(QPainter& painter, const BedBorehole& geology, const Visible& v
     painter.drawEllipse(QPointF(x, y), kPointRadius, kPointRadius);
     painter.setBrush(Qt::NoBrush);
     // The value beside its point, on the side with room; over 50 left of the edge.
-    const double width = 500;
-    const bool left = x > at.n + kNWidth / 2.0;
-    QRectF box(left ? x - kPointRadius - 40 - width : x + kPointRadius + 40, y - kSmallSize * 0.65, width,
+    const double labelWidth = 500;
+    const bool onLeft = x > left + width / 2.0;
+    QRectF box(onLeft ? x - kPointRadius - 40 - labelWidth : x + kPointRadius + 40, y - kSmallSize * 0.65, labelWidth,
                kSmallSize * 1.3);
     if (box.bottom() > visible.BottomY()) box.moveBottom(visible.BottomY());
     if (box.top() < visible.TopY()) box.moveTop(visible.TopY());
     if (box.bottom() > visible.BottomY() || box.intersects(lastLabel)) continue;
     DrawFitted(painter, box, NValueText(test, fractional), kSmallSize,
-               Qt::AlignVCenter | (left ? Qt::AlignRight : Qt::AlignLeft));
+               Qt::AlignVCenter | (onLeft ? Qt::AlignRight : Qt::AlignLeft));
     lastLabel = box;
   }
   painter.restore();
@@ -419,12 +670,14 @@ bool HasFractionalBlows(const BedBorehole& geology) {
                      [](const BedPenetrationTest& test) { return test.blows && *test.blows != std::floor(*test.blows); });
 }
 
-void AddGeology(LogLayout& layout, std::shared_ptr<const BedBorehole> geology) {
+void AddGeology(LogLayout& layout, std::shared_ptr<const BedBorehole> geology, const GeologyColumns& columns) {
   if (!geology) return;
-  if (!layout.geology) {
-    layout.geologyWidth = kGeologyWidth;
-    for (LogLayout::Column& column : layout.columns) column.left += kGeologyWidth;
-  }
+  const GeologyColumns shown = columns.For(*geology);
+  int32_t width = 0;
+  for (const GeologyField field : GeologyColumns::All()) width += shown.Shows(field) ? Width(field) : 0;
+  for (LogLayout::Column& column : layout.columns) column.left += width - layout.geologyWidth;
+  layout.geologyWidth = width;
+  layout.geologyColumns = shown;
   // The body reaches the deepest layer, the drilled length, the end of the last test
   // (30 cm, or its penetration when deeper) and the deepest water level.
   double deepest = geology->totalLength.value_or(0);
@@ -439,8 +692,16 @@ void AddGeology(LogLayout& layout, std::shared_ptr<const BedBorehole> geology) {
   layout.geology = std::move(geology);
 }
 
+std::optional<std::pair<int32_t, int32_t>> GeologyColumnSpan(const LogLayout& layout, GeologyField field) {
+  if (!layout.geology) return std::nullopt;
+  const Columns at(layout);
+  if (!at.Has(field)) return std::nullopt;
+  return std::pair{static_cast<int32_t>(at.Left(field)), static_cast<int32_t>(at.Right(field))};
+}
+
 int32_t SoilColumnCentre(const LogLayout& layout) {
-  return layout.axisWidth + (layout.geology ? kPatternWidth / 2 : 0);
+  const auto pattern = GeologyColumnSpan(layout, GeologyField::Pattern);
+  return pattern ? (pattern->first + pattern->second) / 2 : layout.axisWidth;
 }
 
 void DrawGeology(const LogLayout& layout, QPainter& painter) {
@@ -452,15 +713,25 @@ void DrawGeology(const LogLayout& layout, QPainter& painter) {
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::TextAntialiasing);
   // The depth grid stays only where it helps read values: in the N column.
-  painter.fillRect(QRectF(at.pattern, visible.TopY(), at.n - at.pattern, visible.BottomY() - visible.TopY()), Qt::white);
-  DrawHeader(painter, layout, at);
-  DrawLayers(painter, geology, visible, at);
-  DrawWaterLevels(painter, geology, visible, at);
-  DrawNValues(painter, geology, visible, at);
-  painter.setPen(Pen(kBorder));
-  for (double x : {at.pattern, at.name, at.colour, at.water, at.n}) {
-    painter.drawLine(QPointF(x, 0), QPointF(x, layout.Height()));
+  for (const GeologyField field : GeologyColumns::All()) {
+    if (at.Has(field) && field != GeologyField::NValue) {
+      painter.fillRect(QRectF(at.Left(field), visible.TopY(), Width(field), visible.BottomY() - visible.TopY()),
+                       Qt::white);
+    }
   }
-  painter.drawLine(QPointF(at.pattern, layout.headerHeight), QPointF(at.right, layout.headerHeight));
+  DrawHeader(painter, layout, at);
+  if (at.Has(GeologyField::Scale)) DrawScale(painter, layout, visible, at);
+  DrawLayers(painter, geology, visible, at);
+  if (at.Has(GeologyField::WaterLevel)) DrawWaterLevels(painter, geology, visible, at);
+  if (at.Has(GeologyField::Blows)) DrawBlows(painter, geology, visible, at);
+  if (at.Has(GeologyField::NValue)) DrawNValues(painter, geology, visible, at);
+  painter.setPen(Pen(kBorder));
+  for (const GeologyField field : GeologyColumns::All()) {
+    if (at.Has(field)) painter.drawLine(QPointF(at.Left(field), 0), QPointF(at.Left(field), layout.Height()));
+  }
+  if (at.right > at.first) {
+    painter.drawLine(QPointF(at.right, 0), QPointF(at.right, layout.Height()));
+    painter.drawLine(QPointF(at.first, layout.headerHeight), QPointF(at.right, layout.headerHeight));
+  }
   painter.restore();
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/addons/ViewerAddon.h"
+#include "host/drawing/GeologyColumns.h"
 #include "host/drawing/Room.h"
 #include "hostapi/Boringlogdata.h"
 #include "hostapi/Drawlogcommon.h"
@@ -36,6 +37,7 @@ struct LogLayout {
   int32_t bodyLength = 0;
   std::vector<Column> columns;
   std::shared_ptr<const BedBorehole> geology;  // none: no geology columns
+  GeologyColumns geologyColumns;               // those the geology is drawn in
   int32_t geologyWidth = 0;                    // between the axis and the viewer's columns
   // Hung on elevation: the axis gives the elevation (collar elevation minus depth) as a
   // second scale left of the depths, or says in the header that the borehole has none.

@@ -49,8 +49,8 @@ LogSheet LayoutSheet(ViewerAddon& viewer, const std::vector<TBoringLogData*>& bo
   int32_t header = 0;
   for (TBoringLogData* borehole : boreholes) {
     LogSheet::Panel panel{borehole, LayoutLog(viewer, borehole, unitsPerMetre, hang == Hang::Elevation), 0};
-    if (const auto found = geology.find(borehole); found != geology.end()) {
-      AddGeology(panel.layout, found->second);
+    if (const auto found = geology.boreholes.find(borehole); found != geology.boreholes.end()) {
+      AddGeology(panel.layout, found->second, geology.columns);
       const std::optional<double> collar = found->second ? found->second->collarElevation : std::nullopt;
       if (hang == Hang::Elevation && collar && std::isfinite(*collar)) {
         panel.layout.collarElevation = std::llround(std::clamp(*collar * 100000, -1.0 * kFarthest, 1.0 * kFarthest));

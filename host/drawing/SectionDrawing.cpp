@@ -112,10 +112,10 @@ void DrawPanels(const LogSheet& sheet, const Frame& at, ViewerAddon& viewer, QPa
     }
     if (layer) layer(SectionLayer::Boreholes);
     DrawGeology(panel.layout, painter);
-    if (panel.layout.geology) {
+    if (const auto column = GeologyColumnSpan(panel.layout, GeologyField::Pattern)) {
       if (layer) layer(SectionLayer::Boundaries);
-      const double left = panel.layout.axisWidth;
-      const double right = 2.0 * SoilColumnCentre(panel.layout) - left;
+      const double left = column->first;
+      const double right = column->second;
       QPen pen(Qt::black);
       pen.setWidthF(kCorrelationWeight);
       painter.setPen(pen);

@@ -63,8 +63,8 @@ Section LayoutSection(ViewerAddon& viewer, const std::vector<TBoringLogData*>& b
   std::vector<std::optional<GeoPoint>> positions;
   std::vector<const BedBorehole*> geologies;
   for (TBoringLogData* borehole : boreholes) {
-    const auto found = geology.find(borehole);
-    const BedBorehole* bed = found != geology.end() ? found->second.get() : nullptr;
+    const auto found = geology.boreholes.find(borehole);
+    const BedBorehole* bed = found != geology.boreholes.end() ? found->second.get() : nullptr;
     geologies.push_back(bed);
     try {
       positions.push_back(bed != nullptr ? Jgd2011Position(bed->position) : std::nullopt);
@@ -74,7 +74,10 @@ Section LayoutSection(ViewerAddon& viewer, const std::vector<TBoringLogData*>& b
   }
   section.stations = PlaceOnLine(positions, options.spacing);
 
-  section.sheet = LayoutSheet(viewer, boreholes, kMetre / options.verticalScale, geology, Hang::Elevation);
+  // The borehole stands where its column is: that column is always drawn.
+  BoreholeGeology drawn{geology.boreholes, options.columns};
+  drawn.columns.Show(GeologyField::Pattern, true);
+  section.sheet = LayoutSheet(viewer, boreholes, kMetre / options.verticalScale, drawn, Hang::Elevation);
   double leftmost = HUGE_VAL;
   for (size_t i = 0; i < section.sheet.panels.size(); ++i) {
     LogSheet::Panel& panel = section.sheet.panels[i];

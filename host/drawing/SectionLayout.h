@@ -28,6 +28,8 @@ struct SectionOptions {
   SectionLogs logs = SectionLogs::Resistivity;
   std::optional<double> spacing;  // metres between boreholes without a position
   bool correlation = true;
+  // The geology's columns beside each borehole; the column of its layers always.
+  GeologyColumns columns = GeologyColumns::ForSection();
 };
 
 struct Section {

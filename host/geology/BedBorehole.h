@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,6 +50,13 @@ struct BedColour {
 // thousandth of that, or in nothing (50 blows for 0 cm).
 inline constexpr double kMaxNValue = 10000;
 
+// One 10 cm of a standard penetration test: the blows and how far they drove the
+// sampler, where the file gives them.
+struct BedIncrement {
+  std::optional<double> blows;
+  std::optional<double> penetrationCm;
+};
+
 struct BedPenetrationTest {
   double depth = 0;                     // where the test starts
   std::optional<double> blows;          // total blow count (whole in all files but a few)
@@ -58,6 +66,7 @@ struct BedPenetrationTest {
   // at most, which is also the value of blows that did not move the sampler at all
   // (50/0). None when either is missing, or neither blows nor penetration were made.
   std::optional<double> nValue;
+  std::array<BedIncrement, 3> increments{};  // 0–10, 10–20 and 20–30 cm
 };
 
 struct BedWaterLevel {

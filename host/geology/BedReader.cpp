@@ -1,5 +1,6 @@
 #include "host/geology/BedReader.h"
 
+#include <array>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -35,15 +36,20 @@ struct Version {
   const char* layerSymbol;
   const char* layerSecondName;  // none after 2.10
   double penetrationPerCm;  // 4.00 gives penetrations in millimetres, the others in centimetres
+  // The fields of a test's three 10 cm, less 打撃回数 or 貫入量 (4.00 names them in mm).
+  std::array<const char*, 3> increments;
 };
 
 const Version kVersions[] = {
     {2.10, "総掘進長", "土質岩種区分", "土質岩種区分_下端深度", "土質岩種区分_土質岩種区分1",
-     "土質岩種区分_土質岩種記号1", "土質岩種区分_土質岩種区分2", 1},
-    {3.00, "総掘進長", "岩石土区分", "岩石土区分_下端深度", "岩石土区分_岩石土名", "岩石土区分_岩石土記号", nullptr, 1},
+     "土質岩種区分_土質岩種記号1", "土質岩種区分_土質岩種区分2", 1,
+     {"標準貫入試験_0_10", "標準貫入試験_10_20", "標準貫入試験_20_30"}},
+    {3.00, "総掘進長", "岩石土区分", "岩石土区分_下端深度", "岩石土区分_岩石土名", "岩石土区分_岩石土記号", nullptr, 1,
+     {"標準貫入試験_0_10", "標準貫入試験_10_20", "標準貫入試験_20_30"}},
     {4.00, "総削孔長", "工学的地質区分名現場土質名", "工学的地質区分名現場土質名_下端深度",
      "工学的地質区分名現場土質名_工学的地質区分名現場土質名",
-     "工学的地質区分名現場土質名_工学的地質区分名現場土質名記号", nullptr, 10},
+     "工学的地質区分名現場土質名_工学的地質区分名現場土質名記号", nullptr, 10,
+     {"標準貫入試験_0_100", "標準貫入試験_100_200", "標準貫入試験_200_300"}},
 };
 
 // What the files also hold, kept as intervals: the record, its stretch (given by top and
@@ -309,6 +315,23 @@ class ModelBuilder {
         test.penetrationCm = *penetration / version_.penetrationPerCm;
       } else {
         Note(who + " の貫入量 " + Shown(*penetration) + " は負です");
+      }
+    }
+    for (size_t i = 0; i < test.increments.size(); ++i) {
+      const std::string field = version_.increments[i];
+      if (const std::optional<double> blows = FieldNumber(record, field + "打撃回数", who)) {
+        if (*blows >= 0 && *blows <= 1e6) {
+          test.increments[i].blows = *blows;
+        } else {
+          Note(who + " の " + field + "打撃回数 " + Shown(*blows) + " は回数ではありません");
+        }
+      }
+      if (const std::optional<double> penetration = FieldNumber(record, field + "貫入量", who)) {
+        if (*penetration >= 0) {
+          test.increments[i].penetrationCm = *penetration / version_.penetrationPerCm;
+        } else {
+          Note(who + " の " + field + "貫入量 " + Shown(*penetration) + " は負です");
+        }
       }
     }
     if (test.blows && test.penetrationCm) {

@@ -20,7 +20,7 @@ GeologyLoading::GeologyLoading(Session& session, LogView& view, QWidget* window)
     : session_(session), view_(view), window_(window) {}
 
 void GeologyLoading::Load(const QString& project) {
-  BoreholeGeology geology;
+  GeologyByBorehole geology;
   std::string warning;
   const GeologyPairing pairing = ReadGeologyPairing(NativePath(project), warning);
   auto& boreholes = session_.CurrentProject().Boreholes();
@@ -133,7 +133,7 @@ bool GeologyLoading::Read(const QStringList& files, const QString& project) {
     }
   }
   if (paired.empty()) return false;
-  BoreholeGeology geology = view_.Geology();
+  GeologyByBorehole geology = view_.Geology().boreholes;
   GeologyPairing added;
   for (const auto& [index, read] : paired) {
     added[names[index]] = read.path;

@@ -48,8 +48,13 @@ void LogView::ShowBorehole(TBoringLogData* borehole) {
   ShowBoreholes(borehole != nullptr ? std::vector<TBoringLogData*>{borehole} : std::vector<TBoringLogData*>{});
 }
 
-void LogView::SetGeology(BoreholeGeology geology) {
-  geology_ = std::move(geology);
+void LogView::SetGeology(GeologyByBorehole geology) {
+  geology_.boreholes = std::move(geology);
+  Relayout();
+}
+
+void LogView::SetGeologyColumns(const GeologyColumns& columns) {
+  geology_.columns = columns;
   Relayout();
 }
 
@@ -143,7 +148,7 @@ QString LogView::ReadoutAtDepth(int64_t depth) const {
   for (const LogSheet::Panel& panel : sheet_.panels) {
     const int64_t own = depth - panel.drop;
     text += QStringLiteral("    ") + ReadOut(panel.borehole, own, elevation);
-    if (const auto geology = geology_.find(panel.borehole); geology != geology_.end() && geology->second) {
+    if (const auto geology = geology_.boreholes.find(panel.borehole); geology != geology_.boreholes.end() && geology->second) {
       text += ReadOutGeology(*geology->second, own);
     }
   }

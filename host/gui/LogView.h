@@ -31,7 +31,9 @@ class LogView : public QAbstractScrollArea {
   void ShowBorehole(TBoringLogData* borehole);
   // The geology drawn beside the boreholes that have any, and read out at the hair line;
   // the layout is made anew.
-  void SetGeology(BoreholeGeology geology);
+  void SetGeology(GeologyByBorehole geology);
+  // Which of the geology's columns are drawn; the layout is made anew.
+  void SetGeologyColumns(const GeologyColumns& columns);
   const BoreholeGeology& Geology() const { return geology_; }
   // The first borehole shown, or null.
   TBoringLogData* Borehole() const { return boreholes_.empty() ? nullptr : boreholes_.front(); }

@@ -265,6 +265,7 @@ void MainForm::BuildMenu() {
   AddItem(view, "mvLine3", QStringLiteral("-"));
   elevationItem_ = AddItem(view, "mvElevation", QStringLiteral("標高で表示(&E)"),
                            [this](TObject*) { SetOnElevation(!elevationItem_->GetChecked()); });
+  BuildGeologyColumns(view);
   AddItem(view, "mvSection", QStringLiteral("断面図(&S)..."), [this](TObject*) {
     ShowSection(GetWidget(), session_.Viewer(), view_->Boreholes(), view_->Geology(), view_->UnitsPerMetre());
   });
@@ -591,6 +592,26 @@ void MainForm::SetOnElevation(bool onElevation) {
   UpdateTitle();
 }
 
+void MainForm::BuildGeologyColumns(TMenuItem* view) {
+  TMenuItem* columns = AddItem(view, "mvColumns", QStringLiteral("柱状図の列(&C)"));
+  for (const GeologyField field : GeologyColumns::All()) {
+    const std::string name = "mvColumn_" + GeologyColumns::Key(field).toStdString();
+    TMenuItem* item = AddItem(columns, name.c_str(), GeologyColumns::Caption(field), [this, field](TObject*) {
+      GeologyColumns chosen = view_->Geology().columns;
+      chosen.Show(field, !chosen.Shows(field));
+      SetGeologyColumns(chosen);
+    });
+    item->SetChecked(true);
+    columnItems_.emplace_back(field, item);
+  }
+}
+
+void MainForm::SetGeologyColumns(const GeologyColumns& columns) {
+  view_->SetGeologyColumns(columns);
+  for (const auto& [field, item] : columnItems_) item->SetChecked(columns.Shows(field));
+  WindowSettings().setValue(QStringLiteral("view/hiddenGeologyColumns"), columns.HiddenKeys());
+}
+
 void MainForm::RestoreViewState() {
   WindowSettings settings;
   // A remembered place is kept as it is; the first start is centred.
@@ -604,6 +625,7 @@ void MainForm::RestoreViewState() {
   const int scale = settings.value(QStringLiteral("view/scale"), 100).toInt();
   SetScale(std::find(std::begin(kScales), std::end(kScales), scale) != std::end(kScales) ? scale : 100);
   SetOnElevation(settings.value(QStringLiteral("view/elevation"), false).toBool());
+  SetGeologyColumns(GeologyColumns::WithHidden(settings.value(QStringLiteral("view/hiddenGeologyColumns")).toStringList()));
   bool ok = false;
   const double zoom = settings.value(QStringLiteral("view/zoom")).toDouble(&ok);
   if (ok) view_->SetZoom(zoom);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/commands/Session.h"
+#include "host/drawing/GeologyColumns.h"
 #include "host/gui/PrintChoices.h"
 #include "host/gui/WindowTask.h"
 #include "host/gui/Room.h"
@@ -108,6 +109,10 @@ class MainForm : public TForm {
   void SetScale(int scale);
   // Boreholes side by side hang on elevation, or on their tops; remembered.
   void SetOnElevation(bool onElevation);
+  // 表示 → 柱状図の列: a check item for each column of the geology; the choice is
+  // drawn everywhere the window draws (view, export, print) and remembered.
+  void BuildGeologyColumns(TMenuItem* view);
+  void SetGeologyColumns(const GeologyColumns& columns);
   void RestoreViewState();
   // The view's zoom and the status bar's zoom box.
   void BuildZoom(TMenuItem* view);
@@ -140,6 +145,7 @@ class MainForm : public TForm {
   TMenuItem* recentItem_ = nullptr;
   std::vector<std::pair<int, TMenuItem*>> scaleItems_;
   TMenuItem* elevationItem_ = nullptr;
+  std::vector<std::pair<GeologyField, TMenuItem*>> columnItems_;
   DataUndo undo_;
   QString path_;
   // Whether the data differ from the file; known after open, save and each dialog,
