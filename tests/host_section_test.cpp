@@ -141,6 +141,27 @@ TEST_F(HostSectionTest, DrawsTheBoreholesAtTheirDistancesAndTheScalesItStates) {
     const double metres = std::stod(right[i - 1].text) - std::stod(right[i].text);
     EXPECT_NEAR(right[i].Y() - right[i - 1].Y(), metres * 1000 / 200 * kPointsPerMm, 0.3) << right[i].text;
   }
+
+  // The plan beside the title block, at the scale it states: the boreholes where they
+  // stand, north up.
+  const auto plan = std::find_if(words.begin(), words.end(), [](const Word& w) { return w.text == "平面図"; });
+  ASSERT_NE(plan, words.end());
+  const auto inPlan = [&](const std::string& wanted) -> const Word* {
+    for (const Word& word : words) {
+      if (word.text == wanted && word.xMin > plan->xMin - 5 && word.xMin < plan->xMin + 60 * kPointsPerMm &&
+          word.yMin > plan->yMin - 5 && word.yMin < plan->yMin + 35 * kPointsPerMm) {
+        return &word;
+      }
+    }
+    return nullptr;
+  };
+  ASSERT_NE(inPlan("1/25000"), nullptr);
+  const Word *a = inPlan("A"), *d = inPlan("D"), *c = inPlan("C");
+  ASSERT_TRUE(a != nullptr && d != nullptr && c != nullptr);
+  const double perMetre = 1000.0 / 25000 * kPointsPerMm;
+  EXPECT_NEAR(c->xMin - a->xMin, 1005.73 * perMetre, 0.3);
+  EXPECT_NEAR(d->xMin - a->xMin, 502.87 * perMetre, 0.3);
+  EXPECT_NEAR(a->yMin - d->yMin, 308.2 * perMetre, 0.3);
 }
 
 // The DXF read back by another program (Debian's python3-ezdxf): one line per layer

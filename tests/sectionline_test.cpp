@@ -66,6 +66,13 @@ TEST(SectionLine, PlacesBoreholesAtTheirDistanceAlongTheLine) {
       EXPECT_EQ(stations[i].positioned, c.positions[i].has_value());
     }
   }
+  // On the plan, the one off the line stands east and north of the first.
+  const std::vector<Station> plan = PlaceOnLine(
+      {GeoPoint{0, 139}, GeoPoint{10 / 3600.0, 139 + 15 / 3600.0}, GeoPoint{0, 139 + 60 / 3600.0}}, std::nullopt);
+  EXPECT_NEAR(plan[1].east, 463.831, 0.1);
+  EXPECT_NEAR(plan[1].north, 307.151, 0.1);
+  EXPECT_NEAR(plan[2].east, 1855.325, 0.1);
+  EXPECT_NEAR(plan[2].north, 0, 0.1);
 }
 
 TEST(SectionLine, RefusesPositionsItCannotUse) {

@@ -23,7 +23,8 @@ constexpr double kLeastTitleWidth = 25000;  // the title block's texts need room
 // The whole section and its title block below.
 QSizeF WholeSize(const Section& section) {
   const QSizeF size = WindowSize(section, WholeSection(section));
-  return {std::max(size.width(), kLeastTitleWidth), size.height() + kSectionTitleGap + kSectionTitleHeight};
+  return {std::max(size.width(), kLeastTitleWidth + kSectionPlanGap + kSectionPlanWidth),
+          size.height() + kSectionTitleGap + kSectionFootHeight};
 }
 
 void DrawWhole(const Section& section, ViewerAddon& viewer, const SectionTitle& title, QPainter& painter,
@@ -31,9 +32,8 @@ void DrawWhole(const Section& section, ViewerAddon& viewer, const SectionTitle& 
   const QSizeF size = WholeSize(section);
   DrawSectionWindow(section, WholeSection(section), viewer, painter, lines, layer);
   if (layer) layer(SectionLayer::Frame);
-  PainterSurface surface(painter, lines);
-  DrawSectionTitleBlock(surface, title, section, 1, 1, 0, static_cast<int32_t>(size.height()) - kSectionTitleHeight,
-                        static_cast<int32_t>(size.width()));
+  DrawSectionFoot(painter, lines, title, section, 1, 1, 0, static_cast<int32_t>(size.height()) - kSectionFootHeight,
+                  static_cast<int32_t>(size.width()));
 }
 
 QString LayerName(SectionLayer layer) {

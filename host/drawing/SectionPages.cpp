@@ -63,7 +63,7 @@ std::vector<SectionWindow> PlanSectionPages(const Section& section, double width
                           .toStdString());
     }
   }
-  const double body = height - kSectionTitleHeight - kSectionTitleGap - kDistanceScaleHeight - section.sheet.HeaderHeight();
+  const double body = height - kSectionFootHeight - kSectionTitleGap - kDistanceScaleHeight - section.sheet.HeaderHeight();
   const double step = body * kMetre / section.sheet.UnitsPerMetre();
   if (step < kMetre) throw PageError("用紙が小さすぎて断面図が収まりません (1 m も描けません)");
   const int64_t top = section.sheet.TopDepth(), bottom = section.sheet.BottomDepth();
@@ -104,11 +104,9 @@ void PrintSection(const Section& section, ViewerAddon& viewer, QPagedPaintDevice
     painter.save();
     painter.scale(1 / unitsPerPixel, 1 / unitsPerPixel);
     DrawSectionWindow(section, windows[i], viewer, painter);
-    {
-      PainterSurface surface(painter);
-      DrawSectionTitleBlock(surface, title, section, static_cast<int>(i + 1), static_cast<int>(windows.size()), 0,
-                            static_cast<int32_t>(height) - kSectionTitleHeight, static_cast<int32_t>(width));
-    }
+    DrawSectionFoot(painter, PainterSurface::Lines::Thinned, title, section, static_cast<int>(i + 1),
+                    static_cast<int>(windows.size()), 0, static_cast<int32_t>(height) - kSectionFootHeight,
+                    static_cast<int32_t>(width));
     painter.restore();
   }
   if (!painter.end()) throw PageError("印刷を終えられません");

@@ -75,3 +75,16 @@ void DrawSectionTitleBlock(TLxDrawSurface& surface, const SectionTitle& title, c
     x += width * kCells[cell];
   }
 }
+
+void DrawSectionFoot(QPainter& painter, PainterSurface::Lines lines, const SectionTitle& title, const Section& section,
+                     int number, int count, int32_t left, int32_t top, int32_t width) {
+  const int32_t titleWidth = width - kSectionPlanWidth - kSectionPlanGap;
+  {
+    PainterSurface surface(painter, lines);
+    DrawSectionTitleBlock(surface, title, section, number, count, left, top + kSectionFootHeight - kSectionTitleHeight,
+                          titleWidth);
+  }
+  DrawSectionPlan(section, painter,
+                  QRectF(left + width - kSectionPlanWidth, top + kSectionFootHeight - kSectionPlanHeight,
+                         kSectionPlanWidth, kSectionPlanHeight));
+}

@@ -77,7 +77,7 @@ std::vector<Station> PlaceOnLine(const std::vector<std::optional<GeoPoint>>& pos
     for (size_t i = 0, k = 0; i < positions.size(); ++i) {
       if (!positions[i]) continue;
       const Plane& p = plane[k++];
-      stations[i] = {p.east * along + p.north * across, p.east * across - p.north * along, true};
+      stations[i] = {p.east * along + p.north * across, p.east * across - p.north * along, true, p.east, p.north};
     }
   }
   // Those without a position, spacing after the one before; leading ones before the first

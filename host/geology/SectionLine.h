@@ -20,6 +20,8 @@ struct Station {
   double distance = 0;    // along the line, metres from the first positioned borehole
   double offset = 0;      // from the line, metres; 0 for one without a position
   bool positioned = false;
+  // Where it stands on a plan: metres east and north of the first positioned borehole.
+  double east = 0, north = 0;
 };
 
 // Raises PositionError when boreholes without a position have no spacing, when the two
