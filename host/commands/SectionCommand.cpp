@@ -12,6 +12,7 @@
 #include "host/drawing/TitleBlock.h"
 #include "host/files/NativePath.h"
 #include "host/files/UserFile.h"
+#include "host/geology/UnjoinedUnits.h"
 
 namespace {
 
@@ -135,6 +136,8 @@ int SectionCommand::Run() {
     logs.push_back(borehole->log.get());
   }
   const BoreholeGeology geology = ReadGeology(geology_, project_, session->CurrentProject().Boreholes(), std::cerr);
+  // The units the window was told not to join, kept beside the project.
+  for (const std::string& unit : ReadUnjoinedUnits(project_)) options_.unjoined.insert(QString::fromStdString(unit));
   const Section section = LayoutSection(session->Viewer(), logs, geology, options_);
   for (const std::string& note : section.notes) std::cerr << note << "\n";
   ProgressLine line("断面図を描画中", ProgressLine::Unit::kPages);

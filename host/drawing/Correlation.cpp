@@ -23,6 +23,11 @@ void Append(std::vector<CorrelationUnit>& units, const QString& key, const QStri
   units.push_back({key, name, top, bottom, false, false});
 }
 
+// Neighbours are joined by their stratigraphic units when both have them.
+bool Stratigraphic(const BedBorehole& a, const BedBorehole& b) {
+  return !a.stratigraphicUnits.empty() && !b.stratigraphicUnits.empty();
+}
+
 // The stretches of each key, in depth order.
 std::map<QString, std::vector<const CorrelationUnit*>> ByKey(const std::vector<CorrelationUnit>& units) {
   std::map<QString, std::vector<const CorrelationUnit*>> byKey;
@@ -44,7 +49,7 @@ std::vector<CorrelationUnit> CorrelationUnits(const BedBorehole& geology, bool s
       const QString name = layer.name ? QString::fromStdString(*layer.name).trimmed() : QString();
       if (name.isEmpty()) continue;
       const SoilPattern pattern = PatternOfSoil(name);
-      const QString key = pattern == SoilPattern::None ? name : QStringLiteral("#%1").arg(static_cast<int>(pattern));
+      const QString key = pattern == SoilPattern::None ? name : SoilClassName(pattern);
       Append(units, key, name, layer.top, layer.bottom);
     }
   }
@@ -56,16 +61,35 @@ std::vector<CorrelationUnit> CorrelationUnits(const BedBorehole& geology, bool s
   return units;
 }
 
-std::vector<CorrelationLine> Correlate(const std::vector<const BedBorehole*>& boreholes) {
+std::vector<QString> CorrelatedUnits(const std::vector<const BedBorehole*>& boreholes) {
+  std::vector<QString> keys;
+  for (size_t i = 0; i + 1 < boreholes.size(); ++i) {
+    if (boreholes[i] == nullptr || boreholes[i + 1] == nullptr) continue;
+    const bool stratigraphic = Stratigraphic(*boreholes[i], *boreholes[i + 1]);
+    for (const BedBorehole* each : {boreholes[i], boreholes[i + 1]}) {
+      for (const CorrelationUnit& unit : CorrelationUnits(*each, stratigraphic)) {
+        if (std::find(keys.begin(), keys.end(), unit.key) == keys.end()) keys.push_back(unit.key);
+      }
+    }
+  }
+  return keys;
+}
+
+std::vector<CorrelationLine> Correlate(const std::vector<const BedBorehole*>& boreholes,
+                                       const std::set<QString>& unjoined) {
   std::vector<CorrelationLine> lines;
   for (size_t i = 0; i + 1 < boreholes.size(); ++i) {
     if (boreholes[i] == nullptr || boreholes[i + 1] == nullptr) continue;
     const BedBorehole& a = *boreholes[i];
     const BedBorehole& b = *boreholes[i + 1];
-    const bool stratigraphic = !a.stratigraphicUnits.empty() && !b.stratigraphicUnits.empty();
+    const bool stratigraphic = Stratigraphic(a, b);
     const std::vector<CorrelationUnit> left = CorrelationUnits(a, stratigraphic);
     const std::vector<CorrelationUnit> right = CorrelationUnits(b, stratigraphic);
-    const auto leftByKey = ByKey(left), rightByKey = ByKey(right);
+    auto leftByKey = ByKey(left), rightByKey = ByKey(right);
+    for (const QString& key : unjoined) {
+      leftByKey.erase(key);
+      rightByKey.erase(key);
+    }
     const auto pinchOut = [&](const CorrelationUnit& unit, CorrelationLine::Kind kind) {
       const double middle = (unit.top + unit.bottom) / 2;
       for (const auto& [shown, depth] : {std::pair{unit.topShown, unit.top}, std::pair{unit.bottomShown, unit.bottom}}) {

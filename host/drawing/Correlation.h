@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstddef>
+#include <set>
 #include <vector>
 
 #include "host/drawing/Room.h"
@@ -20,7 +21,7 @@
 
 // A stretch of one unit in one borehole, in metres below its collar.
 struct CorrelationUnit {
-  QString key;   // what is compared
+  QString key;   // what is compared: the unit's name, or the word of its soil class (SoilClassName)
   QString name;  // what the user reads
   double top = 0;
   double bottom = 0;
@@ -47,6 +48,11 @@ struct CorrelationLine {
   QString unit;
 };
 
+// The units a section through the boreholes joins (by CorrelationUnit::key: a
+// stratigraphic unit's or a soil class's name), in the order they are first met.
+std::vector<QString> CorrelatedUnits(const std::vector<const BedBorehole*>& boreholes);
+
 // The lines between each borehole and the next; a borehole without geology (null) is
-// joined to nothing.
-std::vector<CorrelationLine> Correlate(const std::vector<const BedBorehole*>& boreholes);
+// joined to nothing, and neither is a unit of unjoined.
+std::vector<CorrelationLine> Correlate(const std::vector<const BedBorehole*>& boreholes,
+                                       const std::set<QString>& unjoined = {});

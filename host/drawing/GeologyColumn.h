@@ -65,6 +65,9 @@ enum class SoilPattern {
 // pattern and is drawn blank with its name.
 SoilPattern PatternOfSoil(const QString& name);
 
+// The word that names a pattern's kind of soil or rock (砂, 粘土, 泥岩, 岩); empty for None.
+QString SoilClassName(SoilPattern pattern);
+
 // The N value of a test as the column and the read-out write it: blows/penetration in cm
 // for a test that went in less than 30 cm ("50/26", "50/0"); otherwise the value, whole,
 // or with one decimal when fractional is set (a file whose blow counts are fractional),

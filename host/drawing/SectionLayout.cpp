@@ -118,6 +118,6 @@ Section LayoutSection(ViewerAddon& viewer, const std::vector<TBoringLogData*>& b
                               " の柱状図が重なります (横の縮尺を大きくするか、--logs で検層を減らしてください)");
     }
   }
-  if (options.correlation) section.correlation = Correlate(geologies);
+  if (options.correlation) section.correlation = Correlate(geologies, options.unjoined);
   return section;
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ struct SectionOptions {
   SectionLogs logs = SectionLogs::Resistivity;
   std::optional<double> spacing;  // metres between boreholes without a position
   bool correlation = true;
+  std::set<QString> unjoined;  // units (CorrelationUnit::key) not joined
   // The geology's columns beside each borehole; the column of its layers always.
   GeologyColumns columns = GeologyColumns::ForSection();
 };

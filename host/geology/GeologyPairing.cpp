@@ -68,8 +68,6 @@ GeologyPairingFile ReadGeologyPairingFile(const std::string& projectPath) {
   std::error_code ignored;
   if (!std::filesystem::exists(std::filesystem::symlink_status(file.path, ignored))) return file;
   try {
-    // A pairing file names a few boreholes' files; one of megabytes is no pairing file.
-    constexpr uint64_t kMostPairingBytes = 16 << 20;
     Parse(ReadUserFile(file.path, nullptr, nullptr, kMostPairingBytes), FolderOf(projectPath), file);
   } catch (const FileError& error) {
     file.problem = error.what();
@@ -97,8 +95,31 @@ void WriteGeologyPairing(const std::string& projectPath, const GeologyPairing& p
     const QString whole = QFileInfo(PathText(file)).absoluteFilePath();
     boreholes.insert(QString::fromStdString(name), folder.relativeFilePath(whole));
   }
+  WritePairingMember(projectPath, kBoreholes, boreholes, true);
+}
+
+void WritePairingMember(const std::string& projectPath, const QString& name, const QJsonValue& value,
+                        bool replaceBroken) {
+  const std::string path = GeologyPairingPath(projectPath);
   QJsonObject root;
-  root.insert(kBoreholes, boreholes);
+  std::error_code ignored;
+  if (std::filesystem::exists(std::filesystem::symlink_status(path, ignored))) {
+    std::string problem;
+    try {
+      const std::string text = ReadUserFile(path, nullptr, nullptr, kMostPairingBytes);
+      const QJsonDocument document =
+          QJsonDocument::fromJson(QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+      if (document.isObject()) {
+        root = document.object();
+      } else {
+        problem = "JSON のオブジェクトではありません";
+      }
+    } catch (const FileError& error) {
+      problem = error.what();
+    }
+    if (!problem.empty() && !replaceBroken) throw FileError(Shown(path) + " を読めないため書き換えません: " + problem);
+  }
+  root.insert(name, value);
   const QByteArray json = QJsonDocument(root).toJson(QJsonDocument::Indented);
-  WriteUserFile(GeologyPairingPath(projectPath), std::string_view(json.constData(), static_cast<size_t>(json.size())));
+  WriteUserFile(path, std::string_view(json.constData(), static_cast<size_t>(json.size())));
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QJsonValue>
+#include <QString>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -13,6 +16,9 @@
 //   { "boreholes": { "No.1": "bed/BED0001.XML" } }
 //
 // It is written only when the user pairs a file, never on its own.
+
+// A pairing file names a few boreholes' files; one of megabytes is no pairing file.
+inline constexpr uint64_t kMostPairingBytes = 16 << 20;
 
 // Borehole name (UTF-8) to the path of its BED file.
 using GeologyPairing = std::map<std::string, std::string>;
@@ -37,5 +43,12 @@ GeologyPairingFile ReadGeologyPairingFile(const std::string& projectPath);
 // is not there pairs nothing either, and warning says so, once, for the user.
 GeologyPairing ReadGeologyPairing(const std::string& projectPath, std::string& warning);
 
-// Keeps pairing for the project, whole or not at all. Raises FileError.
+// Keeps pairing for the project, whole or not at all, and what else the file keeps
+// (UnjoinedUnits.h); a file that cannot be read is replaced. Raises FileError.
 void WriteGeologyPairing(const std::string& projectPath, const GeologyPairing& pairing);
+
+// Writes the pairing file with its member name set to value and the others as they were,
+// whole or not at all. A file that is there but cannot be read or is no JSON object is
+// replaced when replaceBroken is set, else refused. Raises FileError.
+void WritePairingMember(const std::string& projectPath, const QString& name, const QJsonValue& value,
+                        bool replaceBroken);
