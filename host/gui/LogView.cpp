@@ -51,6 +51,7 @@ void LogView::ShowBorehole(TBoringLogData* borehole) {
 void LogView::SetGeology(BoreholeGeology geology) {
   geology_ = std::move(geology);
   Relayout();
+  emit GeologyChanged();
 }
 
 void LogView::Relayout() {
