@@ -122,6 +122,56 @@ TEST(PainterSurfaceTest, ThinnedCurveLooksLikeEverySegmentWithinAPixel) {
   EXPECT_LT(svgSize(PainterSurface::Lines::Thinned) * 10, svgSize(PainterSurface::Lines::Joined));
 }
 
+// The ink of a picture: how dark it is, summed over its pixels.
+double Ink(const QImage& image) {
+  double ink = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) ink += 255 - Grey(image, x, y);
+  }
+  return ink;
+}
+
+TEST(PainterSurfaceTest, ACurveThatVariesLittleWithinARowStaysAThinLine) {
+  // A log read every 0.05 m at 1/500 (10 units a reading) on the screen and on paper: two
+  // to six readings a pixel row, a slow swing, a steep one, and a wiggle within a pixel.
+  const struct {
+    const char* name;
+    double dpi;
+    int sweep;      // units the swing goes either way
+    double period;  // readings a radian
+    int wiggle;     // units the readings stray from it, by turns
+  } cases[] = {
+      {"slow swing on the screen", 96, 400, 900, 0},
+      {"steep swing on the screen", 96, 2400, 150, 0},
+      {"wiggle within a pixel on the screen", 96, 400, 900, 8},
+      {"slow swing at 150 dpi", 150, 400, 900, 0},
+      {"slow swing at 40 dpi", 40, 400, 900, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const double scale = c.dpi / 2540.0;
+    QImage segments(static_cast<int>(5200 * scale) + 2, static_cast<int>(60000 * scale) + 2, QImage::Format_RGB32), thinned(segments.size(), segments.format());
+    for (const auto lines : {PainterSurface::Lines::EachSegment, PainterSurface::Lines::Thinned}) {
+      QImage& image = lines == PainterSurface::Lines::Thinned ? thinned : segments;
+      image.fill(Qt::white);
+      QPainter painter(&image);
+      painter.scale(scale, scale);
+      PainterSurface surface(painter, lines);
+      surface.SetLineWeight(1);
+      int x = 2600;
+      for (int i = 1; i <= 6000; ++i) {
+        surface.MoveTo(x, (i - 1) * 10);  // as a clipping TLxDrawIf sends a curve
+        x = 2600 + static_cast<int>(c.sweep * std::sin(i / c.period)) + (i % 2 == 0 ? c.wiggle : -c.wiggle);
+        surface.LineTo(x, i * 10);
+      }
+    }
+    thinned.save(kPictures + QStringLiteral("/thin_line_%1.png").arg(&c - cases));
+    // As dark as drawn segment by segment, not bolder in the rows that hold more readings.
+    EXPECT_NEAR(Ink(thinned) / Ink(segments), 1.0, 0.15);
+    EXPECT_EQ(Unmatched(segments, thinned), 0);
+  }
+}
+
 class HostDrawingTest : public ::testing::Test {
  protected:
   void SetUp() override {

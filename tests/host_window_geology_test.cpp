@@ -6,8 +6,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QProcess>
@@ -35,6 +37,7 @@
 #include "host/gui/LogView.h"
 #include "host/gui/MainForm.h"
 #include "host/gui/PrintAllDialog.h"
+#include "host/gui/ReadingsTable.h"
 #include "host/gui/SectionView.h"
 #include "platform/vcl/Menus.h"
 #include "tests/FileText.h"
@@ -254,6 +257,75 @@ TEST_F(GeologyWindowTest, PairsByNameKeepsThePairingAndDrawsAndReadsOutTheGeolog
   EXPECT_EQ(answers.boxes.size(), 1);
   EXPECT_GT(Width(), plain);
   EXPECT_TRUE(form_->View()->ReadoutAtDepth(2 * 100000).contains(QStringLiteral("礫混じり砂")));
+}
+
+TEST_F(GeologyWindowTest, AFolderIsChosenAndReadWithTheFoldersBelowIt) {
+  // An electronic delivery, and a folder without BED files.
+  const fs::path data = dir_ / "delivery" / "BORING" / "DATA";
+  fs::create_directories(data);
+  WriteText(data / "BED0001.XML", BedFile("A"));
+  WriteText(data / "BED0002.XML", BedFile("B"));
+  fs::create_directories(dir_ / "empty");
+  Open();
+  TMenuItem* item = Item(*form_, u"mfGeologyFolder");
+  ASSERT_NE(item, nullptr);
+  EXPECT_TRUE(item->GetEnabled());
+  // Chooses the folder in the chooser the item opens; the boxes shown afterwards.
+  const auto choose = [&](const fs::path& folder) {
+    bool folders = false;
+    ModalAnswers answers({}, [&](QWidget* modal) {
+      auto* chooser = qobject_cast<QFileDialog*>(modal);
+      if (chooser == nullptr) return;
+      folders = chooser->fileMode() == QFileDialog::Directory;
+      chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(Text(folder));
+      static_cast<QDialog*>(chooser)->accept();
+    });
+    item->Click();
+    EXPECT_TRUE(folders) << "the chooser picks folders";
+    return answers.boxes;
+  };
+
+  const QStringList none = choose(dir_ / "empty");
+  ASSERT_EQ(none.size(), 1);
+  EXPECT_TRUE(none[0].contains(QStringLiteral("BED*.XML"))) << none[0].toStdString();
+  EXPECT_FALSE(fs::exists(dir_ / "two.geology.json"));
+
+  EXPECT_EQ(choose(dir_ / "delivery"), QStringList());
+  const QJsonObject pairing = Pairing();
+  EXPECT_EQ(pairing.value(QStringLiteral("A")).toString(), QStringLiteral("delivery/BORING/DATA/BED0001.XML"));
+  EXPECT_EQ(pairing.value(QStringLiteral("B")).toString(), QStringLiteral("delivery/BORING/DATA/BED0002.XML"));
+}
+
+TEST_F(GeologyWindowTest, TheReadingsTableListsEveryWaterLevel) {
+  // Three levels, one of them artesian, read while the table is shown: the table takes
+  // them in with the geology, each at its depth, beside the readings there.
+  std::string bed = BedFile("A");
+  const auto level = [](const std::string& date, const std::string& depth, const std::string& note) {
+    return "<孔内水位>" + (date.empty() ? "" : "<孔内水位_測定年月日>" + date + "</孔内水位_測定年月日>") + note +
+           "<孔内水位_孔内水位>" + depth + "</孔内水位_孔内水位></孔内水位>";
+  };
+  bed.insert(bed.find("</コア情報>"),
+             level("2019-07-02", "2.30", "") + level("2019-07-01", "1.50", "") +
+                 level("", "-0.20", "<孔内水位_水位種別備考>被圧水位、自噴</孔内水位_水位種別備考>"));
+  WriteText(dir_ / "bed" / "levels.xml", bed);
+  Open();
+  form_->Show();
+  ViewItem(*form_, u"mvTable")->Click();
+  QApplication::processEvents();
+  form_->ReadGeology({Text(dir_ / "bed" / "levels.xml")});
+  const ReadingsModel& model = form_->Table()->Readings();
+  ASSERT_EQ(model.columnCount(), 3);
+  EXPECT_EQ(model.headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("孔内水位"));
+  std::vector<QStringList> levels;
+  for (int row = 0; row < model.rowCount(); ++row) {
+    const QStringList cells{model.index(row, 0).data().toString(), model.index(row, 1).data().toString(),
+                            model.index(row, 2).data().toString()};
+    if (cells[2] != QStringLiteral("—")) levels.push_back(cells);
+  }
+  EXPECT_EQ(levels, (std::vector<QStringList>{{"-0.20", "—", "+0.20 m 自噴"},
+                                              {"1.50", "15", "1.50 m (2019-07-01)"},
+                                              {"2.30", "23", "2.30 m (2019-07-02)"}}));
+  EXPECT_EQ(model.rowCount(), 102);  // the readings' 101 rows and the level above the collar
 }
 
 TEST_F(GeologyWindowTest, AFileThatMatchesNoBoreholeIsAskedAndNeverPairedSilently) {

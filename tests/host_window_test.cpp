@@ -133,6 +133,8 @@ TEST_F(HostWindowTest, PlacesTheViewerEntryUnderSettingsAndAppliesItsDialog) {
   TMenuItem* entry = Child(addon, u"msaRS");
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->GetCaption(), u"電気検層アドオン設定");
+  // Shown with an access key, while its caption stays the add-on's.
+  EXPECT_EQ(entry->GetAction()->text(), QStringLiteral("電気検層アドオン設定(&A)"));
   EXPECT_EQ(form.View()->Borehole()->BoringName, u"T");
   // A picture of the submenu that holds the viewer's entry.
   auto* submenu = addon->GetAction()->menu<QMenu*>();

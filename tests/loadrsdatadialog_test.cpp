@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
 #include <QFontInfo>
 #include <QImage>
 #include <QTest>
@@ -435,6 +436,46 @@ TEST_F(ImportDialogTest, UpDownAndDeleteMoveOnlyTheFiles) {
     if (entry.rfind("confirm:", 0) == 0) confirms.push_back(entry);
   EXPECT_EQ(confirms, (Lines{"confirm:B-2のファイル設定を削除します", "confirm:B-2のファイル設定を削除します",
                              "confirm:B-3のファイル設定を削除します"}));
+}
+
+TEST_F(ImportDialogTest, TabReachesEveryControlAndTheGridShowsItsFocus) {
+  AddBoreholes(2);
+  Lines visited;
+  QImage focused, unfocused;  // the current row, with the focus in the grid and elsewhere
+  EXPECT_TRUE(Run([&](TLoadRSDataDialog& dialog) {
+    AddFiles(dialog, {u"/d/a.csv"});
+    TAdvStringGrid& grid = *dialog.BoringSheet;
+    grid.SetFocus();
+    const QRect row = grid.CellRect(1, 1).united(grid.CellRect(2, 1));
+    focused = grid.GetWidget()->grab(row).toImage();
+    for (int i = 0; i < 8; ++i) {
+      QWidget* focus = QApplication::focusWidget();
+      std::string name = "?";
+      for (int32_t c = 0; c < dialog.GetComponentCount(); ++c) {
+        if (auto* control = dynamic_cast<TControl*>(dialog.GetComponent(c)); control && control->GetWidget() == focus)
+          name = ToUtf8(control->GetName());
+      }
+      visited.push_back(name);
+      if (name == "AddDataButton") unfocused = grid.GetWidget()->grab(row).toImage();
+      if (name == "DownButton") QTest::keyClick(focus, Qt::Key_Space);  // the file goes a row down
+      QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    EXPECT_EQ(FileCells(dialog), (Lines{"", "a.csv"}));
+    EXPECT_EQ(grid.GetRow(), 2);
+  }));
+  EXPECT_EQ(visited, (Lines{"BoringSheet", "AddDataButton", "DeleteDataButton", "UpButton", "DownButton",
+                            "ApplyButton", "CancelButton", "BoringSheet"}));
+  // A dotted frame in the selection's text colour (white) runs round the row.
+  const auto white = [](const QImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) n += image.pixelColor(x, y) == Qt::white;
+    return n;
+  };
+  ASSERT_FALSE(focused.isNull());
+  ASSERT_FALSE(unfocused.isNull());
+  EXPECT_GT(white(focused), white(unfocused) + focused.width() / 2);
+  focused.save(QStringLiteral(LOADRS_PICTURE_DIR "/import_dialog_grid_focus.png"));
 }
 
 TEST_F(ImportDialogTest, CancelAndApplyWithoutFilesChangeNothing) {

@@ -1,7 +1,12 @@
 // The manual pages against the program's own help: every command the program lists has
-// a page, and each page's synopsis and options are those of the command's --help.
+// a page, and each page's synopsis and options are those of the command's --help; the
+// window's page lists the window's menus, their items and shortcuts.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QKeySequence>
+#include <QRegularExpression>
+#include <QSettings>
 #include <cstdio>
 #include <filesystem>
 #include <regex>
@@ -10,7 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "host/commands/Session.h"
+#include "host/gui/MainForm.h"
+#include "platform/vcl/Menus.h"
 #include "tests/FileText.h"
+#include "tests/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -162,6 +171,69 @@ TEST(ManualPagesTest, EachCommandHasAPageThatSaysWhatItsHelpSays) {
   }
 }
 
+// The menus a page lists under MENUS, one line each: "menu: item [shortcut, ...]; ...".
+// Each .TP paragraph is a menu, tagged with its name; its items are the bold words of
+// its text, each with the shortcuts that open the parentheses after it ("(Ctrl+P; ...").
+std::vector<std::string> PageMenus(const Page& page) {
+  std::vector<std::string> menus;
+  const std::vector<std::string> lines = page.Section("MENUS");
+  const std::regex item(R"(\\fB(.+?)\\fR(?: \(([^)]*)\))?)");
+  const std::regex shortcut("^(Ctrl|Shift|Alt)\\+.+");
+  for (size_t i = 0; i + 1 < lines.size(); ++i) {
+    if (lines[i] != ".TP") continue;
+    std::string text;
+    for (size_t j = i + 2; j < lines.size() && lines[j].rfind('.', 0) != 0; ++j) text += lines[j] + " ";
+    std::string menu = Plain(lines[i + 1]) + ":";
+    for (std::sregex_iterator it(text.begin(), text.end(), item), end; it != end; ++it) {
+      const std::string said = Plain((*it)[2]);
+      std::istringstream parenthesis(said.substr(0, said.find(';')));
+      std::string keys;
+      for (std::string key; std::getline(parenthesis >> std::ws, key, ',');) {
+        if (std::regex_match(key, shortcut)) keys += (keys.empty() ? "" : ", ") + key;
+      }
+      menu += " " + Plain((*it)[1]) + (keys.empty() ? "" : " [" + keys + "]") + ";";
+    }
+    menus.push_back(menu);
+  }
+  return menus;
+}
+
+// The window's menus in the same form: each item as shown, without its access key and
+// dots, and its shortcuts; separators left out, and what submenus hold (the recent files,
+// the add-ons' entries).
+std::vector<std::string> WindowMenus(TMenuItem* bar) {
+  const auto shown = [](TMenuItem* item) {
+    QString text = item->GetAction()->text();
+    text.remove(QRegularExpression(QStringLiteral("\\(&.\\)|\\.\\.\\.$")));
+    return text.toStdString();
+  };
+  std::vector<std::string> menus;
+  for (int32_t m = 0; m < bar->GetCount(); ++m) {
+    TMenuItem* menu = bar->GetItem(m);
+    std::string line = shown(menu) + ":";
+    for (int32_t i = 0; i < menu->GetCount(); ++i) {
+      TMenuItem* entry = menu->GetItem(i);
+      if (entry->GetAction()->isSeparator()) continue;
+      QStringList keys;
+      for (const QKeySequence& key : entry->GetAction()->shortcuts()) keys << key.toString(QKeySequence::PortableText);
+      line += " " + shown(entry) + (keys.isEmpty() ? "" : " [" + keys.join(QStringLiteral(", ")).toStdString() + "]") + ";";
+    }
+    menus.push_back(line);
+  }
+  return menus;
+}
+
+TEST(ManualPagesTest, TheWindowsPageListsItsMenusAndShortcuts) {
+  TempFolder folder;
+  // The window's remembered state goes to the test's folder, never the user's.
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(folder.Path().string()));
+  Session session(ADDON_DIR, true, (folder.Path() / "addons.json").string());
+  MainForm form(session);
+  const std::vector<std::string> window = WindowMenus(form.MainMenu()->GetItems());
+  ASSERT_GE(window.size(), 5u);
+  EXPECT_EQ(PageMenus(Read(kManual / "borehole-host-gui.1")), window);
+}
+
 TEST(ManualPagesTest, TheCheckSeesADifference) {
   // A page with an option the help does not have, or without one it has, differs.
   const std::string help = "使い方: borehole-host x PROJECT [--a N]\n\n  --a N   text\n  -o, --out DIR   text\n";
@@ -171,6 +243,13 @@ TEST(ManualPagesTest, TheCheckSeesADifference) {
                    ".TP", "\\fB\\-\\-a\\fR \\fIN\\fR", "text", ".TP", "\\fB\\-\\-out\\fR \\fIDIR\\fR", "text"}};
   EXPECT_EQ(PageSynopsis(page), HelpSynopsis(help));
   EXPECT_NE(PageOptions(page), HelpOptions(help)) << "-o is missing from the page";
+
+  // A menu paragraph: its items, shortcuts kept apart from what else the parentheses say.
+  const Page menus{{".SH MENUS", "Intro with \\fBbold\\fR.", ".TP", "\\fBファイル\\fR", "\\fB開く\\fR (Ctrl+O),",
+                    "\\fB印刷\\fR (Ctrl+P; paper and scale),", "\\fB拡大\\fR (Ctrl++, Ctrl+=),",
+                    "\\fB書き出す\\fR (PNG, SVG or PDF),", "\\fB縮小\\fR (Ctrl+\\-).", ".SH KEYS"}};
+  EXPECT_EQ(PageMenus(menus),
+            std::vector<std::string>{"ファイル: 開く [Ctrl+O]; 印刷 [Ctrl+P]; 拡大 [Ctrl++, Ctrl+=]; 書き出す; 縮小 [Ctrl+-];"});
 }
 
 }  // namespace

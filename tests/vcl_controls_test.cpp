@@ -190,7 +190,7 @@ TEST(Control, HintsShowOnlyWhereShowHintIsOnOrInherited) {
   EXPECT_TRUE(up->GetWidget()->toolTip().isEmpty());
 }
 
-TEST(SpeedButton, ShowsItsGlyphTakesNoFocusAndClicks) {
+TEST(SpeedButton, ShowsItsGlyphTakesTheFocusByTabOnlyAndClicks) {
   TForm form(nullptr);
   TSpeedButton* down = Add<TSpeedButton>(form, &form, u"DownButton");
   down->SetBounds(6, 159, 35, 33);
@@ -198,7 +198,7 @@ TEST(SpeedButton, ShowsItsGlyphTakesNoFocusAndClicks) {
   glyph.fill(Qt::transparent);
   down->SetGlyph(glyph);
   EXPECT_EQ(down->GetGlyph().size(), QSize(18, 18));
-  EXPECT_EQ(down->GetWidget()->focusPolicy(), Qt::NoFocus);
+  EXPECT_EQ(down->GetWidget()->focusPolicy(), Qt::TabFocus);  // a click leaves the focus where it was
   int clicks = 0;
   down->OnClick = [&](TObject* sender) {
     EXPECT_EQ(sender, down);

@@ -92,6 +92,42 @@ TEST(Menu, AClickRunsOnClickAndAnExceptionFromItIsShown) {
   EXPECT_EQ(handler.log.size(), 1u);
 }
 
+TEST(Menu, AutomaticAccessKeysAreShownWithoutChangingTheCaptions) {
+  TMainMenu menu(nullptr);
+  TMenuItem* addon = AddItem(nullptr, menu.GetItems(), u"msAddon", u"アドオン(&A)");
+  addon->SetAutoAccessKeys(true);
+  TMenuItem* entry = AddItem(nullptr, addon, u"msaRS", u"電気検層アドオン設定");
+  AddItem(nullptr, addon, u"own", u"自分の&Bキー");
+  AddItem(nullptr, addon, u"line", u"-");
+  AddItem(nullptr, addon, u"dialog", u"別の設定...");
+  AddItem(nullptr, addon, u"ampersand", u"R&&D");
+  const struct {
+    const char16_t* caption;  // as the item holds it
+    const char16_t* shown;
+  } cases[] = {
+      {u"電気検層アドオン設定", u"電気検層アドオン設定(&A)"},
+      {u"自分の&Bキー", u"自分の&Bキー"},  // a key of its own stays, and is not handed out again
+      {u"-", u""},
+      {u"別の設定...", u"別の設定(&C)..."},
+      {u"R&&D", u"R&&D(&D)"},
+  };
+  ASSERT_EQ(addon->GetCount(), 5);
+  for (int32_t i = 0; i < addon->GetCount(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(addon->GetItem(i)->GetCaption(), cases[i].caption);
+    EXPECT_EQ(addon->GetItem(i)->GetAction()->text(), QString::fromUtf16(cases[i].shown));
+  }
+
+  // A caption set anew, or an item that goes, hands the keys out again.
+  entry->SetCaption(u"検層(&K)");
+  EXPECT_EQ(addon->GetItem(3)->GetAction()->text(), QString::fromUtf16(u"別の設定(&A)..."));
+  delete entry;
+  EXPECT_EQ(addon->GetItem(3)->GetAction()->text(), QString::fromUtf16(u"R&&D(&C)"));
+  // Without automatic keys, a caption is shown as it is.
+  addon->SetAutoAccessKeys(false);
+  EXPECT_EQ(addon->GetItem(2)->GetAction()->text(), QString::fromUtf16(u"別の設定..."));
+}
+
 TEST(Menu, ItemsLeaveTheMenuWhenTheirOwnerGoesAndTheMenuWhenItGoes) {
   TMainMenu menu(nullptr);
   TMenuItem* kept = AddItem(nullptr, menu.GetItems(), u"kept", u"残る");

@@ -43,6 +43,14 @@ QString DepthText(int64_t depthValue) {
   return QStringLiteral("%1 m").arg(static_cast<double>(depthValue) / 100000.0, 0, 'f', 2);
 }
 
+QString WaterLevelText(const BedWaterLevel& level) {
+  QString shown = level.depth < 0 ? QStringLiteral("+%1 m").arg(-level.depth, 0, 'f', 2)
+                                  : QStringLiteral("%1 m").arg(level.depth, 0, 'f', 2);
+  if (level.flowing) shown += QStringLiteral(" 自噴");
+  if (level.date) shown += QStringLiteral(" (%1)").arg(QString::fromStdString(*level.date));
+  return shown;
+}
+
 QString ReadOut(TBoringLogData* borehole, int64_t depthValue, bool namesDepth) {
   if (borehole == nullptr) return {};
   QString text = QString::fromStdU16String(borehole->BoringName);
@@ -107,13 +115,7 @@ QString ReadOutGeology(const BedBorehole& geology, int64_t depthValue) {
   }
   if (!geology.waterLevels.empty()) {
     QStringList levels;
-    for (const BedWaterLevel& level : geology.waterLevels) {
-      QString shown = level.depth < 0 ? QStringLiteral("+%1 m").arg(-level.depth, 0, 'f', 2)
-                                      : QStringLiteral("%1 m").arg(level.depth, 0, 'f', 2);
-      if (level.flowing) shown += QStringLiteral(" 自噴");
-      if (level.date) shown += QStringLiteral(" (%1)").arg(QString::fromStdString(*level.date));
-      levels << shown;
-    }
+    for (const BedWaterLevel& level : geology.waterLevels) levels << WaterLevelText(level);
     text += QStringLiteral("  孔内水位 ") + levels.join(QStringLiteral("、"));
   }
   return text;

@@ -22,5 +22,9 @@ QString ReadOut(TBoringLogData* borehole, int64_t depthValue, bool namesDepth = 
 // measured, with its date.
 QString ReadOutGeology(const BedBorehole& geology, int64_t depthValue);
 
+// A water level as the read-out and the readings table show it: its depth ("+0.20 m"
+// above the collar), 自噴 when the file says so, and its date: "2.30 m (2019-07-02)".
+QString WaterLevelText(const BedWaterLevel& level);
+
 // A depth as the read-out shows it: "12.34 m".
 QString DepthText(int64_t depthValue);

@@ -224,8 +224,12 @@ void PainterSurface::DrawPolyline() {
 
 void PainterSurface::EndRowAsBand() {
   AppendToPolyline(row_.first);
-  if (row_.count == 2) {
-    // One line, as cheap to draw as it is: a band would draw it paler or bolder.
+  // How far the row's points reach beyond the line from its first point to its last, in
+  // device pixels: within a pixel, the row is that line (a curve that varies little),
+  // which a band would draw bolder than the rows beside it.
+  const double from = std::min(row_.first.x, row_.last.x), to = std::max(row_.first.x, row_.last.x);
+  const double beyond = std::max(from - row_.left.x, row_.right.x - to) * std::abs(columnScale_);
+  if (row_.count == 2 || (row_.count > 2 && beyond < 1)) {
     AppendToPolyline(row_.last);
   } else if (row_.count > 2) {
     // The line that led here ends at the band; the next one starts where the row ended.

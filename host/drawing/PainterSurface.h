@@ -21,9 +21,10 @@
 // Thinned, a run of points within one device pixel row keeps only its first, last,
 // leftmost and rightmost point: a curve of more readings than pixel rows then looks the
 // same within a pixel at a fraction of the cost. On pixels, a row of three points or
-// more is filled as one band from its leftmost to its rightmost point, pen width
-// included, reaching to the next point when that lies in the next row; stroking the
-// same few lines costs Qt many times more. The surface clips inside whatever clip the painter had when it was
+// more that reaches more than a pixel beyond the line from its first point to its last
+// (a noisy curve) is filled as one band from its leftmost to its rightmost point, pen
+// width included, reaching to the next point when that lies in the next row; stroking
+// the same few lines costs Qt many times more. Any other row is that one line. The surface clips inside whatever clip the painter had when it was
 // made; on Qt's SVG generator it marks its clips for ApplySvgClips.
 class PainterSurface : public TLxDrawSurface {
  public:

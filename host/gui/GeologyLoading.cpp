@@ -81,6 +81,13 @@ bool GeologyLoading::Choose(const QString& project, const QString& startFolder) 
   return !files.isEmpty() && Read(files, project);
 }
 
+bool GeologyLoading::ChooseFolder(const QString& project, const QString& startFolder) {
+  if (!session_.HasProject()) return false;
+  const QString folder = QFileDialog::getExistingDirectory(
+      window_, QStringLiteral("ボーリング交換用データ (BED) のフォルダを読み込む"), startFolder);
+  return !folder.isEmpty() && Read({folder}, project);
+}
+
 bool GeologyLoading::Read(const QStringList& files, const QString& project) {
   if (!session_.HasProject()) return false;
   auto& boreholes = session_.CurrentProject().Boreholes();
@@ -118,6 +125,10 @@ bool GeologyLoading::Read(const QStringList& files, const QString& project) {
   if (!unread.isEmpty()) {
     QMessageBox::warning(window_, QStringLiteral("ボーリング交換用データ"),
                          QStringLiteral("次のボーリング交換用データを読めませんでした。\n") + unread.join(u'\n'));
+  } else if (sources.empty()) {
+    QMessageBox::warning(window_, QStringLiteral("ボーリング交換用データ"),
+                         QStringLiteral("%1 にはボーリング交換用データ (BED*.XML) がありません。").arg(files.join(QStringLiteral("、"))));
+    return false;
   }
   if (!unmatched.empty()) {
     std::vector<GeologyMatchDialog::File> asked;

@@ -25,9 +25,12 @@ class GeologyLoading {
   // The geology the project's pairing file names; one warning when it cannot be used,
   // and then the logs alone.
   void Load(const QString& project);
-  // Asks for BED files, starting in startFolder, then reads them (Read).
+  // Asks for BED files or zip files, starting in startFolder, then reads them (Read).
   bool Choose(const QString& project, const QString& startFolder);
-  // Reads BED files, pairs each with the project's borehole of its name, asking for those
+  // Asks for a folder, such as an electronic delivery's BORING folder, then reads the BED
+  // files in it and the folders below (Read).
+  bool ChooseFolder(const QString& project, const QString& startFolder);
+  // Reads BED files (and those in folders and zip files), pairs each with the project's borehole of its name, asking for those
   // it cannot match, keeps the pairing beside the project and draws the geology; true
   // when something was paired.
   bool Read(const QStringList& files, const QString& project);

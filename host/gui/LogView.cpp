@@ -56,6 +56,7 @@ void LogView::SetGeology(GeologyByBorehole geology) {
 void LogView::SetGeologyColumns(const GeologyColumns& columns) {
   geology_.columns = columns;
   Relayout();
+  emit GeologyChanged();
 }
 
 void LogView::Relayout() {

@@ -91,6 +91,8 @@ class LogView : public QAbstractScrollArea {
   void ReadoutChanged(const QString& text);
   // The body scrolled or zoomed: the depth at the top of the view changed.
   void DepthsScrolled(int32_t topDepth);
+  // SetGeology gave the boreholes other geology.
+  void GeologyChanged();
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -228,6 +228,11 @@ void MainForm::BuildMenu() {
                if (geology_->Choose(path_, StartFolder())) UpdateTitle();
              }),
              Needs::kProject);
+  NeedsToAct(AddItem(file, "mfGeologyFolder", QStringLiteral("ボーリング交換用データ (BED) のフォルダを読み込む(&B)..."),
+                     [this](TObject*) {
+                       if (geology_->ChooseFolder(path_, StartFolder())) UpdateTitle();
+                     }),
+             Needs::kProject);
   NeedsToAct(AddItem(file, "mfExport", QStringLiteral("柱状図を書き出す(&E)..."), [this](TObject*) { exporting_->ExportPicture(); }),
              Needs::kBorehole);
   NeedsToAct(AddItem(file, "mfExportLogs", QStringLiteral("検層データを書き出す(&D)..."), [this](TObject*) { exporting_->ExportLogFiles(); }),
@@ -272,7 +277,10 @@ void MainForm::BuildMenu() {
   BuildReadingsTable(view);
 
   TMenuItem* setting = AddItem(root, "mSetting", QStringLiteral("設定(&S)"));
-  AddItem(setting, "msAddon", QStringLiteral("アドオン(&A)"))->SetVisible(false);
+  TMenuItem* addons = AddItem(setting, "msAddon", QStringLiteral("アドオン(&A)"));
+  addons->SetVisible(false);
+  // The entries the add-ons place show access keys; their captions stay the add-ons'.
+  addons->SetAutoAccessKeys(true);
 
   TMenuItem* help = AddItem(root, "mHelp", QStringLiteral("ヘルプ(&H)"));
   AddItem(help, "mhAbout", QStringLiteral("バージョン情報(&A)..."), [this](TObject*) { ShowAbout(); });
@@ -439,10 +447,13 @@ void MainForm::BuildReadingsTable(TMenuItem* view) {
   QObject::connect(view_, &LogView::DepthsScrolled, GetWidget(), [this](int32_t top) {
     if (!tableLeads_ && tableDock_->isVisible()) table_->ScrollToDepth(std::max(0, top - TableDrop()));
   });
+  // The water levels come with the geology.
+  QObject::connect(view_, &LogView::GeologyChanged, GetWidget(), [this] { ShowInTable(view_->Borehole()); });
 }
 
 void MainForm::ShowInTable(TBoringLogData* borehole) {
-  table_->ShowBorehole(borehole);
+  const auto geology = view_->Geology().find(borehole);
+  table_->ShowBorehole(borehole, geology != view_->Geology().end() ? geology->second : nullptr);
   tableDock_->setWindowTitle(borehole != nullptr ? QStringLiteral("データ表 — %1").arg(QString::fromStdU16String(borehole->BoringName))
                                                  : QStringLiteral("データ表"));
 }

@@ -1,7 +1,10 @@
 #include "host/gui/ReadingsModel.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 
+#include "host/drawing/LogReadout.h"
 #include "hostapi/Additionaldatastore.h"
 #include "logdata/Datakinds.h"
 #include "logdata/Naturalevlogdata.h"
@@ -22,13 +25,30 @@ struct Ordered {
   std::vector<int32_t> indices;
 };
 
+// Each depth, as a TDepth value, and its index.
+using Depths = std::vector<std::pair<int32_t, int32_t>>;
+
 template <class Reading>
-Ordered ByDepth(const std::vector<Reading>& readings) {
-  std::vector<std::pair<int32_t, int32_t>> pairs;
+Depths DepthsOf(const std::vector<Reading>& readings) {
+  Depths pairs;
   pairs.reserve(readings.size());
   for (size_t i = 0; i < readings.size(); ++i) {
     if (readings[i].Depth.HasValue()) pairs.emplace_back(readings[i].Depth.Value, static_cast<int32_t>(i));
   }
+  return pairs;
+}
+
+// Water levels are metres, negative above the collar.
+Depths DepthsOf(const std::vector<BedWaterLevel>& levels) {
+  Depths pairs;
+  for (size_t i = 0; i < levels.size(); ++i) {
+    const double value = std::clamp(std::round(levels[i].depth * 100000), double{INT32_MIN}, double{INT32_MAX});
+    pairs.emplace_back(static_cast<int32_t>(value), static_cast<int32_t>(i));
+  }
+  return pairs;
+}
+
+Ordered ByDepth(Depths pairs) {
   const auto shallower = [](const auto& a, const auto& b) { return a.first < b.first; };
   if (!std::is_sorted(pairs.begin(), pairs.end(), shallower)) std::stable_sort(pairs.begin(), pairs.end(), shallower);
   Ordered ordered;
@@ -45,23 +65,25 @@ Ordered ByDepth(const std::vector<Reading>& readings) {
 
 ReadingsModel::ReadingsModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void ReadingsModel::ShowBorehole(TBoringLogData* borehole) {
+void ReadingsModel::ShowBorehole(TBoringLogData* borehole, const BedBorehole* geology) {
   beginResetModel();
   borehole_ = borehole;
   TAdditionalDataStore* store = borehole != nullptr ? borehole->AdditionalDataStore : nullptr;
   potential_ = store ? dynamic_cast<TNaturalEvLogData*>(store->FindData(kDataKindNames[kNaturalEvKind])) : nullptr;
   logs_ = store ? dynamic_cast<TResistraDatas*>(store->FindData(kDataKindNames[kResistraKind])) : nullptr;
-  curves_ = 1 + (logs_ != nullptr ? static_cast<int>(logs_->Logs.size()) : 0);
+  levels_ = borehole != nullptr && geology != nullptr && !geology->waterLevels.empty() ? &geology->waterLevels : nullptr;
+  curves_ = 1 + (logs_ != nullptr ? static_cast<int>(logs_->Logs.size()) : 0) + (levels_ != nullptr ? 1 : 0);
   depths_.clear();
   readings_.clear();
 
   // Each curve in depth order, then merged: a row takes the shallowest depth left and
   // from every curve the next reading at that depth.
   std::vector<Ordered> curves;
-  curves.push_back(potential_ != nullptr ? ByDepth(potential_->Datas) : Ordered());
+  curves.push_back(potential_ != nullptr ? ByDepth(DepthsOf(potential_->Datas)) : Ordered());
   if (logs_ != nullptr) {
-    for (const TResistraData& log : logs_->Logs) curves.push_back(ByDepth(log.Datas));
+    for (const TResistraData& log : logs_->Logs) curves.push_back(ByDepth(DepthsOf(log.Datas)));
   }
+  if (levels_ != nullptr) curves.push_back(ByDepth(DepthsOf(*levels_)));
   std::vector<size_t> next(curves.size(), 0);
   size_t longest = 0;
   for (const Ordered& curve : curves) longest = std::max(longest, curve.depths.size());
@@ -99,6 +121,7 @@ QString ReadingsModel::Cell(int row, int column) const {
   // A dialog may change the data under an open table before it is read anew: what is no
   // longer there reads as nothing.
   const auto index = static_cast<size_t>(reading);
+  if (levels_ != nullptr && column == curves_) return WaterLevelText((*levels_)[index]);
   if (column == 1) {
     if (index >= potential_->Datas.size()) return {};
     const int32_t value = potential_->Datas[index].Value;
@@ -125,6 +148,7 @@ QVariant ReadingsModel::headerData(int section, Qt::Orientation orientation, int
   if (orientation == Qt::Vertical) return section + 1;
   if (section == 0) return QStringLiteral("深度 (m)");
   if (section == 1) return QStringLiteral("自然電位 (mV)");
+  if (levels_ != nullptr && section == curves_) return QStringLiteral("孔内水位");
   if (section < columnCount() && static_cast<size_t>(section - 2) < logs_->Logs.size()) {
     return QString::fromStdU16String(logs_->Logs[static_cast<size_t>(section - 2)].Name) + QStringLiteral(" (Ω-m)");
   }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/geology/BedBorehole.h"
 #include "host/gui/Room.h"
 #include "hostapi/Boringlogdata.h"
 
@@ -12,9 +13,10 @@ class TNaturalEvLogData;
 class TResistraDatas;
 
 // A borehole's readings as a table over the data objects the host read, by depth: the
-// depth, the spontaneous potential (mV) and each resistivity log (Ω-m) in its stored
-// order. A row holds the readings of one depth; a log with no reading there reads "—",
-// and a log with two readings at one depth takes two rows. Readings without a depth are
+// depth, the spontaneous potential (mV), each resistivity log (Ω-m) in its stored order,
+// and, when its boring exchange data measured any, every water level (孔内水位). A row
+// holds the readings of one depth; a log with no reading there reads "—", and a log
+// with two readings at one depth takes two rows. Readings without a depth are
 // left out, as the logs leave them out. Only the order is kept: texts are made for the
 // cells asked for, so a million readings cost a few bytes each.
 class ReadingsModel : public QAbstractTableModel {
@@ -23,8 +25,10 @@ class ReadingsModel : public QAbstractTableModel {
  public:
   explicit ReadingsModel(QObject* parent);
 
-  // Reads the borehole's readings anew (null: none); after its data changed as well.
-  void ShowBorehole(TBoringLogData* borehole);
+  // Reads the borehole's readings anew (null: none), with the water levels of its
+  // geology (null: none), which must outlive the model's use of it; after its data
+  // changed as well.
+  void ShowBorehole(TBoringLogData* borehole, const BedBorehole* geology = nullptr);
   TBoringLogData* Borehole() const { return borehole_; }
 
   int rowCount(const QModelIndex& parent = {}) const override;
@@ -47,7 +51,8 @@ class ReadingsModel : public QAbstractTableModel {
   TBoringLogData* borehole_ = nullptr;
   const TNaturalEvLogData* potential_ = nullptr;
   const TResistraDatas* logs_ = nullptr;
-  int curves_ = 0;  // the potential and each log
+  const std::vector<BedWaterLevel>* levels_ = nullptr;  // null without any
+  int curves_ = 0;  // the potential, each log, and the water levels
   std::vector<int32_t> depths_;
   // Row by row, for each curve the index of its reading, or -1.
   std::vector<int32_t> readings_;

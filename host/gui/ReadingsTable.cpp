@@ -24,10 +24,11 @@ ReadingsTable::ReadingsTable(QWidget* parent) : QTableView(parent), model_(this)
   });
 }
 
-void ReadingsTable::ShowBorehole(TBoringLogData* borehole) {
+void ReadingsTable::ShowBorehole(TBoringLogData* borehole, std::shared_ptr<const BedBorehole> geology) {
   // A million readings take a moment to order: a hidden table waits until it is shown,
   // holding nothing of the data meanwhile.
   borehole_ = borehole;
+  geology_ = std::move(geology);
   stale_ = !isVisible();
   if (stale_) {
     if (model_.Borehole() != nullptr) model_.ShowBorehole(nullptr);
@@ -45,7 +46,7 @@ void ReadingsTable::showEvent(QShowEvent* event) {
 }
 
 void ReadingsTable::Read() {
-  model_.ShowBorehole(borehole_);
+  model_.ShowBorehole(borehole_, geology_.get());
   // The columns fit their names, measured on the header only (not on every row).
   for (int column = 0; column < model_.columnCount(); ++column) {
     const QString name = model_.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();

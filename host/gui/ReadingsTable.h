@@ -2,11 +2,12 @@
 
 #include <QTableView>
 #include <cstdint>
+#include <memory>
 
 #include "host/gui/ReadingsModel.h"
 #include "host/gui/Room.h"
 
-// The chosen borehole's readings, one depth a row (データ表). Choosing a row tells its
+// The chosen borehole's readings and water levels, one depth a row (データ表). Choosing a row tells its
 // depth; Ctrl+C copies the chosen cells with their columns' names, tab-separated.
 class ReadingsTable : public QTableView {
   Q_OBJECT
@@ -15,8 +16,9 @@ class ReadingsTable : public QTableView {
   explicit ReadingsTable(QWidget* parent);
 
   ReadingsModel& Readings() { return model_; }
-  // Reads the borehole anew (null: none); while the table is hidden, when it is shown.
-  void ShowBorehole(TBoringLogData* borehole);
+  // Reads the borehole anew (null: none), with the water levels of its geology (null:
+  // none); while the table is hidden, when it is shown.
+  void ShowBorehole(TBoringLogData* borehole, std::shared_ptr<const BedBorehole> geology = nullptr);
   // Scrolls the row of the depth (TDepth value), or the next deeper, to the top.
   void ScrollToDepth(int64_t depth);
   // What Ctrl+C puts on the clipboard.
@@ -38,5 +40,6 @@ class ReadingsTable : public QTableView {
 
   ReadingsModel model_;
   TBoringLogData* borehole_ = nullptr;
+  std::shared_ptr<const BedBorehole> geology_;
   bool stale_ = false;  // the borehole is not read yet: the table was hidden
 };

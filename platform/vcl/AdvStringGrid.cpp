@@ -60,6 +60,29 @@ class GridView final : public QTableWidget {
   using QTableWidget::updateGeometries;
 
  protected:
+  // With the focus, a dotted frame inside the current row (or cell), as the classic grid
+  // draws it.
+  void paintEvent(QPaintEvent* event) override {
+    QTableWidget::paintEvent(event);
+    const QModelIndex current = currentIndex();
+    if (!hasFocus() || !current.isValid()) return;
+    QRect rect = visualRect(current);
+    if ((grid_.options_ & goRowSelect) != 0) {
+      rect = visualRect(model()->index(current.row(), 0)).united(visualRect(model()->index(current.row(), columnCount() - 1)));
+    }
+    QPainter painter(viewport());
+    painter.setPen(QPen(ColorToQColor(grid_.selection_text_color_, palette()), 1, Qt::DotLine));
+    painter.drawRect(rect.adjusted(1, 1, -3, -3));  // inside the cell's lines
+  }
+  void focusInEvent(QFocusEvent* event) override {
+    QTableWidget::focusInEvent(event);
+    viewport()->update();
+  }
+  void focusOutEvent(QFocusEvent* event) override {
+    QTableWidget::focusOutEvent(event);
+    viewport()->update();
+  }
+
   QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
     const QModelIndex current = currentIndex();
     if (action == MoveHome) return model()->index(0, current.column());

@@ -9,7 +9,9 @@
 #include "platform/vcl/Qtbridge.h"
 
 TSpeedButton::TSpeedButton(TComponent* owner) : TControl(owner, new QToolButton) {
-  Button()->setFocusPolicy(Qt::NoFocus);
+  // Tab reaches it after the control before it (Space clicks it); a click leaves the
+  // focus where it was.
+  Button()->setFocusPolicy(Qt::TabFocus);
   Button()->setToolButtonStyle(Qt::ToolButtonIconOnly);
   SetBounds(0, 0, 23, 22);
   QObject::connect(Button(), &QToolButton::clicked, [this] { RunEvent(OnClick, this); });

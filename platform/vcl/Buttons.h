@@ -7,7 +7,8 @@
 class QImage;
 class QToolButton;
 
-// A button that shows a small picture (its glyph) and never takes the input focus.
+// A button that shows a small picture (its glyph). A click never takes the input focus;
+// Tab reaches it after the windowed control given its parent before it.
 class VCL_API TSpeedButton : public TControl {
  public:
   explicit TSpeedButton(TComponent* owner);

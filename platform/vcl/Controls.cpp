@@ -236,13 +236,28 @@ void TWinControl::CollectTabStops(std::vector<TWinControl*>& out) {
   }
 }
 
+void TWinControl::CollectTabChain(std::vector<QWidget*>& out) {
+  // A control that Tab reaches without a Tab order of its own (a speed button) follows
+  // the windowed sibling given this parent before it, or leads the parent's controls.
+  const auto followers = [&](size_t from) {
+    for (size_t i = from; i < controls_.size() && dynamic_cast<TWinControl*>(controls_[i]) == nullptr; ++i) {
+      if ((controls_[i]->GetWidget()->focusPolicy() & Qt::TabFocus) != 0) out.push_back(controls_[i]->GetWidget());
+    }
+  };
+  followers(0);
+  for (TWinControl* c : tab_list_) {
+    if (c->GetWidget()->focusPolicy() != Qt::NoFocus) out.push_back(c->GetWidget());
+    c->CollectTabChain(out);
+    followers(static_cast<size_t>(std::find(controls_.begin(), controls_.end(), c) - controls_.begin()) + 1);
+  }
+}
+
 void TWinControl::UpdateTabChain() {
   TWinControl* root = this;
   while (root->GetParent() != nullptr) root = root->GetParent();
-  std::vector<TWinControl*> chain;
-  root->CollectTabStops(chain);
-  for (size_t i = 1; i < chain.size(); ++i)
-    QWidget::setTabOrder(chain[i - 1]->GetWidget(), chain[i]->GetWidget());
+  std::vector<QWidget*> chain;
+  root->CollectTabChain(chain);
+  for (size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
 
 TWinControl* TWinControl::FirstTabStop() {

@@ -141,6 +141,8 @@ class VCL_API TWinControl : public TControl {
  private:
   friend class TControl;
   void CollectTabStops(std::vector<TWinControl*>& out);
+  // The widgets Tab goes through, in order: the windowed controls and what follows them.
+  void CollectTabChain(std::vector<QWidget*>& out);
 
   std::vector<TControl*> controls_;
   std::vector<TWinControl*> tab_list_;

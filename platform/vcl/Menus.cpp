@@ -12,6 +12,20 @@
 
 EMenuError::~EMenuError() = default;
 
+namespace {
+
+// The access key a caption marks ("&&" is a plain ampersand), upper case; 0 for none.
+char16_t AccessKeyOf(const String& caption) {
+  for (size_t i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != u'&') continue;
+    if (caption[i + 1] != u'&') return QChar(caption[i + 1]).toUpper().unicode();
+    ++i;
+  }
+  return 0;
+}
+
+}  // namespace
+
 TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner), action_(new QAction) {
   QObject::connect(action_, &QAction::triggered, [this] {
     // Qt flips a checkable action on a click (and unchecks the rest of a radio group);
@@ -36,15 +50,44 @@ TMenuItem::~TMenuItem() {
 
 void TMenuItem::SetCaption(const String& caption) {
   caption_ = caption;
-  ApplyCaption();
+  if (parent_ != nullptr && parent_->auto_keys_) {
+    parent_->RethinkAccessKeys();
+  } else {
+    ApplyCaption();
+  }
+}
+
+void TMenuItem::SetAutoAccessKeys(bool automatic) {
+  auto_keys_ = automatic;
+  RethinkAccessKeys();
+}
+
+void TMenuItem::RethinkAccessKeys() {
+  std::vector<char16_t> taken;
+  for (const TMenuItem* item : items_) taken.push_back(AccessKeyOf(item->caption_));
+  char16_t next = u'A';
+  for (TMenuItem* item : items_) {
+    item->shown_key_ = 0;
+    if (auto_keys_ && item->caption_ != u"-" && AccessKeyOf(item->caption_) == 0) {
+      while (next <= u'Z' && std::find(taken.begin(), taken.end(), next) != taken.end()) ++next;
+      if (next <= u'Z') item->shown_key_ = next++;
+    }
+    item->ApplyCaption();
+  }
 }
 
 void TMenuItem::ApplyCaption() {
   // A separator with a text is a titled section to Qt, which some styles draw as the text.
   const bool separator = caption_ == u"-";
+  QString text = separator ? QString() : ToQ(caption_);
+  if (shown_key_ != 0) {
+    // Before the dots of an item that opens a dialog, as the host's own items have it.
+    const qsizetype at = text.endsWith(QStringLiteral("...")) ? text.size() - 3 : text.size();
+    text.insert(at, QStringLiteral("(&%1)").arg(QChar(shown_key_)));
+  }
   action_->setSeparator(separator);
-  action_->setText(separator ? QString() : ToQ(caption_));
-  if (submenu_ != nullptr) submenu_->setTitle(ToQ(caption_));
+  action_->setText(text);
+  if (submenu_ != nullptr) submenu_->setTitle(text);
 }
 
 void TMenuItem::SetVisible(bool visible) {
@@ -128,6 +171,7 @@ void TMenuItem::Insert(int32_t index, TMenuItem* item) {
   item->parent_ = this;
   Container()->insertAction(before, item->action_);
   item->Regroup();
+  if (auto_keys_) RethinkAccessKeys();
 }
 
 void TMenuItem::Detach(TMenuItem* item) {
@@ -137,6 +181,11 @@ void TMenuItem::Detach(TMenuItem* item) {
   item->parent_ = nullptr;
   Container()->removeAction(item->action_);
   item->Regroup();
+  if (item->shown_key_ != 0) {
+    item->shown_key_ = 0;
+    item->ApplyCaption();
+  }
+  if (auto_keys_) RethinkAccessKeys();
 }
 
 QWidget* TMenuItem::Container() {

@@ -33,6 +33,11 @@ class VCL_API TMenuItem : public TComponent {
   const String& GetCaption() const { return caption_; }
   // '&' marks the access key; "-" makes the item a separator.
   void SetCaption(const String& caption);
+  // With automatic access keys, the items of the submenu whose captions mark none are
+  // shown with one of their own, "(&A)" after the text, the first letter from A on that
+  // no other item of the submenu has. Their captions stay as they were set.
+  bool GetAutoAccessKeys() const { return auto_keys_; }
+  void SetAutoAccessKeys(bool automatic);
   bool GetVisible() const { return visible_; }
   void SetVisible(bool visible);
   bool GetEnabled() const { return enabled_; }
@@ -73,6 +78,8 @@ class VCL_API TMenuItem : public TComponent {
   // The widget the children's actions go into: the submenu, or a menu bar for the root.
   QWidget* Container();
   void ApplyCaption();
+  // Hands out the automatic access keys of the submenu anew.
+  void RethinkAccessKeys();
   // Takes a child out of the submenu without destroying it; its destructor's part.
   void Detach(TMenuItem* item);
   // Puts the action into its parent's action group, or takes it out of every group.
@@ -88,6 +95,8 @@ class VCL_API TMenuItem : public TComponent {
   bool checked_ = false;
   bool radio_ = false;
   uint8_t groupIndex_ = 0;
+  bool auto_keys_ = false;
+  char16_t shown_key_ = 0;  // the automatic access key shown, or 0
   TMenuItem* parent_ = nullptr;
   std::vector<TMenuItem*> items_;
   QAction* action_;
