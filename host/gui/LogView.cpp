@@ -51,12 +51,12 @@ void LogView::ShowBorehole(TBoringLogData* borehole) {
 void LogView::SetGeology(GeologyByBorehole geology) {
   geology_.boreholes = std::move(geology);
   Relayout();
+  emit GeologyChanged();
 }
 
 void LogView::SetGeologyColumns(const GeologyColumns& columns) {
   geology_.columns = columns;
   Relayout();
-  emit GeologyChanged();
 }
 
 void LogView::Relayout() {

@@ -246,7 +246,7 @@ void MainForm::BuildMenu() {
   BuildRecentMenu();
   AddItem(file, "mfLine3", QStringLiteral("-"));
   AddItem(file, "mfQuit", QStringLiteral("終了(&X)"), [this](TObject*) { GetWidget()->close(); })
-      ->GetAction()->setShortcut(QKeySequence::Quit);
+      ->GetAction()->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));  // whatever the platform theme says
 
   TMenuItem* edit = AddItem(root, "mEdit", QStringLiteral("編集(&E)"));
   undoItem_ = AddItem(edit, "meUndo", QStringLiteral("元に戻す(&U)"), [this](TObject*) { Undo(); });
@@ -452,8 +452,9 @@ void MainForm::BuildReadingsTable(TMenuItem* view) {
 }
 
 void MainForm::ShowInTable(TBoringLogData* borehole) {
-  const auto geology = view_->Geology().find(borehole);
-  table_->ShowBorehole(borehole, geology != view_->Geology().end() ? geology->second : nullptr);
+  const GeologyByBorehole& geology = view_->Geology().boreholes;
+  const auto found = geology.find(borehole);
+  table_->ShowBorehole(borehole, found != geology.end() ? found->second : nullptr);
   tableDock_->setWindowTitle(borehole != nullptr ? QStringLiteral("データ表 — %1").arg(QString::fromStdU16String(borehole->BoringName))
                                                  : QStringLiteral("データ表"));
 }
