@@ -11,6 +11,7 @@
 #   dump of 10 and 100 boreholes, and of the 1,000,000   pugixml load + print
 #     readings of the CSV import
 #   render of the 1,000,000 readings (PNG at 1:10,000)   its dump
+#   section of 50 boreholes with their logs (PDF)        print of the same boreholes
 #   the window on 1,000 boreholes (first paint, list)    its dump
 #
 #   cmake --preset bench && cmake --build --preset bench && bash bench/speed.sh
@@ -131,6 +132,12 @@ rows+=("$(row "dump of the 1,000,000-row borehole" "pugixml load + print" "$work
 read -r -a r < <(pair "rm -rf $work/pictures" : -- "$host" render "$work/big.xml" --scale 10000 --out "$work/pictures" \
                                              -- "$host" dump "$work/big.xml")
 rows+=("$(row "render of it (PNG at 1:10,000)" "its dump" "$work/big.xml" "${r[@]}")")
+fifty=()
+for i in $(seq 50); do fifty+=(--boring "No.$i"); done
+read -r -a r < <(pair "rm -f $work/section.pdf" "rm -f $work/print.pdf" \
+  -- "$host" section "$work/p100.xml" "${fifty[@]}" --logs both --paper A1 --landscape --spacing 50 -o "$work/section.pdf" \
+  -- "$host" print "$work/p100.xml" "${fifty[@]}" -o "$work/print.pdf")
+rows+=("$(row "section of 50 of the 100 boreholes with both logs (PDF, A1, 1:100)" "print of the same 50 (PDF, A4, 1:100)" "$work/p100.xml" "${r[@]}")")
 
 echo "$(date -u +%Y-%m-%d), $(nproc) processors, $(awk '/MemTotal/ { printf "%.0f GB", $2 / 1048576 }' /proc/meminfo);" \
   "CSV $(mb "$work/big.csv") MB, imported project $(mb "$work/big.xml") MB, 100 files' project $(mb "$work/many.xml") MB;" \

@@ -670,7 +670,7 @@ TEST_F(HostCliTest, RenderAndPrintDrawTheGeologyOfTheBoreholesItMatches) {
 
   const Result missing = Host({"print", project.string(), "-o", pdf, "--geology", (dir_ / "none").string()});
   EXPECT_EQ(missing.status, 1);
-  EXPECT_NE(missing.err.find("柱状図データのフォルダ"), std::string::npos) << missing.err;
+  EXPECT_NE(missing.err.find("ボーリング交換用データのフォルダ"), std::string::npos) << missing.err;
 }
 
 size_t Count(const std::string& text, const std::string& part) {

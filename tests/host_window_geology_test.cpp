@@ -20,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <memory>
 #include <string>
@@ -28,9 +29,13 @@
 #include <unistd.h>
 
 #include "host/commands/Session.h"
+#include "host/drawing/Correlation.h"
 #include "host/drawing/LogExport.h"
 #include "host/drawing/LogPages.h"
 #include "host/drawing/RecordingSurface.h"
+#include "host/files/NativePath.h"
+#include "host/geology/GeologyPairing.h"
+#include "host/geology/UnjoinedUnits.h"
 #include "host/gui/DepthRangeBox.h"
 #include "host/gui/GeologyMatchDialog.h"
 #include "host/gui/LogPrinting.h"
@@ -39,6 +44,7 @@
 #include "host/gui/PrintAllDialog.h"
 #include "host/gui/ReadingsTable.h"
 #include "host/gui/SectionView.h"
+#include "host/gui/SectionWindow.h"
 #include "platform/vcl/Menus.h"
 #include "tests/FileText.h"
 
@@ -64,6 +70,12 @@ std::string BedFile(const std::string& name, const std::string& elevation = "", 
 </コア情報>
 </ボーリング情報>
 )";
+}
+
+// A BED file's position (JGD2011) at 139°41′SECONDS″ E, 35°41′22″ N.
+std::string Position(const char* seconds) {
+  return std::string("<経度緯度情報><経度_度>139</経度_度><経度_分>41</経度_分><経度_秒>") + seconds +
+         "</経度_秒><緯度_度>35</緯度_度><緯度_分>41</緯度_分><緯度_秒>22</緯度_秒><測地系>2</測地系></経度緯度情報>";
 }
 
 // Answers every modal window that shows while it lives: message boxes are counted, their
@@ -576,13 +588,9 @@ TEST_F(GeologyWindowTest, PairingKeepsWhatThePairingFileHeldUnlessTheUserSaysOth
 // 表示 → 断面図: the boreholes chosen, along the line from the first to the last, in a
 // window of their own.
 TEST_F(GeologyWindowTest, TheSectionOfTheChosenBoreholesOpensInAWindowOfItsOwn) {
-  const auto position = [](const char* seconds) {
-    return std::string("<経度緯度情報><経度_度>139</経度_度><経度_分>41</経度_分><経度_秒>") + seconds +
-           "</経度_秒><緯度_度>35</緯度_度><緯度_分>41</緯度_分><緯度_秒>22</緯度_秒><測地系>2</測地系></経度緯度情報>";
-  };
   // B lies 20″ (503 m) west of A.
-  WriteText(dir_ / "bed" / "BED0001.XML", BedFile("A", "12.50", position("40")));
-  WriteText(dir_ / "bed" / "BED0002.XML", BedFile("B", "10.00", position("20")));
+  WriteText(dir_ / "bed" / "BED0001.XML", BedFile("A", "12.50", Position("40")));
+  WriteText(dir_ / "bed" / "BED0002.XML", BedFile("B", "10.00", Position("20")));
   ModalAnswers answers;
   Open();
   form_->ReadGeology({Text(dir_ / "bed" / "BED0001.XML"), Text(dir_ / "bed" / "BED0002.XML")});
@@ -594,23 +602,24 @@ TEST_F(GeologyWindowTest, TheSectionOfTheChosenBoreholesOpensInAWindowOfItsOwn) 
   list->setCurrentRow(0);
   item->Click();
   QApplication::processEvents();
-  EXPECT_EQ(form_->GetWidget()->findChild<SectionView*>(), nullptr);
+  EXPECT_EQ(form_->GetWidget()->findChild<SectionWindow*>(), nullptr);
   ASSERT_EQ(answers.boxes.size(), 1);
   EXPECT_EQ(answers.boxes.front(), QStringLiteral("断面図にするボーリングを一覧で 2 本以上選んでください"));
 
   list->selectAll();
   item->Click();
   QApplication::processEvents();
-  auto* view = form_->GetWidget()->findChild<SectionView*>();
-  ASSERT_NE(view, nullptr);
+  auto* window = form_->GetWidget()->findChild<SectionWindow*>();
+  ASSERT_NE(window, nullptr);
+  SectionView* view = window->View();
   const Section& section = view->Shown();
   ASSERT_EQ(section.sheet.panels.size(), 2u);
   EXPECT_EQ(section.sheet.panels[0].borehole->BoringName, u"A");
   EXPECT_EQ(section.sheet.panels[1].borehole->BoringName, u"B");
   EXPECT_NEAR(section.stations[1].distance - section.stations[0].distance, 502.87, 0.01);
-  EXPECT_TRUE(view->isWindow());
-  EXPECT_TRUE(view->windowTitle().contains(QStringLiteral("A – B")));
-  EXPECT_TRUE(view->windowTitle().contains(QStringLiteral("縮尺 横 1/500 縦 1/100")));
+  EXPECT_TRUE(window->isWindow());
+  EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("A – B")));
+  EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("縮尺 横 1/500 縦 1/100")));
 
   const QImage picture = view->grab().toImage();
   ASSERT_TRUE(picture.save(QStringLiteral(PICTURE_DIR "/host_window_section.png")));
@@ -624,6 +633,58 @@ TEST_F(GeologyWindowTest, TheSectionOfTheChosenBoreholesOpensInAWindowOfItsOwn) 
                     Qt::ControlModifier, Qt::NoScrollPhase, false);
   QApplication::sendEvent(view->viewport(), &wheel);
   EXPECT_GT(view->Zoom(), zoom);
+}
+
+// The units the section may join are listed beside it; one unticked is joined no more, at
+// once, and stays so the next time: the pairing file keeps it beside the pairs.
+TEST_F(GeologyWindowTest, TheSectionsUnitsCanBeLeftUnjoinedAndTheChoiceIsKept) {
+  WriteText(dir_ / "bed" / "BED0001.XML", BedFile("A", "12.50", Position("40")));
+  WriteText(dir_ / "bed" / "BED0002.XML", BedFile("B", "10.00", Position("20")));
+  ModalAnswers answers;
+  Open();
+  form_->ReadGeology({Text(dir_ / "bed" / "BED0001.XML"), Text(dir_ / "bed" / "BED0002.XML")});
+  auto* list = form_->GetWidget()->findChild<QListWidget*>(QStringLiteral("BoringList"));
+  TMenuItem* item = ViewItem(*form_, u"mvSection");
+  ASSERT_NE(item, nullptr);
+  const auto open = [&] {
+    list->selectAll();
+    item->Click();
+    QApplication::processEvents();
+    return form_->GetWidget()->findChildren<SectionWindow*>().value(0);
+  };
+  const auto kept = [&] { return ReadUnjoinedUnits(NativePath(Text(project_))); };
+
+  SectionWindow* window = open();
+  ASSERT_NE(window, nullptr);
+  QListWidget* units = window->Units();
+  ASSERT_EQ(units->count(), 2);  // sand and clay, by their soil class
+  const std::string sand = units->item(0)->text().toStdString(), clay = units->item(1)->text().toStdString();
+  EXPECT_EQ(units->item(0)->checkState(), Qt::Checked);
+  EXPECT_FALSE(window->View()->Shown().correlation.empty());
+
+  // Their one boundary is the bottom of the one and the top of the other: joined while
+  // either is.
+  units->item(0)->setCheckState(Qt::Unchecked);
+  EXPECT_FALSE(window->View()->Shown().correlation.empty());
+  units->item(1)->setCheckState(Qt::Unchecked);
+  EXPECT_TRUE(window->View()->Shown().correlation.empty()) << "drawn again without them";
+  EXPECT_EQ(kept(), (std::set<std::string>{sand, clay}));
+  std::string warning;
+  EXPECT_EQ(ReadGeologyPairing(NativePath(Text(project_)), warning).size(), 2u) << "the pairs stay: " << warning;
+
+  window->close();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_EQ(form_->GetWidget()->findChild<SectionWindow*>(), nullptr);
+  window = open();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->Units()->item(0)->checkState(), Qt::Unchecked);
+  EXPECT_EQ(window->Units()->item(1)->checkState(), Qt::Unchecked);
+  EXPECT_TRUE(window->View()->Shown().correlation.empty());
+  window->Units()->item(1)->setCheckState(Qt::Checked);
+  EXPECT_FALSE(window->View()->Shown().correlation.empty());
+  EXPECT_EQ(kept(), std::set<std::string>{sand});
+  ASSERT_TRUE(window->grab().save(QStringLiteral(PICTURE_DIR "/host_window_section_units.png")));
+  EXPECT_TRUE(answers.boxes.isEmpty()) << answers.boxes.join(u'\n').toStdString();
 }
 
 }  // namespace

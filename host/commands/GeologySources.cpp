@@ -98,7 +98,7 @@ BoreholeGeology ReadGeology(const GeologySources& sources, const std::string& pr
   for (const auto& [name, file] : pairing) {
     const std::optional<size_t> index = indexOf(name);
     if (!index) {
-      messages << "柱状図データの対応ファイル " << Shown(GeologyPairingPath(projectPath)) << " のボーリング " << name
+      messages << "ボーリング交換用データの対応ファイル " << Shown(GeologyPairingPath(projectPath)) << " のボーリング " << name
                << " はプロジェクトにありません\n";
     } else if (!givenBy.contains(*index)) {  // paired by hand on the command line
       if (auto bed = read({file, std::nullopt, std::nullopt})) give(*index, file, std::move(bed));
@@ -113,7 +113,7 @@ BoreholeGeology ReadGeology(const GeologySources& sources, const std::string& pr
   // Listing it once tells whether it can be listed.
   if (there && fs::is_directory(*sources.folder, error)) const fs::directory_iterator listed(*sources.folder, error);
   if (!there || error) {
-    throw FileError("柱状図データのフォルダ " + Shown(*sources.folder) + " を読めません" +
+    throw FileError("ボーリング交換用データのフォルダ " + Shown(*sources.folder) + " を読めません" +
                     (error ? ": " + error.message() : std::string()));
   }
   std::vector<std::string> problems;
@@ -126,16 +126,16 @@ BoreholeGeology ReadGeology(const GeologySources& sources, const std::string& pr
     source.bytes.reset();  // read: its bytes are no longer needed
     if (!bed) continue;
     if (!bed->boreholeName) {
-      messages << "柱状図データ " << Shown(path) << " にはボーリング名がないため、どのボーリングのものか分かりません"
+      messages << "ボーリング交換用データ " << Shown(path) << " にはボーリング名がないため、どのボーリングのものか分かりません"
                << " (--pair NAME=FILE で指定できます)\n";
       continue;
     }
     const std::optional<size_t> match = MatchBorehole(*bed->boreholeName, names);
     if (!match) {
-      messages << "柱状図データ " << Shown(path) << " のボーリング名「" << *bed->boreholeName
+      messages << "ボーリング交換用データ " << Shown(path) << " のボーリング名「" << *bed->boreholeName
                << "」に当たるボーリングがプロジェクトにないか、一つに決まりません\n";
     } else if (givenBy.contains(*match)) {
-      messages << "柱状図データ " << Shown(path) << " は使いません: ボーリング " << names[*match] << " には "
+      messages << "ボーリング交換用データ " << Shown(path) << " は使いません: ボーリング " << names[*match] << " には "
                << Shown(givenBy[*match]) << " を使います\n";
     } else {
       give(*match, path, std::move(bed));
@@ -149,7 +149,7 @@ Hang ReadHang(const QCommandLineParser& parser, const std::string& projectPath) 
   std::error_code error;
   if (!parser.isSet(QStringLiteral("geology")) && !parser.isSet(QStringLiteral("pair")) &&
       !fs::exists(GeologyPairingPath(projectPath), error)) {
-    throw UsageError("--elevation には --geology DIR か --pair NAME=FILE (またはプロジェクトの柱状図データの対応ファイル) が必要です");
+    throw UsageError("--elevation には --geology DIR か --pair NAME=FILE (またはプロジェクトのボーリング交換用データの対応ファイル) が必要です");
   }
   return Hang::Elevation;
 }

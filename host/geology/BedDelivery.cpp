@@ -51,7 +51,7 @@ std::string ReadArchive(const std::string& path) {
   try {
     return ReadUserFile(path, nullptr, nullptr, kMostArchiveBytes);
   } catch (const FileError& error) {
-    throw BedError("柱状図データ " + path + " を開けません: " + error.what());
+    throw BedError("ボーリング交換用データ " + path + " を開けません: " + error.what());
   }
 }
 
@@ -88,7 +88,7 @@ BedBorehole ReadBedBytesOrFile(const BedSource& source) {
       for (ZipFile& file : files) {
         if (file.name == entry) return ParseBed(file.bytes, source.name);
       }
-      throw BedError("柱状図データ " + source.name + " は zip ファイル " + archive + " にありません" +
+      throw BedError("ボーリング交換用データ " + source.name + " は zip ファイル " + archive + " にありません" +
                      (problems.empty() ? std::string() : " (" + problems.front() + ")"));
     }
   }
@@ -108,7 +108,7 @@ std::vector<BedSource> ListBedDelivery(const std::string& path, std::vector<std:
       if (IsBedName(name)) sources.push_back({name, std::nullopt, std::nullopt});
       else if (IsManagementName(name) && IsRegularFile(name)) management.emplace(name, std::string());
     }
-    if (error) problems.push_back("柱状図データのフォルダ " + path + " を最後まで読めません: " + error.message());
+    if (error) problems.push_back("ボーリング交換用データのフォルダ " + path + " を最後まで読めません: " + error.message());
     if (!management.empty()) {
       try {
         management.begin()->second = ReadUserFile(management.begin()->first, nullptr, nullptr, kMostBedBytes);

@@ -445,7 +445,7 @@ size_t ByteInLine(std::string_view bytes, const TextEncoding& encoding, size_t o
 }  // namespace
 
 BedBorehole ParseBed(std::string_view bytes, const std::string& name) {
-  const std::string prefix = "柱状図データ " + name;
+  const std::string prefix = "ボーリング交換用データ " + name;
   TextEncoding encoding;
   std::string decoded;
   try {
@@ -490,14 +490,14 @@ BedBorehole ReadBedFile(const std::string& path) {
   try {
     bytes = ReadUserFile(path, nullptr, nullptr, kMostBedBytes);
   } catch (const FileError& error) {
-    throw BedError("柱状図データ " + path + " を開けません: " + error.what());
+    throw BedError("ボーリング交換用データ " + path + " を開けません: " + error.what());
   }
   return ParseBed(bytes, path);
 }
 
 std::string ProblemsText(const std::string& path, const BedBorehole& borehole) {
   if (borehole.problems.empty()) return std::string();
-  std::string text = "柱状図データ " + path + " で使わなかった値 (" + std::to_string(borehole.problems.size()) + " 件):\n";
+  std::string text = "ボーリング交換用データ " + path + " で使わなかった値 (" + std::to_string(borehole.problems.size()) + " 件):\n";
   for (const std::string& problem : borehole.problems) text += "  " + problem + "\n";
   return text;
 }

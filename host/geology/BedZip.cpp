@@ -70,7 +70,7 @@ struct FileCloser {
 std::vector<ZipFile> ReadZipFiles(std::string_view bytes, const std::string& name,
                                   const std::function<bool(std::string_view)>& wanted, std::vector<std::string>& problems) {
   std::vector<ZipFile> files;
-  const std::string prefix = "柱状図データ " + name;
+  const std::string prefix = "ボーリング交換用データ " + name;
   zip_error_t error;
   zip_error_init(&error);
   zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);

@@ -81,10 +81,10 @@ GeologyPairing ReadGeologyPairing(const std::string& projectPath, std::string& w
   std::string problem = file.problem;
   if (problem.empty() && !file.missing.empty()) {
     const std::string& name = file.missing.front();
-    problem = "ボーリング " + name + " の柱状図データ " + Shown(file.entries.at(name)) + " がありません";
+    problem = "ボーリング " + name + " のボーリング交換用データ " + Shown(file.entries.at(name)) + " がありません";
   }
   if (problem.empty()) return std::move(file.entries);
-  warning = "柱状図データの対応ファイル " + Shown(file.path) + " を使えません: " + problem + "。柱状図は表示しません";
+  warning = "ボーリング交換用データの対応ファイル " + Shown(file.path) + " を使えません: " + problem + "。柱状図は表示しません";
   return {};
 }
 

@@ -30,7 +30,7 @@
 #include "host/gui/GeologyLoading.h"
 #include "host/gui/LogExporting.h"
 #include "host/gui/LogPrinting.h"
-#include "host/gui/SectionView.h"
+#include "host/gui/SectionWindow.h"
 #include "host/gui/LogView.h"
 #include "host/gui/ReadingsTable.h"
 #include "host/gui/ReadoutLabel.h"
@@ -272,7 +272,7 @@ void MainForm::BuildMenu() {
                            [this](TObject*) { SetOnElevation(!elevationItem_->GetChecked()); });
   BuildGeologyColumns(view);
   AddItem(view, "mvSection", QStringLiteral("断面図(&S)..."), [this](TObject*) {
-    ShowSection(GetWidget(), session_.Viewer(), view_->Boreholes(), view_->Geology(), view_->UnitsPerMetre());
+    ShowSection(GetWidget(), session_.Viewer(), view_->Boreholes(), view_->Geology(), view_->UnitsPerMetre(), path_);
   });
   BuildReadingsTable(view);
 

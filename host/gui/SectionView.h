@@ -7,8 +7,8 @@
 #include "host/drawing/SectionLayout.h"
 #include "host/gui/Room.h"
 
-// The geological section of the boreholes chosen in the window (表示 → 断面図), in a
-// window of its own: the section as `borehole-host section` draws it (SectionDrawing.h),
+// The geological section of the boreholes chosen in the window (表示 → 断面図,
+// SectionWindow.h): the section as `borehole-host section` draws it (SectionDrawing.h),
 // at 1:500 across and the log view's scale down, scrolled, and zoomed as the log view is
 // (Ctrl + wheel, through the same steps).
 class SectionView : public QAbstractScrollArea {
@@ -18,6 +18,8 @@ class SectionView : public QAbstractScrollArea {
   SectionView(ViewerAddon& viewer, Section section, QWidget* parent = nullptr);
 
   const Section& Shown() const { return section_; }
+  // Shows another layout of the section, at the same zoom and place.
+  void SetSection(Section section);
   double Zoom() const { return zoom_; }
   void SetZoom(double zoom);
 
@@ -34,10 +36,3 @@ class SectionView : public QAbstractScrollArea {
   Section section_;
   double zoom_ = 1.0;
 };
-
-// Opens the section of the boreholes, sorted along the line (the line from the first to
-// the last of them as chosen), as a window of parent's, and returns it; null, after a
-// message box that says why, when they make no section (fewer than two, a position that
-// cannot be used, one without a position). unitsPerMetre is the vertical scale.
-SectionView* ShowSection(QWidget* parent, ViewerAddon& viewer, const std::vector<TBoringLogData*>& boreholes,
-                         const BoreholeGeology& geology, int unitsPerMetre);
