@@ -242,6 +242,18 @@ TEST_F(HostCliTest, ImportReportsEveryMessageAndKeepsBoreholesWithoutAUsableFile
   EXPECT_EQ(Host({"import", project.string(), "Tno-equals-sign"}).status, 2);
 }
 
+TEST_F(HostCliTest, ANoteOfWhatAFileLeftOutIsToldButIsNoFailure) {
+  const fs::path project = dir_ / "p.xml";
+  fs::copy_file(kData / "tiny-project.xml", project);
+  std::ofstream(dir_ / "n.las") << "~V\nVERS. 2.0:\nWRAP. NO:\n~W\nNULL. -999.25:\n~C\nDEPT.M:\nILD. :deep\nRT.OHMM:\nSP.MV:\n"
+                                   "~A\n1 5 10 -3\n2 6 12 -4\n";
+  const Result result = Host({"import", project.string(), "T=" + (dir_ / "n.las").string(), "-o",
+                              (dir_ / "out.xml").string(), "--settings", (dir_ / "addons.json").string()});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.err.find("の曲線「ILD」(単位なし)は単位が分からないため読み込みません"), std::string::npos) << result.err;
+  EXPECT_NE(ReadText(dir_ / "out.xml").find("<resistivity>12.0</resistivity>"), std::string::npos);
+}
+
 // A file far larger than any log (here a sparse terabyte) is refused before it is read,
 // with the viewer's message for a file it cannot read, and the other borehole lands.
 TEST_F(HostCliTest, AHugeFileIsRefusedAndTheOthersAreImported) {

@@ -221,13 +221,19 @@ TEST(LasFileTest, ReadsFilesAsTheFieldWritesThem) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScriptedHandler handler;
+    // A note is an information box with OK alone.
+    handler.on_confirm = [](const String&, TMsgDlgType type, TMsgDlgButtons buttons) {
+      EXPECT_EQ(type, mtInformation);
+      EXPECT_EQ(buttons, static_cast<TMsgDlgButtons>(mbOK));
+      return mrOk;
+    };
     TInteractionScope scope(&handler);
     std::vector<TCsvLogColumn> columns;
     EXPECT_TRUE(ReadLasFileBytes(kPath, c.text, columns));
     EXPECT_EQ(Describe(columns), c.columns);
     std::string note;
     for (const std::string& line : c.notes) note += (note.empty() ? "" : "\n") + ToUtf8(kPath) + line;
-    EXPECT_EQ(handler.log, c.notes.empty() ? Lines{} : Lines{"message:" + note});
+    EXPECT_EQ(handler.log, c.notes.empty() ? Lines{} : Lines{"confirm:" + note});
   }
 }
 

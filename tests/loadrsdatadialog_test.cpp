@@ -655,6 +655,12 @@ TEST_F(ImportDialogTest, LasFilesAreChosenByTheirContentAndImportedLikeCsv) {
     AddBorehole(u"B-" + FromUtf8(row.name));
     paths.push_back(row.path);
   }
+  std::vector<TMsgDlgType> noteTypes;
+  handler_.on_confirm = [&noteTypes](const String&, TMsgDlgType type, TMsgDlgButtons buttons) {
+    EXPECT_EQ(buttons, static_cast<TMsgDlgButtons>(mbOK));
+    noteTypes.push_back(type);
+    return mrOk;
+  };
   EXPECT_TRUE(Run([&](TLoadRSDataDialog& dialog) {
     for (size_t i = 0; i < paths.size(); ++i) {
       SelectRow(dialog, static_cast<int32_t>(i) + 1);
@@ -672,15 +678,22 @@ TEST_F(ImportDialogTest, LasFilesAreChosenByTheirContentAndImportedLikeCsv) {
   EXPECT_EQ(State(*boreholes[1]), (Lines{"SP 1.00:-3", "RT 1.00:10.0"}));
   EXPECT_EQ(State(*boreholes[2]), (Lines{"SP 0.50:7", "ショート 1.00:20.0"}));
   EXPECT_EQ(State(*boreholes[5]), (Lines{"SP 1.00:-3", "RT 1.00:10.0"}));
-  Lines messages;
+  Lines messages, notes;
   for (size_t i = 0; i < std::size(rows); ++i) {
     SCOPED_TRACE(rows[i].name);
     if (!rows[i].used) {
       EXPECT_EQ(State(*boreholes[i]), kInitial);
     }
-    if (!rows[i].tail.empty()) messages.push_back("message:" + ToUtf8(paths[i]) + rows[i].tail);
+    if (rows[i].tail.empty()) continue;
+    // A file read with a note gets an information box, not the failure's plain one.
+    (rows[i].used ? notes : messages).push_back((rows[i].used ? "confirm:" : "message:") + ToUtf8(paths[i]) + rows[i].tail);
   }
   EXPECT_EQ(Messages(), messages);
+  Lines confirmed;
+  for (const std::string& entry : handler_.log)
+    if (entry.rfind("confirm:", 0) == 0) confirmed.push_back(entry);
+  EXPECT_EQ(confirmed, notes);
+  EXPECT_EQ(noteTypes, std::vector<TMsgDlgType>(notes.size(), mtInformation));
 }
 
 }  // namespace

@@ -80,6 +80,7 @@ int ImportCommand::Run() {
     }
     for (const String& message : import.Messages()) std::cerr << ToUtf8(message) << "\n";
     if (!import.Messages().empty()) status = 1;
+    for (const String& note : import.Notes()) std::cerr << ToUtf8(note) << "\n";
   }
   ProgressLine line("保存中", ProgressLine::Unit::kBoreholes);
   session->SaveProject(output_.empty() ? project_ : output_,

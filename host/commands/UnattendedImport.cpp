@@ -63,7 +63,11 @@ TModalResult UnattendedImport::Message(const String& text) {
   return mrOk;
 }
 
-TModalResult UnattendedImport::Confirm(const String& text, TMsgDlgType, TMsgDlgButtons) {
+TModalResult UnattendedImport::Confirm(const String& text, TMsgDlgType type, TMsgDlgButtons buttons) {
+  if (type == mtInformation && buttons == mbOK) {
+    notes_.push_back(text);
+    return mrOk;
+  }
   messages_.push_back(text);
   return mrNo;  // nothing is deleted without a person
 }

@@ -23,6 +23,9 @@ class UnattendedImport : public TInteractionHandler {
 
   // The texts of the message boxes shown, in order.
   const std::vector<String>& Messages() const { return messages_; }
+  // The texts of the information boxes shown (what a file held that was left out, the
+  // file read all the same), in order.
+  const std::vector<String>& Notes() const { return notes_; }
 
   TModalResult ModalForm(TForm& form) override;
   TModalResult Message(const String& text) override;
@@ -34,6 +37,7 @@ class UnattendedImport : public TInteractionHandler {
 
   std::vector<std::pair<String, String>> assignments_;
   std::vector<String> messages_;
+  std::vector<String> notes_;
   String pendingFile_;
   bool importDialogSeen_ = false;
 };

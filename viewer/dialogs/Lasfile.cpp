@@ -640,8 +640,8 @@ bool ReadLasFileBytes(const String& path, std::string_view bytes, std::vector<TC
     failure = UnreadableMessage(path);
   }
   if (!failure) {
-    // Read, but the user should know what was left out.
-    if (!note.empty()) ShowMessage(note);
+    // Read, but the user should know what was left out: information, not a failure.
+    if (!note.empty()) MessageDlg(note, mtInformation, mbOK, 0);
     return true;
   }
   // No partial result survives a failure.
