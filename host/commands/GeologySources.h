@@ -29,6 +29,18 @@ struct GeologySources {
 
 // --geology DIR, --pair NAME=FILE (repeatable), --columns LIST and --elevation.
 void AddGeologyOptions(QCommandLineParser& parser);
+// Their lines of --help, a string literal to join to the command's own (render, print).
+#define GEOLOGY_OPTIONS_HELP \
+  "  --geology DIR     このフォルダ (下のフォルダも) か zip ファイルのボーリング交換用データ (BED*.XML) をボーリング名で合わせ、\n" \
+  "                    地質柱状図と N 値を描き添える\n" \
+  "                    (プロジェクトのボーリング交換用データの対応ファイルがあれば、その組み合わせが先)\n" \
+  "  --pair NAME=FILE  ボーリング NAME にボーリング交換用データ FILE を描き添える (繰り返し指定できる。何よりも先)\n" \
+  "  --elevation       深度軸に標高 (孔口標高 - 深度) の目盛りを添える (ボーリング交換用データと)\n" \
+  "  --columns LIST    柱状図の列をこの順の名前 (コンマ区切り) だけにする。「-」を付けた名前を並べるとその列を除く。\n" \
+  "                    scale (標尺), elevation (標高), thickness (層厚), depth (深度), column (柱状図), soil (土質名),\n" \
+  "                    colour (色調), density (相対密度・相対稠度), description (記事), water (孔内水位),\n" \
+  "                    blows (打撃回数), n (N値), vp (P波速度), vs (S波速度)。既定: すべて\n"
+
 // Raises UsageError for a --pair that is not NAME=FILE and a --columns that names what
 // is no column.
 GeologySources ReadGeologySources(const QCommandLineParser& parser);
