@@ -39,8 +39,9 @@ packages=(
 )
 if [ "${1:-}" = --bench ]; then
   # pandas' read_csv is the benchmarks' reference for reading CSV (Debian's python3);
-  # GNU time reports each process's peak memory.
-  packages+=(python3-pandas time)
+  # GNU time reports each process's peak memory; jemalloc is one of the heaps heaps.sh
+  # compares.
+  packages+=(python3-pandas time libjemalloc2)
 fi
 
 missing=()
