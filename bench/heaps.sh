@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The program's heap, glibc's against the allocators Debian offers, on the heaviest work of
-# speed.sh: one program built without mimalloc, each other heap loaded before it with
+# The program's heap, glibc's (also with its heap on transparent huge pages, which takes an
+# environment variable before the start) against the allocators Debian offers, on the
+# heaviest work of speed.sh: one program built without mimalloc, each other heap loaded before it with
 # LD_PRELOAD (the add-ons are loaded into the program, so they allocate from it too).
 # Fresh processes, the heaps taking turns within each run, best of RUNS (default 3), wall,
 # user and system time and peak memory from GNU time; every save to a new file.
@@ -31,10 +32,11 @@ sed -i 's/No.1/B/' "$work/empty1.xml"
 "$project_bench" generate 100 "$work/p100.xml"
 "$host" import "$work/empty1.xml" "B=$work/big.csv" -o "$work/big.xml" >/dev/null 2>&1
 
-heaps=(glibc jemalloc mimalloc "mimalloc, large pages")
+heaps=(glibc "glibc, huge pages" jemalloc mimalloc "mimalloc, large pages")
 environment() {  # HEAP
   case $1 in
     glibc) echo ;;
+    "glibc, huge pages") echo "GLIBC_TUNABLES=glibc.malloc.hugetlb=1" ;;
     jemalloc) echo "LD_PRELOAD=$lib/libjemalloc.so.2" ;;
     mimalloc) echo "LD_PRELOAD=$lib/libmimalloc.so.2" ;;
     *) echo "LD_PRELOAD=$lib/libmimalloc.so.2 MIMALLOC_LARGE_OS_PAGES=1" ;;
