@@ -1297,12 +1297,9 @@ TEST_F(LogWindowTest, CtrlWheelKeepsTheDepthUnderTheMouse) {
   EXPECT_NE(view_->Zoom(), 1.0);
 }
 
-TEST_F(LogWindowTest, ExportsTheReadingsOfTheChosenBoreholesIntoAFolder) {
-  // ファイル → 検層データを書き出す: CSV in UTF-8, the borehole shown and the other, then the folder.
-  const fs::path folder = dir_ / "logs";
-  fs::create_directories(folder);
-  QWidget* window = form_->GetWidget();
-  WhenShown(window, [window, &folder](QWidget* modal) {
+// ファイル → 検層データを書き出す: CSV in UTF-8, the borehole shown and the other, into folder.
+void ExportBothAsCsvInto(QWidget* window, const fs::path& folder) {
+  WhenShown(window, [window, folder](QWidget* modal) {
     if (modal->objectName() != QStringLiteral("LogFileDialog")) return false;
     auto* dialog = static_cast<QDialog*>(modal);
     auto* list = dialog->findChild<QListWidget*>(QStringLiteral("boreholes"));
@@ -1317,12 +1314,41 @@ TEST_F(LogWindowTest, ExportsTheReadingsOfTheChosenBoreholesIntoAFolder) {
     PressAccept(dialog);
     return true;
   });
+}
+
+constexpr const char* kCsvOfA = "\xEF\xBB\xBFショート,,ロング,,自然電位\r\n0.00,20.0,0.00,35.5,0.00,-12\r\n0.10,20.0,";
+
+TEST_F(LogWindowTest, ExportsTheReadingsOfTheChosenBoreholesIntoAFolder) {
+  const fs::path folder = dir_ / "logs";
+  fs::create_directories(folder);
+  ExportBothAsCsvInto(form_->GetWidget(), folder);
   Path(*form_, {u"mFile", u"mfExportLogs"})->Click();
   const std::string a = ReadText(folder / "A.csv");
   const std::string b = ReadText(folder / "B.csv");
-  EXPECT_EQ(a.rfind("\xEF\xBB\xBFショート,,ロング,,自然電位\r\n0.00,20.0,0.00,35.5,0.00,-12\r\n0.10,20.0,", 0), 0u) << a;
+  EXPECT_EQ(a.rfind(kCsvOfA, 0), 0u) << a;
   EXPECT_EQ(b.rfind("\xEF\xBB\xBFショート\r\n0.00,7.0\r\n0.10,7.0\r\n", 0), 0u) << b;
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(LogWindowTest, NeverExportsTwoBoreholesIntoOneFile) {
+  // B's name leads to the file A's readings go to: B is refused, A's file stays A's.
+  const fs::path folder = dir_ / "logs";
+  fs::create_directories(folder);
+  fs::create_symlink("A.csv", folder / "B.csv");
+  QWidget* window = form_->GetWidget();
+  ExportBothAsCsvInto(window, folder);
+  QString refusal;
+  WhenShown(window, [&refusal](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (box == nullptr) return false;
+    refusal = box->text();
+    box->done(QMessageBox::Ok);
+    return true;
+  });
+  Path(*form_, {u"mFile", u"mfExportLogs"})->Click();
+  EXPECT_TRUE(refusal.contains(QStringLiteral("B.csv は、この書き出しで別のボーリングを書いたファイルと同じファイルです"))) << refusal.toStdString();
+  const std::string a = ReadText(folder / "A.csv");
+  EXPECT_EQ(a.rfind(kCsvOfA, 0), 0u) << a;
 }
 
 TEST_F(LogWindowTest, KeepsTheDepthAxisAtTheLeftWhileTheColumnsScrollSideways) {

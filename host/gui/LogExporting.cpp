@@ -12,6 +12,7 @@
 #include "host/drawing/LogExport.h"
 #include "host/drawing/LogPages.h"
 #include "host/files/NativePath.h"
+#include "host/files/OutputFiles.h"
 #include "host/files/SafeFileName.h"
 #include "host/files/UserFile.h"
 #include "host/gui/ExportDialog.h"
@@ -93,10 +94,18 @@ void LogExporting::ExportLogFiles() {
   }
   QStringList failures;
   run_(QStringLiteral("検層データを書き出しています..."), TaskPlace::kAside, [&](const Project::Progress& progress) {
+    OutputFiles written;
     for (size_t i = 0; i < chosen.size(); ++i) {
       progress(i, chosen.size());
+      if (written.Holds(paths[i])) {
+        failures << QString::fromStdString(CollisionMessage(Shown(paths[i])));
+        continue;
+      }
       const LogFileOutcome outcome = TryExportLogFile(chosen[i], paths[i], options);
-      if (outcome.error.empty()) continue;
+      if (outcome.error.empty()) {
+        written.Add(paths[i]);
+        continue;
+      }
       failures << QString::fromStdString(Shown(outcome.error)) +
                       (outcome.unencodable ? QStringLiteral(" (文字コードを UTF-8 にすれば書き出せます)") : QString());
     }
