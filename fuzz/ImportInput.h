@@ -1,8 +1,8 @@
 #pragma once
 
 // What the import's readers are fuzzed with: a file's bytes in every encoding the import
-// knows, and a handler that counts the messages a reader shows and fails on anything
-// else it might open.
+// knows, and a handler that counts the messages and notes a reader shows and fails on
+// anything else it might open.
 //
 // The first byte of an input picks a byte-order mark (UTF-8, UTF-16 LE, UTF-16 BE or
 // none) and whether the rest is written in that encoding (from UTF-8, so that a file's
@@ -25,15 +25,18 @@ class MessageCounter : public TInteractionHandler {
     return mrOk;
   }
   TModalResult ModalForm(TForm&) override { FUZZ_REQUIRE(!"the reader opened a form"); return mrCancel; }
-  TModalResult Confirm(const String&, TMsgDlgType, TMsgDlgButtons) override {
-    FUZZ_REQUIRE(!"the reader asked a question");
-    return mrNo;
+  // An information box with OK alone is a note; anything else would be a question.
+  TModalResult Confirm(const String& text, TMsgDlgType type, TMsgDlgButtons buttons) override {
+    FUZZ_REQUIRE(type == mtInformation && buttons == mbOK);
+    notes.push_back(text);
+    return mrOk;
   }
   TModalResult OpenDialog(TOpenDialog&, std::vector<String>&) override {
     FUZZ_REQUIRE(!"the reader opened a file dialog");
     return mrCancel;
   }
   std::vector<String> messages;
+  std::vector<String> notes;
 };
 
 // Text a reader handed on holds its surrogates in pairs only.

@@ -36,15 +36,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool read = ReadLasFileBytes(path, bytes, columns);
   if (!read) {
     FUZZ_REQUIRE(columns.empty());
-    FUZZ_REQUIRE(counter.messages.size() == 1);
+    FUZZ_REQUIRE(counter.messages.size() == 1 && counter.notes.empty());
     FUZZ_REQUIRE(counter.messages[0].starts_with(path));
     return 0;
   }
   FUZZ_REQUIRE(recognised);
-  FUZZ_REQUIRE(counter.messages.size() <= 1);
-  if (!counter.messages.empty()) {
+  // A file read tells no failure, and what it left out in one note at most.
+  FUZZ_REQUIRE(counter.messages.empty() && counter.notes.size() <= 1);
+  if (!counter.notes.empty()) {
     const String lineStart = path + u"の曲線「";
-    std::u16string_view rest = counter.messages[0];
+    std::u16string_view rest = counter.notes[0];
     for (size_t end = rest.find(u'\n');; end = rest.find(u'\n')) {
       FUZZ_REQUIRE(rest.substr(0, end).starts_with(lineStart));
       if (end == std::u16string_view::npos) break;
