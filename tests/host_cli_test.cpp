@@ -16,6 +16,7 @@
 
 #include "tests/FileText.h"
 #include "tests/HostRun.h"
+#include "tests/PdfText.h"
 
 namespace fs = std::filesystem;
 
@@ -483,17 +484,6 @@ TEST_F(HostCliTest, RefusesBadInputWithAMessageAndTheRightStatus) {
   }
   EXPECT_EQ(ReadText(malformed), before);
   EXPECT_EQ(Host({"--help"}).status, 0);
-}
-
-// What a program outside (pdfinfo, pdftotext from poppler-utils) prints for a PDF.
-std::string Poppler(const std::string& command) {
-  std::string text;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
-    pclose(pipe);
-  }
-  return text;
 }
 
 TEST_F(HostCliTest, PrintsEveryBoreholeIntoOnePdfWithATitleBlockOnEachPage) {

@@ -193,6 +193,15 @@ class GeologyWindowTest : public ::testing::Test {
     fs::remove_all(dir_);
   }
   // Opens the project in a new window; the first borehole shown.
+  // Boreholes A and B, each paired with a BED file that places it: B lies 20″ (503 m)
+  // west of A.
+  void OpenWithPlacedGeology() {
+    WriteText(dir_ / "bed" / "BED0001.XML", BedFile("A", "12.50", Position("40")));
+    WriteText(dir_ / "bed" / "BED0002.XML", BedFile("B", "10.00", Position("20")));
+    Open();
+    form_->ReadGeology({Text(dir_ / "bed" / "BED0001.XML"), Text(dir_ / "bed" / "BED0002.XML")});
+  }
+
   void Open() {
     form_.reset();
     session_ = std::make_unique<Session>(ADDON_DIR, true, (dir_ / "addons.json").string());
@@ -588,12 +597,8 @@ TEST_F(GeologyWindowTest, PairingKeepsWhatThePairingFileHeldUnlessTheUserSaysOth
 // 表示 → 断面図: the boreholes chosen, along the line from the first to the last, in a
 // window of their own.
 TEST_F(GeologyWindowTest, TheSectionOfTheChosenBoreholesOpensInAWindowOfItsOwn) {
-  // B lies 20″ (503 m) west of A.
-  WriteText(dir_ / "bed" / "BED0001.XML", BedFile("A", "12.50", Position("40")));
-  WriteText(dir_ / "bed" / "BED0002.XML", BedFile("B", "10.00", Position("20")));
   ModalAnswers answers;
-  Open();
-  form_->ReadGeology({Text(dir_ / "bed" / "BED0001.XML"), Text(dir_ / "bed" / "BED0002.XML")});
+  OpenWithPlacedGeology();
   auto* list = form_->GetWidget()->findChild<QListWidget*>(QStringLiteral("BoringList"));
   TMenuItem* item = ViewItem(*form_, u"mvSection");
   ASSERT_NE(item, nullptr);
@@ -638,11 +643,8 @@ TEST_F(GeologyWindowTest, TheSectionOfTheChosenBoreholesOpensInAWindowOfItsOwn) 
 // The units the section may join are listed beside it; one unticked is joined no more, at
 // once, and stays so the next time: the pairing file keeps it beside the pairs.
 TEST_F(GeologyWindowTest, TheSectionsUnitsCanBeLeftUnjoinedAndTheChoiceIsKept) {
-  WriteText(dir_ / "bed" / "BED0001.XML", BedFile("A", "12.50", Position("40")));
-  WriteText(dir_ / "bed" / "BED0002.XML", BedFile("B", "10.00", Position("20")));
   ModalAnswers answers;
-  Open();
-  form_->ReadGeology({Text(dir_ / "bed" / "BED0001.XML"), Text(dir_ / "bed" / "BED0002.XML")});
+  OpenWithPlacedGeology();
   auto* list = form_->GetWidget()->findChild<QListWidget*>(QStringLiteral("BoringList"));
   TMenuItem* item = ViewItem(*form_, u"mvSection");
   ASSERT_NE(item, nullptr);
