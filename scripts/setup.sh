@@ -7,6 +7,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
+  ccache  # rebuilds of the presets and of other checkouts reuse objects
   libgtest-dev libgmock-dev libbenchmark-dev
   libpugixml-dev  # the baseline of the project-file benchmark
   binutils
