@@ -7,4 +7,5 @@
 // the process (the add-ons', Qt's and the C++ library's too); it is told here, before
 // the work begins, to ask the system for huge pages where the system gives them on
 // request. Builds without mimalloc (the sanitizers keep their own heap) do nothing.
+// Running out of memory raises std::bad_alloc in either (see Heap.cpp).
 void PrepareHeap();

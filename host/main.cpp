@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "host/commands/RenderCommand.h"
 #include "host/commands/SectionCommand.h"
 #include "host/commands/TraceCommand.h"
+#include "host/files/Descriptor.h"
 #include "host/files/NativePath.h"
 #include "host/gui/GuiCommand.h"
 
@@ -184,11 +186,29 @@ int Run(int argc, char** argv) {
   }
 }
 
+
+// What a command printed must have reached its place: a full disk or a device that
+// refuses it behind standard output is a failure, not a success.
+int CheckStandardOutput(int status) {
+  bool written = std::cout.flush().good();
+  written = std::fflush(stdout) == 0 && written;
+  written = std::ferror(stdout) == 0 && written;
+  int error = errno;
+  // A standard output that was never open had nothing written to it.
+  if (std::fclose(stdout) != 0 && written && errno != EBADF) {
+    written = false;
+    error = errno;
+  }
+  if (written) return status;
+  std::cerr << "borehole-host: 標準出力に書き込めません (" << Shown(SystemReason(error)) << ")\n";
+  return status == 0 ? 1 : status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   PrepareHeap();
   // Beyond a file-size limit, write then fails with EFBIG instead of the signal killing us.
   std::signal(SIGXFSZ, SIG_IGN);
-  return Run(argc, argv);
+  return CheckStandardOutput(Run(argc, argv));
 }

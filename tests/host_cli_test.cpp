@@ -298,6 +298,37 @@ TEST_F(HostCliTest, ReportsAnExceptionOutOfAnExportAndGoesOn) {
   EXPECT_TRUE(fs::exists(dir_ / "out.xml")) << "the project is still saved";
 }
 
+// What a command prints must reach its place: a standard output that refuses it, as a
+// full disk does, is a failure with a message, not a success.
+TEST_F(HostCliTest, AStandardOutputThatCannotBeWrittenIsAFailure) {
+  const Result full = Host({"dump", (kData / "tiny-project.xml").string()}, "exec >/dev/full; ");
+  EXPECT_EQ(full.status, 1);
+  EXPECT_NE(full.err.find("標準出力に書き込めません (ディスクの空きがありません)"), std::string::npos) << full.err;
+  const Result help = Host({"--help"}, "exec >/dev/full; ");
+  EXPECT_EQ(help.status, 1) << help.err;
+}
+
+#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's shadow memory takes more than any limit here
+// Running out of memory is said, the lock goes and the project stays as it was.
+TEST_F(HostCliTest, RunningOutOfMemoryIsSaidAndChangesNothing) {
+  const fs::path project = dir_ / "p.xml";
+  fs::copy_file(kData / "tiny-project.xml", project);
+  const std::string before = ReadText(project);
+  {
+    std::ofstream csv(dir_ / "big.csv");
+    csv << "ショート,,ロング,\n";
+    for (int i = 0; i < 2000000; ++i) csv << i / 100 << "." << i % 100 / 10 << i % 10 << ",10," << i / 100 << ".00,20\n";
+  }
+  const Result result = Host({"import", project.string(), "T=" + (dir_ / "big.csv").string(), "--settings",
+                              (dir_ / "none.json").string()},
+                             "ulimit -v 1200000; ");
+  EXPECT_EQ(result.status, 1) << result.err;
+  EXPECT_NE(result.err.find("メモリが足りません"), std::string::npos) << result.err;
+  EXPECT_EQ(ReadText(project), before);
+  EXPECT_FALSE(fs::exists(dir_ / ".p.xml.lock"));
+}
+#endif
+
 TEST_F(HostCliTest, AWriteErrorWhileSavingLeavesTheOldFileWhole) {
   const fs::path project = dir_ / "p.xml";
   fs::copy_file(kData / "tiny-project.xml", project);

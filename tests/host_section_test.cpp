@@ -250,8 +250,9 @@ TEST_F(HostSectionTest, RefusesWhatItCannotDrawAndWritesNothing) {
   Write({"far", {"34", "41", "22"}, {"135", "30", "0"}, "2", "5.00", {{"10.00", "砂"}}, {}});
   Write({"partial", {"35", "", "22"}, {"139", "41", "30"}, "2", "5.00", {{"10.00", "砂"}}, {}});
   Write({"nowhere", {}, {}, "2", "", {{"10.00", "砂"}}, {}});
+  Write({"remote", {"35", "41", "22"}, {"140", "1", "0"}, "2", "5.00", {{"10.00", "砂"}}, {}});  // 30.1 km east of A
   WriteText(project_, "<project><boring name=\"A\"/><boring name=\"B\"/><boring name=\"far\"/>"
-                      "<boring name=\"partial\"/><boring name=\"nowhere\"/></project>\n");
+                      "<boring name=\"partial\"/><boring name=\"nowhere\"/><boring name=\"remote\"/></project>\n");
   const std::string pdf = (dir_ / "out.pdf").string();
   const struct {
     std::vector<std::string> args;
@@ -271,6 +272,8 @@ TEST_F(HostSectionTest, RefusesWhatItCannotDrawAndWritesNothing) {
       {{"--boring", "A", "--boring", "B", "--vscale", "1"}, 1, "用紙が小さすぎて断面図が収まりません"},
       {{"--boring", "A", "--boring", "B", "--hscale", "1", "--paper", "A4"}, 1, "用紙 500 枚を超えます"},
       {{"--boring", "A", "--boring", "B", "--paper", "B5"}, 1, "用紙 B5 は使えません"},
+      {{"--boring", "A", "--boring", "remote", "--hscale", "1"}, 1,
+       "ボーリング remote は横の縮尺 1/1 では図面の範囲を超えます。この測線で使える最も大きい横の縮尺は 1/3 です"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = c.args;

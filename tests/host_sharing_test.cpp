@@ -7,11 +7,13 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -162,11 +164,38 @@ TEST_F(HostSharingTest, TheLockOfADeadProcessIsTakenOver) {
   EXPECT_EQ(Leftovers(), std::vector<std::string>{});
 }
 
+std::string FirstLine(const std::string& path) {
+  std::ifstream file(path);
+  std::string line;
+  std::getline(file, line);
+  return line;
+}
+
+std::string ProgramOf(pid_t pid) { return FirstLine("/proc/" + std::to_string(pid) + "/comm"); }
+
+bool IsZombie(pid_t pid) {
+  const std::string stat = FirstLine("/proc/" + std::to_string(pid) + "/stat");
+  const size_t end = stat.rfind(')');
+  return end != std::string::npos && stat.substr(end + 2, 1) == "Z";
+}
+
+std::string Boot() { return FirstLine("/proc/sys/kernel/random/boot_id"); }
+
+std::string OwnSpace() { return fs::read_symlink("/proc/self/ns/pid").string(); }
+
+// A process id that no process of this namespace has now.
+pid_t UnusedPid() {
+  for (pid_t pid = 4000000;; --pid) {
+    if (kill(pid, 0) != 0 && errno == ESRCH) return pid;
+  }
+}
+
 // Whatever stands at the lock's name, the import neither hangs nor follows it: what is
 // no lock is named with what to do, another host's lock is never taken over, and a lock
 // whose process id now belongs to another program is.
 TEST_F(HostSharingTest, LockFilesOfEveryKind) {
   const fs::path lock = folder_.Path() / ".p.xml.lock";
+  pid_t zombie = 0;
   char host[256] = {};
   gethostname(host, sizeof host - 1);
   const struct {
@@ -194,6 +223,22 @@ TEST_F(HostSharingTest, LockFilesOfEveryKind) {
        "survey-laptop で開いていないことを確かめてから"},
       {"this host's lock, its process id now another program's",
        [&] { WriteText(lock, std::to_string(getpid()) + "\nborehole-host\n" + host + "\n"); }, 0, ""},
+      {"a holder that has ended and waits to be collected",
+       [&] {
+         zombie = fork();
+         if (zombie == 0) _exit(0);
+         const std::string program = ProgramOf(zombie);
+         while (!IsZombie(zombie)) std::this_thread::sleep_for(1ms);
+         WriteText(lock, std::to_string(zombie) + "\n" + program + "\n" + host + "\n");
+       }, 0, ""},
+      {"a holder in another process namespace of this host, its number unused here",
+       [&] { WriteText(lock, std::to_string(UnusedPid()) + "\nborehole-host\n" + host + "\npid:[1] " + Boot() + "\n"); },
+       1, "別の PID 名前空間 (コンテナなど) で編集中です"},
+      {"a lock of this namespace from before the system last started",
+       [&] {
+         WriteText(lock, std::to_string(getpid()) + "\n" + ProgramOf(getpid()) + "\n" + host + "\n" + OwnSpace() +
+                             " 00000000-0000-0000-0000-000000000000\n");
+       }, 0, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -213,6 +258,7 @@ TEST_F(HostSharingTest, LockFilesOfEveryKind) {
     fs::remove_all(lock);
     fs::remove(folder_.Path() / "fifo");
   }
+  if (zombie > 0) waitpid(zombie, nullptr, 0);
 }
 
 // Names that differ in their bytes never share a lock, also when one of them is no

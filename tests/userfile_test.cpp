@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/statvfs.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -18,10 +20,13 @@
 #include <random>
 #include <set>
 #include <sstream>
+#include <thread>
 #include <vector>
 
+#include "host/files/Descriptor.h"
 #include "host/files/FaultPoint.h"
 #include "host/files/FileStamp.h"
+#include "host/files/SaveJournal.h"
 #include "host/files/UserFile.h"
 #include "tests/FileText.h"
 #include "tests/TempFolder.h"
@@ -616,7 +621,13 @@ TEST(UserFileTest, AFullDiskLeavesTheFileAsItWasAndSaysHowMuchRoomIsNeeded) {
           message = error.what();
         }
         EXPECT_NE(message.find("ディスクの空きがありません"), std::string::npos) << message;
-        EXPECT_NE(message.find("の空きが要ります"), std::string::npos) << message;
+        // Both ways need 2 MiB: the new content beside the old, or the copy and the growth.
+        EXPECT_NE(message.find("保存には 2.0 MB の空きが要ります"), std::string::npos) << message;
+        struct statvfs free {};
+        ASSERT_EQ(statvfs(folder.c_str(), &free), 0);
+        EXPECT_NE(message.find("(いまの空きは " + SizeText(static_cast<uint64_t>(free.f_bavail) * free.f_frsize) + ")"),
+                  std::string::npos)
+            << message;
         EXPECT_EQ(ReadText(path), old);
         EXPECT_EQ(fs::file_size(path), old.size());
         EXPECT_EQ(Names(folder), linked ? (std::set<std::string>{"filler", "p.xml", "q.xml"})
@@ -718,4 +729,153 @@ TEST(UserFileTest, AFileOverItsLimitIsRefusedWithoutReadingIt) {
   WriteText(small, "abc");
   EXPECT_EQ(ReadUserFile(small.string(), nullptr, nullptr, 3), "abc") << "at its limit";
   EXPECT_THROW(ReadUserFile(small.string(), nullptr, nullptr, 2), FileError);
+}
+
+namespace {
+
+// What can be planted at the names an interrupted save leaves beside p.xml.
+enum class Planted { kMatchingPair, kJournalAlone, kGarbageJournal, kOversizedJournal, kSparseCopy, kLinkAsCopy,
+                     kFifoAsCopy, kFolderAsCopy };
+
+// Plants kind beside path, made by uid; answers the names planted.
+std::vector<fs::path> Plant(const fs::path& path, Planted kind, uid_t uid) {
+  const fs::path copy = path.parent_path() / ".p.xml.save-copy";
+  const fs::path journal = path.parent_path() / ".p.xml.save-journal";
+  const std::string planted = "<project>someone else's</project>";
+  SaveJournal record{static_cast<off_t>(planted.size()), ContentDigest(planted), 3, ContentDigest("new")};
+  std::vector<fs::path> names;
+  switch (kind) {
+    case Planted::kMatchingPair:
+      WriteText(copy, planted);
+      WriteText(journal, record.Text(copy.filename().string()));
+      names = {copy, journal};
+      break;
+    case Planted::kJournalAlone:
+      WriteText(journal, record.Text(copy.filename().string()));
+      names = {journal};
+      break;
+    case Planted::kGarbageJournal:
+      WriteText(journal, "garbage");
+      names = {journal};
+      break;
+    case Planted::kOversizedJournal:
+      WriteText(journal, std::string(1 << 20, 'x'));
+      names = {journal};
+      break;
+    case Planted::kSparseCopy:
+      WriteText(copy, "x");
+      if (truncate(copy.c_str(), off_t{1} << 40) != 0) return {};
+      record.oldSize = off_t{1} << 40;
+      WriteText(journal, record.Text(copy.filename().string()));
+      names = {copy, journal};
+      break;
+    case Planted::kLinkAsCopy:
+      fs::create_symlink(path, copy);
+      names = {copy};
+      break;
+    case Planted::kFifoAsCopy:
+      if (mkfifo(copy.c_str(), 0666) != 0) return {};
+      names = {copy};
+      break;
+    case Planted::kFolderAsCopy:
+      fs::create_directory(copy);
+      names = {copy};
+      break;
+  }
+  for (const fs::path& name : names) {
+    if (lchown(name.c_str(), uid, uid) != 0) return {};
+  }
+  return names;
+}
+
+}  // namespace
+
+// Anybody who may write a shared folder can leave files at the names an interrupted save
+// leaves; only the owner's own are acted on. Another user's are named and left alone, and
+// the owner's file keeps its bytes and opens, in a folder everyone may write (sticky)
+// and in a group's folder alike.
+TEST(UserFileTest, LeftoversOfAnotherUserAreNamedAndLeftAlone) {
+  if (geteuid() != 0) GTEST_SKIP() << "planting another user's files needs the superuser";
+  const std::pair<Planted, const char*> kinds[] = {
+      {Planted::kMatchingPair, "matching copy and journal"}, {Planted::kJournalAlone, "journal alone"},
+      {Planted::kGarbageJournal, "garbage journal"},        {Planted::kOversizedJournal, "oversized journal"},
+      {Planted::kSparseCopy, "sparse terabyte copy"},       {Planted::kLinkAsCopy, "link as copy"},
+      {Planted::kFifoAsCopy, "FIFO as copy"},               {Planted::kFolderAsCopy, "folder as copy"}};
+  const std::pair<mode_t, const char*> folders[] = {{01777, "sticky"}, {02770, "group"}};
+  const std::string own = "<project>the owner's</project>";
+  for (const auto& [mode, folderKind] : folders) {
+    for (const auto& [kind, what] : kinds) {
+      SCOPED_TRACE(testing::Message() << what << " in a " << folderKind << " folder");
+      TempFolder top;
+      const fs::path shared = top.Path() / "shared";
+      fs::create_directory(shared);
+      ASSERT_EQ(chown(shared.c_str(), 0, 100), 0);
+      ASSERT_EQ(chmod(shared.c_str(), mode), 0);
+      const fs::path path = shared / "p.xml";
+      WriteText(path, own);
+      const std::vector<fs::path> planted = Plant(path, kind, 65534);
+      if (planted.empty()) continue;  // this file system takes no such file
+      const int outcome = RunGuarded([&] {
+        std::string notice;
+        if (ReadUserFile(path.string(), nullptr, &notice) != own) _exit(5);
+        for (const fs::path& name : planted) {
+          if (notice.find(name.string()) == std::string::npos || notice.find("UID 65534") == std::string::npos) _exit(6);
+        }
+        WriteUserFile(path.string(), "<project>saved</project>");
+      });
+      EXPECT_EQ(outcome, kDone);
+      EXPECT_EQ(ReadText(path), "<project>saved</project>");
+      for (const fs::path& name : planted) EXPECT_TRUE(fs::exists(fs::symlink_status(name))) << name;
+    }
+  }
+}
+
+// The owner's own leftovers are still acted on: an interrupted save is undone, and what
+// is not a save's leftover still stops the open.
+TEST(UserFileTest, TheOwnersOwnLeftoversAreActedOn) {
+  TempFolder folder;
+  const fs::path path = folder.Path() / "p.xml";
+  WriteText(path, "<project>torn</project>");
+  Plant(path, Planted::kMatchingPair, geteuid());
+  std::string notice;
+  EXPECT_EQ(ReadUserFile(path.string(), nullptr, &notice), "<project>someone else's</project>");
+  EXPECT_NE(notice.find("保存前の内容に戻しました"), std::string::npos) << notice;
+  EXPECT_EQ(Names(folder.Path()), std::set<std::string>{"p.xml"});
+
+  Plant(path, Planted::kGarbageJournal, geteuid());
+  EXPECT_EQ(RunGuarded([&] {
+              std::string ignored;
+              ReadUserFile(path.string(), nullptr, &ignored);
+            },
+                       "保存の記録として読めません"),
+            kRefused);
+}
+
+// A reader never takes a file in the middle of a save: while the save's copy is held, it
+// waits up to its limit, and past that says that a save is running.
+TEST(UserFileTest, AReaderWaitsForARunningSave) {
+  TempFolder folder;
+  const fs::path path = folder.Path() / "p.xml";
+  WriteText(path, "<project>half-writ");
+  const fs::path copy = folder.Path() / ".p.xml.save-copy";
+  WriteText(copy, "<project>old</project>");
+  Descriptor held(open(copy.c_str(), O_RDONLY | O_CLOEXEC));
+  ASSERT_EQ(flock(held.Get(), LOCK_EX), 0);
+  EXPECT_EQ(RunGuarded([&] {
+              std::string notice;
+              ReadUserFile(path.string(), nullptr, &notice, kAnySize, std::chrono::milliseconds(200));
+            },
+                       "保存中です"),
+            kRefused);
+
+  std::thread saver([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    WriteText(path, "<project>new</project>");
+    fs::remove(copy);
+    held.Reset(-1);
+  });
+  std::string notice;
+  EXPECT_EQ(ReadUserFile(path.string(), nullptr, &notice, kAnySize, std::chrono::seconds(10)), "<project>new</project>");
+  saver.join();
+  EXPECT_EQ(notice, "");
 }

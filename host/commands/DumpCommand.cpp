@@ -13,22 +13,25 @@ namespace {
 class DumpCommand : public Command {
  public:
   const char* Help() const override {
-    return "使い方: borehole-host dump PROJECT [--boring NAME ...] [OPTIONS]\n"
+    return "使い方: borehole-host dump PROJECT [--boring NAME ...] [--wait SECONDS] [OPTIONS]\n"
            "\n"
            "  アドオンが読み込んだデータを JSON で表示する\n"
            "\n"
-           "  --boring NAME     このボーリングだけを表示する (繰り返し指定できる。既定: すべて)\n";
+           "  --boring NAME     このボーリングだけを表示する (繰り返し指定できる。既定: すべて)\n"
+           "  --wait SECONDS    ほかのプログラムがプロジェクトを保存中のとき、終わるまで待つ秒数 (既定: 0)\n";
   }
   void AddOptions(QCommandLineParser& parser) override {
     parser.addOption({QStringLiteral("boring"), QString(), QStringLiteral("NAME")});
+    parser.addOption({QStringLiteral("wait"), QString(), QStringLiteral("SECONDS")});
   }
   void Read(const QCommandLineParser& parser, const QStringList& arguments) override {
     project_ = ProjectArgument(arguments);
     LimitArguments(arguments, 1);
     borings_ = ReadBorings(parser);
+    wait_ = std::chrono::seconds(ReadNumber(parser, QStringLiteral("wait"), 0, 0, 86400));
   }
   int Run() override {
-    const std::unique_ptr<Session> session = OpenSession(false, project_);
+    const std::unique_ptr<Session> session = OpenSession(false, project_, Session::Access::kRead, wait_);
     DumpBoreholes(SelectBoreholes(session->CurrentProject(), borings_), std::cout);
     return 0;
   }
@@ -36,6 +39,7 @@ class DumpCommand : public Command {
  private:
   std::string project_;
   std::vector<String> borings_;
+  std::chrono::milliseconds wait_{0};
 };
 
 // JSON written to a stream as it is made, in pieces of about a megabyte, so that a large

@@ -20,7 +20,7 @@ class ImportCommand : public Command {
            "  表示されたメッセージは標準エラーに出す (終了コード: 0 メッセージなし, 1 メッセージあり)\n"
            "\n"
            "  -o, --out OUT     保存先 (既定: PROJECT に上書き)\n"
-           "  --wait SECONDS    ほかのウィンドウや import がプロジェクトを編集中のとき、空くまで待つ秒数 (既定: 0)\n";
+           "  --wait SECONDS    ほかのウィンドウや import がプロジェクトを編集中または保存中のとき、空くまで待つ秒数 (既定: 0)\n";
   }
   void AddOptions(QCommandLineParser& parser) override {
     parser.addOption({{QStringLiteral("o"), QStringLiteral("out")}, QString(), QStringLiteral("OUT")});

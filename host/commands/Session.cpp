@@ -87,6 +87,7 @@ Session::Opening Session::PrepareOpening(const std::string& path, Access access,
   Opening opening;
   opening.path = path;
   opening.access = access;
+  opening.wait = wait;
   // Opening the project again keeps its lock.
   const bool relock = access == Access::kChange && lock_ != nullptr && lock_->Path() == RealPath(path);
   if (access == Access::kChange && !relock) opening.lock = Lock(path, wait, waiting_);
@@ -94,7 +95,7 @@ Session::Opening Session::PrepareOpening(const std::string& path, Access access,
 }
 
 void Session::ReadProject(Opening& opening, const Project::Progress& progress) {
-  opening.project = std::make_unique<Project>(opening.path, *data_, progress);
+  opening.project = std::make_unique<Project>(opening.path, *data_, progress, opening.wait);
 }
 
 void Session::FinishOpening(Opening opening) {

@@ -49,6 +49,7 @@ class Session {
     Access access = Access::kRead;
     std::unique_ptr<FileLock> lock;  // null when the open project's own lock stays
     std::unique_ptr<Project> project;
+    std::chrono::milliseconds wait{0};  // for a save of the file by another process to end
   };
   // Takes the lock (for change). Raises as OpenProject.
   Opening PrepareOpening(const std::string& path, Access access, std::chrono::milliseconds wait);

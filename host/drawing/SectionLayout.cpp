@@ -31,6 +31,29 @@ void KeepLogs(LogLayout& layout, SectionLogs logs) {
   layout.columns = std::move(kept);
 }
 
+// Drawing coordinates are 32-bit, and pages and frames are laid around the section: a
+// line too long for its horizontal scale is refused, naming the first borehole beyond
+// the range and the largest scale at which the whole line fits.
+void RefuseBeyondCoordinates(const Section& section, const std::vector<TBoringLogData*>& boreholes) {
+  constexpr double kMostUnits = std::numeric_limits<int32_t>::max() / 2.0;
+  double nearest = HUGE_VAL, farthest = -HUGE_VAL, widest = 0;
+  const TBoringLogData* beyond = nullptr;
+  for (size_t i = 0; i < section.sheet.panels.size(); ++i) {
+    const LogSheet::Panel& panel = section.sheet.panels[i];
+    const double distance = section.stations[i].distance;
+    nearest = std::min(nearest, distance);
+    farthest = std::max(farthest, distance);
+    widest = std::max(widest, static_cast<double>(panel.layout.Width()));
+    const double right = section.DistanceToX(distance) + panel.layout.Width();
+    if (beyond == nullptr && right > kMostUnits) beyond = boreholes[i];
+  }
+  if (beyond == nullptr) return;
+  const double fits = std::ceil((farthest - nearest) * kMetre / (kMostUnits - 2 * widest));
+  throw PageError("ボーリング " + Name(beyond) + " は横の縮尺 1/" + std::to_string(section.horizontalScale) +
+                  " では図面の範囲を超えます。この測線で使える最も大きい横の縮尺は 1/" +
+                  std::to_string(static_cast<int64_t>(fits)) + " です");
+}
+
 }  // namespace
 
 int32_t Section::Right() const {
@@ -86,6 +109,7 @@ Section LayoutSection(ViewerAddon& viewer, const std::vector<TBoringLogData*>& b
     leftmost = std::min(leftmost, x - SoilColumnCentre(panel.layout));
   }
   section.originX = -leftmost;
+  RefuseBeyondCoordinates(section, boreholes);
   for (size_t i = 0; i < section.sheet.panels.size(); ++i) {
     LogSheet::Panel& panel = section.sheet.panels[i];
     const auto axis = static_cast<int32_t>(std::lround(section.DistanceToX(section.stations[i].distance)));

@@ -59,6 +59,7 @@ struct Section {
 
 // The section through the boreholes, in their order. Raises PositionError (host/geology)
 // for a position that cannot be used, naming the borehole, and PageError for a vertical
-// scale that is not a whole number of drawing units per metre.
+// scale that is not a whole number of drawing units per metre or a line too long for the
+// drawing's coordinates at the horizontal scale (naming the largest scale that works).
 Section LayoutSection(ViewerAddon& viewer, const std::vector<TBoringLogData*>& boreholes,
                       const BoreholeGeology& geology, const SectionOptions& options);

@@ -63,6 +63,8 @@ void Descriptor::Reset(int fd) {
   fd_ = fd;
 }
 
+std::string SystemReason(int error) { return Reason(error); }
+
 void FailWith(const std::string& what, int error) { throw FileError(what + " (" + Reason(error) + ")", error); }
 
 void Fail(const std::string& what) { FailWith(what, errno); }

@@ -31,6 +31,8 @@ class Descriptor {
   int fd_;
 };
 
+// The system's reason for error, in Japanese where the user can act on it.
+std::string SystemReason(int error);
 // Raises FileError: what, then the reason for error.
 [[noreturn]] void FailWith(const std::string& what, int error);
 // The same for errno.

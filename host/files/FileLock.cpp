@@ -51,16 +51,30 @@ std::string ProgramOf(const std::string& pid) {
 
 std::string OwnProgram() { return ProgramOf("self"); }
 
-// What a lock file says of its holder: the process id, its program and its host.
+// Where this process's id means something: its process namespace and the system's boot,
+// "pid:[4026531836] 0f4b…". Empty parts where the system does not tell.
+std::string OwnPlace() {
+  std::array<char, 64> space{};
+  const ssize_t length = readlink("/proc/self/ns/pid", space.data(), space.size() - 1);
+  std::ifstream bootFile("/proc/sys/kernel/random/boot_id");
+  std::string boot;
+  std::getline(bootFile, boot);
+  return (length > 0 ? std::string(space.data(), static_cast<size_t>(length)) : std::string("-")) + " " +
+         (boot.empty() ? std::string("-") : boot);
+}
+
+// What a lock file says of its holder: the process id, its program and its host, and
+// (in locks of this version on) its process namespace and boot (see OwnPlace).
 struct Holder {
   long pid = 0;
   std::string program;
   std::string host;
+  std::string place;
 };
 
 std::optional<Holder> ParseLock(std::string_view text) {
   std::vector<std::string_view> lines;
-  while (!text.empty() && lines.size() < 3) {
+  while (!text.empty() && lines.size() < 4) {
     const size_t end = text.find('\n');
     if (end == std::string_view::npos) return std::nullopt;
     lines.push_back(text.substr(0, end));
@@ -73,15 +87,40 @@ std::optional<Holder> ParseLock(std::string_view text) {
   holder.program = lines[1];
   holder.host = lines[2];
   if (holder.host.empty()) return std::nullopt;
+  if (lines.size() > 3) holder.place = lines[3];
   return holder;
+}
+
+// Whether the process pid has ended and only waits for its parent to collect it.
+bool Zombie(long pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  // "pid (program) state ...": the program's name may hold anything, the state follows its last ')'.
+  const size_t end = line.rfind(')');
+  return end != std::string::npos && end + 2 < line.size() && line[end + 2] == 'Z';
 }
 
 // Whether the holder, on this host, is gone or its process id now belongs to another
 // program (the system reuses them).
 bool Gone(const Holder& holder) {
   if (kill(static_cast<pid_t>(holder.pid), 0) != 0 && errno == ESRCH) return true;
+  if (Zombie(holder.pid)) return true;
   const std::string now = ProgramOf(std::to_string(holder.pid));
   return now.empty() || now != holder.program;
+}
+
+// Where a lock of this host was made, as far as its process id goes: here (or by a
+// version that did not say), before the system last started, or in another process
+// namespace (a container), where its number means nothing to us.
+enum class Reach { kHere, kEarlierBoot, kOtherSpace };
+
+Reach ReachOf(const Holder& holder) {
+  if (holder.place.empty()) return Reach::kHere;
+  const std::string own = OwnPlace();
+  const auto boot = [](const std::string& place) { return place.substr(std::min(place.find(' '), place.size())); };
+  if (boot(holder.place) != boot(own)) return Reach::kEarlierBoot;
+  return holder.place == own ? Reach::kHere : Reach::kOtherSpace;
 }
 
 }  // namespace
@@ -111,7 +150,20 @@ Verdict Judge(int fd, const struct stat& info, const std::string& shown, bool wa
     throw FileError("ロックファイル " + shown + " の内容がロックとして読めません" + removal);
   }
   const std::string who = user + " (" + holder->host + ", プロセス " + std::to_string(holder->pid) + ")";
-  if (holder->host == HostName()) return {who, Gone(*holder)};
+  if (holder->host == HostName()) {
+    switch (ReachOf(*holder)) {
+      case Reach::kHere:
+        return {who, Gone(*holder)};
+      case Reach::kEarlierBoot:
+        return {who, true};
+      case Reach::kOtherSpace:
+        if (waitOver) {
+          throw FileLockedError(who + " が別の PID 名前空間 (コンテナなど) で編集中です。そこで開いていないことを確かめてから、ロックファイル " +
+                                shown + " を削除してください");
+        }
+        return {who, false};
+    }
+  }
   if (waitOver) {
     throw FileLockedError(who + " が別のコンピューターで編集中です。" + holder->host +
                           " で開いていないことを確かめてから、ロックファイル " + shown + " を削除してください");
@@ -181,7 +233,7 @@ bool FileLock::Make(const std::string& shown) {
     inode_ = info.st_ino;
   }
   try {
-    WriteAll(made, std::to_string(getpid()) + "\n" + OwnProgram() + "\n" + HostName() + "\n");
+    WriteAll(made, std::to_string(getpid()) + "\n" + OwnProgram() + "\n" + HostName() + "\n" + OwnPlace() + "\n");
   } catch (...) {
     unlinkat(folder_, name_.c_str(), 0);
     throw;

@@ -77,6 +77,8 @@ FileStamp WriteInPlace(int folder, const std::string& name, const std::string& s
   const off_t oldSize = now.st_size;
   const off_t newSize = static_cast<off_t>(bytes.size());
   const uint64_t grows = newSize > oldSize ? static_cast<uint64_t>(newSize - oldSize) : 0;
+  // What a save needs from a full disk: the copy, which a failure removes, and the growth.
+  const uint64_t needed = static_cast<uint64_t>(oldSize) + grows;
   const std::string copyName = SaveCopyName(name), journalName = SaveJournalName(name);
 
   // Until the journal stands, the file is untouched and a failure only tidies up.
@@ -93,7 +95,8 @@ FileStamp WriteInPlace(int folder, const std::string& name, const std::string& s
   } catch (const FileError& error) {
     unlinkat(folder, journalName.c_str(), 0);
     if (copy.Get() >= 0) unlinkat(folder, copyName.c_str(), 0);
-    ThrowWithRoom(error, folder, (copy.Get() >= 0 ? 0 : static_cast<uint64_t>(oldSize)) + grows);
+    copy.Reset(-1);  // its room is free only once it is closed
+    ThrowWithRoom(error, folder, needed);
   }
 
   try {
@@ -112,7 +115,8 @@ FileStamp WriteInPlace(int folder, const std::string& name, const std::string& s
                       error.Code());
     }
     RemoveLeftovers(folder, journalName, copyName);
-    ThrowWithRoom(error, folder, grows);
+    copy.Reset(-1);
+    ThrowWithRoom(error, folder, needed);
   }
   RemoveLeftovers(folder, journalName, copyName);
   if (fstat(target.Get(), &now) != 0) Fail("ファイルを調べられません");

@@ -57,6 +57,66 @@ bool StillNamed(int folder, const std::string& name, int fd) {
          named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }
 
+// What stands at a leftover's name, seen without following it.
+struct Leftover {
+  std::string name;
+  std::string shown;
+  bool exists = false;
+  struct stat info {};
+};
+
+Leftover Look(int folder, const std::string& name, const std::string& shown) {
+  Leftover side{name, shown};
+  if (fstatat(folder, name.c_str(), &side.info, AT_SYMLINK_NOFOLLOW) == 0) {
+    side.exists = true;
+  } else if (errno != ENOENT) {
+    Fail(shown + " を調べられません");
+  }
+  return side;
+}
+
+// Whether a save holds the copy now. A copy we may not open cannot tell, and is judged
+// by whose it is.
+bool SaveRunning(int folder, const Leftover& copy) {
+  if (!copy.exists || !S_ISREG(copy.info.st_mode)) return false;
+  const Descriptor fd(openat(folder, copy.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (fd.Get() < 0) return false;
+  if (flock(fd.Get(), LOCK_SH | LOCK_NB) == 0) return false;
+  return errno == EWOULDBLOCK;
+}
+
+// Whose leftovers recovery may act on: those of the file's owner, or ours when we may
+// write the file, on the file's own device. Without a file, ours only.
+struct Trust {
+  dev_t device = 0;
+  uid_t owner = 0;
+  bool mayWrite = false;
+
+  // Why side is left alone; empty when it may be acted on.
+  std::string Distrust(const Leftover& side) const {
+    const std::string tail = " ので、中断された保存の控えとしては使わず、そのままにしました";
+    if (side.info.st_dev != device) return side.shown + " は別のファイルシステムにある" + tail;
+    if (side.info.st_uid == owner || (side.info.st_uid == geteuid() && mayWrite)) return {};
+    return side.shown + " は別のユーザー (UID " + std::to_string(side.info.st_uid) + ") のものな" + tail;
+  }
+};
+
+Trust TrustFor(int folder, const std::string& name) {
+  Trust trust;
+  struct stat info {};
+  if (fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+    trust.device = info.st_dev;
+    trust.owner = info.st_uid;
+    trust.mayWrite = faccessat(folder, name.c_str(), W_OK, AT_EACCESS) == 0;
+  } else {
+    if (fstat(folder, &info) != 0) Fail("保存先のフォルダを調べられません");
+    trust.device = info.st_dev;
+    trust.owner = geteuid();
+    trust.mayWrite = true;
+  }
+  return trust;
+}
+
 void Remove(int folder, const std::string& name) {
   if ((FaultAt("unlink") || unlinkat(folder, name.c_str(), 0) != 0) && errno != ENOENT) {
     Fail(name + " を削除できません");
@@ -78,6 +138,11 @@ std::optional<SaveJournal> SaveJournal::Parse(std::string_view text) {
   if (!ReadNumber(text, "old ", journal.oldSize, journal.oldDigest)) return std::nullopt;
   if (!ReadNumber(text, "new ", journal.newSize, journal.newDigest)) return std::nullopt;
   return journal;
+}
+
+bool SaveRunning(int folder, const std::string& name) {
+  const std::string copyName = SaveCopyName(name);
+  return SaveRunning(folder, Look(folder, copyName, copyName));
 }
 
 std::string SaveCopyName(std::string_view name) { return SideFileName(name, ".save-copy"); }
@@ -105,15 +170,38 @@ std::string ContentDigest(int fd, off_t size) {
   return hash.result().toHex().toStdString();
 }
 
-std::optional<std::string> RecoverSave(int folder, const std::string& name, const std::string& shown) {
+std::optional<std::string> RecoverSave(int folder, const std::string& name, const std::string& shown,
+                                       bool* saving) {
+  if (saving != nullptr) *saving = false;
   const std::string copyName = SaveCopyName(name), journalName = SaveJournalName(name);
   const std::string shownFolder = shown.substr(0, shown.size() - std::min(shown.size(), name.size()));
+  const Leftover copySide = Look(folder, copyName, shownFolder + copyName);
+  const Leftover journalSide = Look(folder, journalName, shownFolder + journalName);
+  if (!copySide.exists && !journalSide.exists) return std::nullopt;
+  if (SaveRunning(folder, copySide)) {
+    if (saving != nullptr) *saving = true;
+    return std::nullopt;
+  }
+  // Only what the file's owner, or we who may write it, left is acted on: anybody who
+  // may write the folder could have put the rest there.
+  const Trust trust = TrustFor(folder, name);
+  std::string passedOver;
+  for (const Leftover* side : {&copySide, &journalSide}) {
+    if (!side->exists) continue;
+    const std::string why = trust.Distrust(*side);
+    if (!why.empty()) passedOver += (passedOver.empty() ? "" : "\n") + why;
+  }
+  if (!passedOver.empty()) return passedOver;
+
   Descriptor copy(OpenSide(folder, copyName, O_RDONLY, shownFolder + copyName));
   Descriptor journal(OpenSide(folder, journalName, O_RDONLY, shownFolder + journalName));
   if (copy.Get() < 0 && journal.Get() < 0) return std::nullopt;
   if (copy.Get() >= 0) {
-    // Held by a save that is still running: not ours to touch.
-    if (flock(copy.Get(), LOCK_EX | LOCK_NB) != 0) return std::nullopt;
+    // Taken by a save that started since the look above: not ours to touch.
+    if (flock(copy.Get(), LOCK_EX | LOCK_NB) != 0) {
+      if (saving != nullptr) *saving = true;
+      return std::nullopt;
+    }
     if (!StillNamed(folder, copyName, copy.Get())) return std::nullopt;
   }
   if (journal.Get() < 0) {

@@ -34,10 +34,18 @@ std::string ContentDigest(std::string_view bytes);
 // The same of the first size bytes of the file open at fd.
 std::string ContentDigest(int fd, off_t size);
 
+// Whether an in-place save of the file name in folder is running now (its copy is held).
+bool SaveRunning(int folder, const std::string& name);
+
 // Acts on what an interrupted in-place save of the file name in folder left behind: a
 // file that holds neither the old nor the new content gets the copy's content back (in
-// place, so it stays whose it was); then the copy and the journal go. Answers a notice
-// for the user, naming the file as shown, when the content was put back; nothing when
-// there was nothing to do, a save is running, or only leftovers went. Raises FileError
-// when the file is torn and cannot be put back (the copy is then named).
-std::optional<std::string> RecoverSave(int folder, const std::string& name, const std::string& shown);
+// place, so it stays whose it was); then the copy and the journal go. Only a copy and
+// journal of the file's owner (or ours, when we may write the file), on the file's
+// device, are acted on; anything else at their names is left alone and named in the
+// notice, whatever it is. Answers a notice for the user, naming the file as shown,
+// when the content was put back or something was left alone; nothing when there was
+// nothing to do, a save is running (saving, if given, is then set), or only leftovers
+// went. Raises FileError when the file is torn and cannot be put back (the copy is then
+// named), or when our own leftovers are not what a save leaves.
+std::optional<std::string> RecoverSave(int folder, const std::string& name, const std::string& shown,
+                                       bool* saving = nullptr);

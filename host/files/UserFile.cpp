@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cerrno>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 #include "host/files/Descriptor.h"
@@ -104,42 +106,90 @@ void Rename(int folder, const std::string& temporary, const std::string& name, b
 
 }  // namespace
 
-std::string ReadUserFile(const std::string& path, FileStamp* stamp, std::string* recovered, uint64_t limit) {
-  if (recovered != nullptr) {
-    const RealFile file = Resolve(path);
-    if (file.exists && S_ISREG(file.info.st_mode)) {
-      Place place;
-      OpenPlace(file, place);
-      if (auto notice = RecoverSave(place.folder.Get(), place.name, file.path.string())) *recovered = *notice;
-    }
-  }
-  // O_NONBLOCK: opening a FIFO must not wait for a writer.
-  Descriptor fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (fd.Get() < 0) {
-    if (errno == ENOENT) throw FileError("ファイルがありません");
-    if (errno == EACCES) throw FileError("読み取りが許可されていません");
-    Fail("開けません");
-  }
-  struct stat info {};
-  if (fstat(fd.Get(), &info) != 0) Fail("ファイルを調べられません");
+namespace {
+
+// Refuses what is no regular file by its type, before an open that could act on a
+// device; the open file is looked at again, as something else may stand there by then.
+void RefuseByType(const struct stat& info) {
   if (S_ISDIR(info.st_mode)) throw FileError("フォルダです");
   if (!S_ISREG(info.st_mode)) throw FileError("通常のファイルではありません (FIFO やデバイスなど)");
+}
+
+// The whole content of the regular file open at fd, and its state before reading.
+std::string ReadWhole(int fd, struct stat& info, uint64_t limit) {
+  if (fstat(fd, &info) != 0) Fail("ファイルを調べられません");
+  RefuseByType(info);
   const auto tooLarge = [limit](uint64_t size) {
     return FileError("大きすぎます (" + SizeText(size) + "。読めるのは " + SizeText(limit) + " までです)", EFBIG);
   };
   if (static_cast<uint64_t>(info.st_size) > limit) throw tooLarge(static_cast<uint64_t>(info.st_size));
-  // Taken before reading: a change while reading makes the next save see a changed file.
-  if (stamp != nullptr) *stamp = FileStamp::Of(info);
   std::string bytes;
   bytes.reserve(static_cast<size_t>(info.st_size));
   std::array<char, 65536> chunk{};
   for (;;) {
-    const ssize_t n = read(fd.Get(), chunk.data(), chunk.size());
+    const ssize_t n = read(fd, chunk.data(), chunk.size());
     if (n == 0) return bytes;
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) Fail("読み込みに失敗しました");
     bytes.append(chunk.data(), static_cast<size_t>(n));
     if (bytes.size() > limit) throw tooLarge(bytes.size());  // grown while read
+  }
+}
+
+int OpenToRead(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0) RefuseByType(info);
+  // O_NONBLOCK: opening a FIFO must not wait for a writer.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) throw FileError("ファイルがありません");
+    if (errno == EACCES) throw FileError("読み取りが許可されていません");
+    Fail("開けません");
+  }
+  return fd;
+}
+
+constexpr auto kSavePoll = std::chrono::milliseconds(50);
+
+}  // namespace
+
+std::string ReadUserFile(const std::string& path, FileStamp* stamp, std::string* recovered, uint64_t limit,
+                         std::chrono::milliseconds wait) {
+  struct stat info {};
+  if (recovered == nullptr) {
+    const Descriptor fd(OpenToRead(path));
+    std::string bytes = ReadWhole(fd.Get(), info, limit);
+    if (stamp != nullptr) *stamp = FileStamp::Of(info);
+    return bytes;
+  }
+  // A file that is saved in place is read only between saves: never half-written.
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  for (;;) {
+    const RealFile file = Resolve(path);
+    Place place;
+    bool saving = false;
+    if (file.exists && S_ISREG(file.info.st_mode)) {
+      OpenPlace(file, place);
+      if (auto notice = RecoverSave(place.folder.Get(), place.name, file.path.string(), &saving)) *recovered = *notice;
+    }
+    if (!saving) {
+      const Descriptor fd(OpenToRead(path));
+      std::string bytes = ReadWhole(fd.Get(), info, limit);
+      struct stat after {};
+      if (fstat(fd.Get(), &after) != 0) Fail("ファイルを調べられません");
+      const bool untouched = FileStamp::Of(info).Matches(after) &&
+                             (place.folder.Get() < 0 || !SaveRunning(place.folder.Get(), place.name));
+      if (untouched) {
+        // Taken before reading: a change while reading makes the next save see a changed file.
+        if (stamp != nullptr) *stamp = FileStamp::Of(info);
+        return bytes;
+      }
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      throw FileError(saving ? "別のプログラムが保存中です。保存が終わってから開いてください"
+                             : "読み込み中に別のプログラムが変更しました。もう一度開いてください");
+    }
+    std::this_thread::sleep_for(kSavePoll);
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -37,10 +38,11 @@ constexpr uint64_t kAnySize = UINT64_MAX;
 // was opened. A FIFO, device or folder is refused at once (never blocks), and so is a
 // file of more than limit bytes, before any memory is taken for it. With recovered, an
 // in-place save of the file that was cut short is put right first (see
-// RecoverInterruptedSave) and recovered set to the notice for the user, if any. Raises
-// FileError.
+// RecoverInterruptedSave) and recovered set to the notice for the user, if any; and the
+// file is read only when no save of it runs and nothing changed it while it was read,
+// waiting up to wait for that, and raising FileError after. Raises FileError.
 std::string ReadUserFile(const std::string& path, FileStamp* stamp = nullptr, std::string* recovered = nullptr,
-                         uint64_t limit = kAnySize);
+                         uint64_t limit = kAnySize, std::chrono::milliseconds wait = std::chrono::milliseconds(0));
 
 // Replaces path's content with bytes, whole or not at all, and answers the stamp of the
 // file written.

@@ -106,7 +106,7 @@ std::vector<ZipFile> ReadZipFiles(std::string_view bytes, const std::string& nam
       // Some writers give the permissions alone, without the kind of file.
       const mode_t mode = static_cast<mode_t>(attributes >> 16);
       if ((mode & S_IFMT) != 0 && !S_ISREG(mode)) {
-        problems.push_back(which + " は" + (S_ISLNK(mode) ? "シンボリックリンク" : "通常のファイルではない") +
+        problems.push_back(which + " は" + (S_ISLNK(mode) ? "シンボリックリンクの" : "通常のファイルではない") +
                            "ため読みません");
         continue;
       }

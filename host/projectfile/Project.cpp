@@ -12,10 +12,11 @@
 
 namespace {
 
-std::string ReadFile(const std::string& path, std::string& realPath, FileStamp& stamp, std::string& recovered) {
+std::string ReadFile(const std::string& path, std::string& realPath, FileStamp& stamp, std::string& recovered,
+                     std::chrono::milliseconds wait) {
   try {
     realPath = RealPath(path);
-    return ReadUserFile(path, &stamp, &recovered);
+    return ReadUserFile(path, &stamp, &recovered, kAnySize, wait);
   } catch (const FileError& error) {
     throw ProjectError("プロジェクトファイル " + path + " を開けません: " + error.what());
   }
@@ -151,16 +152,17 @@ class Project::Reader : public XmlHandler {
   int32_t items_ = 0;
 };
 
-Project::Project(const std::string& path, DataAddon& addon, const Progress& progress) : addon_(addon) {
+Project::Project(const std::string& path, DataAddon& addon, const Progress& progress, std::chrono::milliseconds wait)
+    : addon_(addon) {
   try {
-    Read(path, progress);
+    Read(path, progress, wait);
   } catch (const std::bad_alloc&) {
     throw ProjectError("プロジェクトファイル " + path + " を読み込むにはメモリが足りません");
   }
 }
 
-void Project::Read(const std::string& path, const Progress& progress) {
-  bytes_ = ReadFile(path, realPath_, stamp_, recovered_);
+void Project::Read(const std::string& path, const Progress& progress, std::chrono::milliseconds wait) {
+  bytes_ = ReadFile(path, realPath_, stamp_, recovered_, wait);
   try {
     encoding_ = TextEncoding::Detect(bytes_);
   } catch (const EncodingError& error) {

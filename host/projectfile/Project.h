@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -76,7 +77,9 @@ class Project {
   // Reads the file and has the add-on fill one object per borehole and kind. Raises
   // ProjectError for a file that cannot be read, is not in a known encoding, or is not
   // well-formed XML, with the position of the fault.
-  Project(const std::string& path, DataAddon& addon, const Progress& progress = {});
+  // wait: how long to wait for another process's save of the file to end.
+  Project(const std::string& path, DataAddon& addon, const Progress& progress = {},
+          std::chrono::milliseconds wait = std::chrono::milliseconds(0));
   Project(const Project&) = delete;
   Project& operator=(const Project&) = delete;
   // Destroys every object through the add-on that made it.
@@ -109,7 +112,7 @@ class Project {
 
   std::string_view Text() const { return encoding_.IsUtf8() ? std::string_view(bytes_) : std::string_view(text_); }
   // The constructor's and Save's work; they turn running out of memory into a ProjectError.
-  void Read(const std::string& path, const Progress& progress);
+  void Read(const std::string& path, const Progress& progress, std::chrono::milliseconds wait);
   void Write(const std::string& path, const Progress& progress);
   // Scans text: with the add-on, makes the boreholes and reads their data; without,
   // finds where the boreholes' elements now stand. Raises ProjectError.
