@@ -6,6 +6,7 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/statvfs.h>
+#include <sys/sysmacros.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -357,6 +358,10 @@ TEST(UserFileTest, ReadsRegularFilesAndRefusesOthersAtOnce) {
       {"a missing file", (dir / "none.xml").string(), "ファイルがありません"},
   };
   if (geteuid() != 0) cases.push_back({"an unreadable file", (dir / "secret.xml").string(), "読み取りが許可されていません"});
+  // A device without a driver fails to open: it is refused by its type, before any open.
+  if (mknod((dir / "BED0001.XML").c_str(), S_IFCHR | 0644, makedev(240, 0)) == 0) {
+    cases.push_back({"a device named as a file", (dir / "BED0001.XML").string(), "通常のファイルではありません"});
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(RunGuarded([&] { ReadUserFile(c.path); }, c.message), kRefused);
