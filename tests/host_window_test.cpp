@@ -488,10 +488,10 @@ TEST_F(HostWindowTest, UndoesAndRedoesImportsInARowStepByStepNamingEach) {
     EXPECT_EQ(form.GetWidget()->windowTitle().startsWith(QStringLiteral("project.xml *")), state != saved);
     EXPECT_EQ(undo->GetEnabled(), state > 0);
     EXPECT_EQ(redo->GetEnabled(), state < steps.size());
-    EXPECT_EQ(undo->GetAction()->text(),
-              state > 0 ? QStringLiteral("元に戻す: %1(&U)").arg(steps[state - 1]) : QStringLiteral("元に戻す(&U)"));
-    EXPECT_EQ(redo->GetAction()->text(),
-              state < steps.size() ? QStringLiteral("やり直す: %1(&R)").arg(steps[state]) : QStringLiteral("やり直し(&R)"));
+    EXPECT_EQ(undo->GetAction()->text().toStdString(),
+              (state > 0 ? QStringLiteral("元に戻す: %1(&U)").arg(steps[state - 1]) : QStringLiteral("元に戻す(&U)")).toStdString());
+    EXPECT_EQ(redo->GetAction()->text().toStdString(),
+              (state < steps.size() ? QStringLiteral("やり直す: %1(&R)").arg(steps[state]) : QStringLiteral("やり直し(&R)")).toStdString());
   };
   check(3);
   for (size_t state = 3; state > 0; --state) {
@@ -513,10 +513,10 @@ TEST_F(HostWindowTest, UndoesAndRedoesImportsInARowStepByStepNamingEach) {
     entry->Click();
   }
   EXPECT_FALSE(redo->GetEnabled());
-  EXPECT_EQ(undo->GetAction()->text(), QStringLiteral("元に戻す: 読み込み No.1(&U)"));
+  EXPECT_EQ(undo->GetAction()->text().toStdString(), "元に戻す: 読み込み No.1(&U)");
   undo->GetAction()->trigger();
   EXPECT_EQ(Dump(session.CurrentProject()), states[2]);
-  EXPECT_EQ(redo->GetAction()->text(), QStringLiteral("やり直す: 読み込み No.1(&R)"));
+  EXPECT_EQ(redo->GetAction()->text().toStdString(), "やり直す: 読み込み No.1(&R)");
   undo->GetAction()->trigger();
   EXPECT_EQ(Dump(session.CurrentProject()), states[1]);
   EXPECT_FALSE(session.CurrentProject().IsModified());

@@ -17,15 +17,20 @@ std::unique_ptr<TLxXmlNode> Built(DataAddon& addon, const String& kind, TBasicAd
   return tree;
 }
 
-// What a tree takes: each node in its shared block, its place in the parent's list and
-// its text; names are shared.
+// What a string holds beyond itself: short ones ("data", "1.00") sit inside it.
+size_t HeapBytes(const String& text) {
+  return text.capacity() > String().capacity() ? (text.capacity() + 1) * sizeof(char16_t) : 0;
+}
+
+// What a tree takes: each node with its shared pointer's counts and its place in the
+// parent's list (about 620 bytes for a reading of three nodes), and the longer texts.
 size_t TreeBytes(const TLxXmlNode& root) {
   size_t bytes = 0;
   std::vector<const TLxXmlNode*> left{&root};
   while (!left.empty()) {
     const TLxXmlNode* node = left.back();
     left.pop_back();
-    bytes += sizeof(TLxXmlNode) + 32 + node->Text.size() * sizeof(char16_t);
+    bytes += sizeof(TLxXmlNode) + 32 + HeapBytes(node->Name) + HeapBytes(node->Text);
     for (const auto& child : node->Children) left.push_back(child.get());
   }
   return bytes;
