@@ -439,6 +439,89 @@ TEST_F(HostWindowTest, UndoAndRedoGiveTheBoreholesTheirDataFromBeforeAndAfterThe
   EXPECT_EQ(ReadText(project), bytes);
 }
 
+TEST_F(HostWindowTest, UndoesAndRedoesImportsInARowStepByStepNamingEach) {
+  const fs::path examples = fs::path(TEST_DATA_DIR) / ".." / ".." / "examples";
+  const fs::path project = dir_ / "project.xml";
+  fs::copy_file(examples / "project.xml", project);
+  Session session(ADDON_DIR, true, (dir_ / "addons.json").string());
+  MainForm form(session);
+  ASSERT_TRUE(form.OpenProject(QString::fromStdString(project.string())));
+  TMenuItem* undo = Path(form, {u"mEdit", u"meUndo"});
+  TMenuItem* redo = Path(form, {u"mEdit", u"meRedo"});
+  TMenuItem* entry = Path(form, {u"mSetting", u"msAddon", u"msaRS"});
+  ASSERT_NE(entry, nullptr);
+  const auto file = [&examples](const char* name) { return FromUtf8(fs::absolute(examples / name).string()); };
+  // The third import replaces No.4's hand-entered potential log too.
+  const std::vector<std::vector<std::pair<String, String>>> imports = {
+      {{u"No.1", file("No.1.csv")}},
+      {{u"No.2", file("No.2.csv")}},
+      {{u"No.3", file("No.3.csv")}, {u"No.4", file("No.4.csv")}}};
+  const std::vector<QString> steps = {QStringLiteral("読み込み No.1"), QStringLiteral("読み込み No.2"),
+                             QStringLiteral("読み込み No.3 ほか 1 本")};
+
+  // What the project and the view of No.1 hold before the imports and after each; the
+  // project is saved after the first.
+  std::vector<std::string> states = {Dump(session.CurrentProject())};
+  std::vector<int32_t> logBottoms = {form.View()->Sheet().panels.at(0).logBottom};
+  for (size_t i = 0; i < imports.size(); ++i) {
+    UnattendedImport import(imports[i]);
+    {
+      TInteractionScope scope(&import);
+      entry->Click();
+    }
+    ASSERT_TRUE(import.Messages().empty());
+    states.push_back(Dump(session.CurrentProject()));
+    ASSERT_NE(states.back(), states[i]);
+    logBottoms.push_back(form.View()->Sheet().panels.at(0).logBottom);
+    if (i == 0) {
+      ASSERT_TRUE(form.SaveProject());
+    }
+  }
+  ASSERT_NE(logBottoms[1], logBottoms[0]);
+  const size_t saved = 1;
+
+  const auto check = [&](size_t state) {
+    SCOPED_TRACE("state " + std::to_string(state));
+    EXPECT_EQ(Dump(session.CurrentProject()), states[state]);
+    EXPECT_EQ(form.View()->Sheet().panels.at(0).logBottom, logBottoms[state]) << "the view is drawn again";
+    EXPECT_EQ(session.CurrentProject().IsModified(), state != saved);
+    EXPECT_EQ(form.GetWidget()->windowTitle().startsWith(QStringLiteral("project.xml *")), state != saved);
+    EXPECT_EQ(undo->GetEnabled(), state > 0);
+    EXPECT_EQ(redo->GetEnabled(), state < steps.size());
+    EXPECT_EQ(undo->GetAction()->text().toStdString(),
+              (state > 0 ? QStringLiteral("元に戻す: %1(&U)").arg(steps[state - 1]) : QStringLiteral("元に戻す(&U)")).toStdString());
+    EXPECT_EQ(redo->GetAction()->text().toStdString(),
+              (state < steps.size() ? QStringLiteral("やり直す: %1(&R)").arg(steps[state]) : QStringLiteral("やり直し(&R)")).toStdString());
+  };
+  check(3);
+  for (size_t state = 3; state > 0; --state) {
+    undo->GetAction()->trigger();
+    check(state - 1);
+  }
+  undo->GetAction()->trigger();  // nothing more to undo
+  check(0);
+  for (size_t state = 1; state <= 3; ++state) {
+    redo->GetAction()->trigger();
+    check(state);
+  }
+
+  // A new import after an undo drops the step that could be redone.
+  undo->GetAction()->trigger();
+  UnattendedImport again({{u"No.1", file("No.2.csv")}});
+  {
+    TInteractionScope scope(&again);
+    entry->Click();
+  }
+  EXPECT_FALSE(redo->GetEnabled());
+  EXPECT_EQ(undo->GetAction()->text().toStdString(), "元に戻す: 読み込み No.1(&U)");
+  undo->GetAction()->trigger();
+  EXPECT_EQ(Dump(session.CurrentProject()), states[2]);
+  EXPECT_EQ(redo->GetAction()->text().toStdString(), "やり直す: 読み込み No.1(&R)");
+  undo->GetAction()->trigger();
+  EXPECT_EQ(Dump(session.CurrentProject()), states[1]);
+  EXPECT_FALSE(session.CurrentProject().IsModified());
+}
+
 TEST_F(HostWindowTest, TitlesTheQuestionAfterWhatTheUserDid) {
   const fs::path project = dir_ / "project.xml";
   fs::copy_file(fs::path(TEST_DATA_DIR) / ".." / ".." / "examples" / "project.xml", project);

@@ -312,9 +312,8 @@ bool MainForm::OpenProject(const QString& path) {
   }
   SetPath(path);
   modified_ = false;
-  undo_.Clear();
-  undoItem_->SetEnabled(false);
-  redoItem_->SetEnabled(false);
+  undo_.clear();
+  UpdateUndoItems();
   AddRecentFile(path);
   view_->ShowBorehole(nullptr);
   ShowInTable(nullptr);
@@ -508,43 +507,50 @@ bool MainForm::MayClose(const QString& action) {
 }
 
 void MainForm::OnAddonMenu(TMenuItem* item) {
-  const bool keeps = session_.HasProject();
+  std::unique_ptr<DataChange> change;
   try {
-    if (keeps) {
+    if (session_.HasProject()) {
       session_.CurrentProject().ExpectChanges();
-      undo_.Before(session_.CurrentProject(), session_.Data());
+      // The dialog changes the data of the boreholes whose objects it looks up.
+      change = std::make_unique<DataChange>(session_.Data());
+      change->WatchLookups(session_.CurrentProject());
     }
     session_.Viewer().on_menu(item);
   } catch (...) {
     ShowError(QStringLiteral("アドオンでエラーが起きました: ") + QString::fromStdString(ExceptionText(std::current_exception())));
   }
   try {
-    // What a failing dialog changed before it failed can be undone as well.
-    if (keeps) undo_.After(session_.Data());
+    // What a failing dialog changed before it failed can be undone as well. The viewer's
+    // dialogs change data only by importing.
+    if (change != nullptr && change->Finish(QStringLiteral("読み込み"))) undo_.Add(std::move(change));
   } catch (...) {
-    undo_.Clear();
+    undo_.clear();  // what changed is not known, so no step can be trusted
   }
   RefreshAfterDialog();
 }
 
 void MainForm::Undo() {
-  if (!undo_.CanUndo()) return;
-  try {
-    undo_.Undo(session_.Data());
-  } catch (...) {
-    ShowError(QStringLiteral("元に戻せませんでした: ") + QString::fromStdString(ExceptionText(std::current_exception())));
-  }
+  const std::string failure = undo_.UndoStep();
+  if (!failure.empty()) ShowError(QStringLiteral("元に戻せませんでした: ") + QString::fromStdString(failure));
   RefreshAfterDialog();
 }
 
 void MainForm::Redo() {
-  if (!undo_.CanRedo()) return;
-  try {
-    undo_.Redo(session_.Data());
-  } catch (...) {
-    ShowError(QStringLiteral("やり直せませんでした: ") + QString::fromStdString(ExceptionText(std::current_exception())));
-  }
+  const std::string failure = undo_.RedoStep();
+  if (!failure.empty()) ShowError(QStringLiteral("やり直せませんでした: ") + QString::fromStdString(failure));
   RefreshAfterDialog();
+}
+
+void MainForm::UpdateUndoItems() {
+  // The access key last, as Japanese menus place it; a borehole's & is no access key.
+  const auto caption = [](const QString& action, const QString& step, const QString& bare, QChar key) {
+    if (step.isEmpty()) return bare;
+    return QStringLiteral("%1: %2(&%3)").arg(action, QString(step).replace(u'&', QStringLiteral("&&")), key);
+  };
+  undoItem_->SetCaption(caption(QStringLiteral("元に戻す"), undo_.undoText(), QStringLiteral("元に戻す(&U)"), u'U').toStdU16String());
+  redoItem_->SetCaption(caption(QStringLiteral("やり直す"), undo_.redoText(), QStringLiteral("やり直し(&R)"), u'R').toStdU16String());
+  undoItem_->SetEnabled(undo_.canUndo());
+  redoItem_->SetEnabled(undo_.canRedo());
 }
 
 QStringList MainForm::RecentFiles() const {
@@ -652,8 +658,7 @@ void MainForm::SaveWindowState() {
 void MainForm::RefreshAfterDialog() {
   // The dialogs may have changed the settings and the boreholes' data in place.
   modified_ = session_.HasProject() && session_.CurrentProject().IsModified();
-  undoItem_->SetEnabled(undo_.CanUndo());
-  redoItem_->SetEnabled(undo_.CanRedo());
+  UpdateUndoItems();
   view_->Relayout();
   ShowInTable(view_->Borehole());
   UpdateTitle();

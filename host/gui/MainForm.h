@@ -12,7 +12,7 @@
 #include "host/gui/PrintChoices.h"
 #include "host/gui/WindowTask.h"
 #include "host/gui/Room.h"
-#include "host/projectfile/DataUndo.h"
+#include "host/projectfile/DataHistory.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 
@@ -70,9 +70,10 @@ class MainForm : public TForm {
   // Asks about unsaved changes before what the user did (the question's title, such as
   // "開く"); true when the project may be closed.
   bool MayClose(const QString& action);
-  // Gives the boreholes their data from before the last add-on dialog that changed them.
+  // Gives the boreholes their data from before the last change to them (an add-on
+  // dialog), one step of DataHistory at a time.
   void Undo();
-  // Gives them back what that dialog made of them, after Undo.
+  // Gives them back what the change last undone made of them.
   void Redo();
   // The projects last opened or saved, newest first, as remembered across sessions.
   QStringList RecentFiles() const;
@@ -88,6 +89,8 @@ class MainForm : public TForm {
   void BuildMenu();
   void OnAddonMenu(TMenuItem* item);
   void RefreshAfterDialog();
+  // The 編集 menu's undo and redo after the steps kept: enabled, and naming the step.
+  void UpdateUndoItems();
   void ShowAbout();
   void UpdateTitle();
   // The readings of the borehole in the table, whose name its title gives.
@@ -146,7 +149,7 @@ class MainForm : public TForm {
   std::vector<std::pair<int, TMenuItem*>> scaleItems_;
   TMenuItem* elevationItem_ = nullptr;
   std::vector<std::pair<GeologyField, TMenuItem*>> columnItems_;
-  DataUndo undo_;
+  DataHistory undo_;
   QString path_;
   // Whether the data differ from the file; known after open, save and each dialog,
   // the only moments they can change, so that redrawing never rebuilds the project.

@@ -2,8 +2,8 @@
 
 // The room "projectfile": the project file. Scans it strictly (XML 1.0, nothing expanded
 // or fetched) in the encoding it declares, has the data add-on read one element at a time,
-// saves by splicing only the changed elements into the file's own bytes, and keeps one
-// step of undo for what the add-ons' dialogs change.
+// saves by splicing only the changed elements into the file's own bytes, and keeps the
+// steps of undo and redo for what changes the boreholes' data.
 //
 // May use: addons, files.
 //
