@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "host/commands/DumpCommand.h"
-#include "host/commands/Session.h"
+#include "host/session/Session.h"
 #include "logdata/Naturalevlogdata.h"
 #include "logdata/Resistradatas.h"
 #include "tests/FileText.h"

@@ -16,7 +16,7 @@
 
 #include <unistd.h>
 
-#include "host/commands/Session.h"
+#include "host/session/Session.h"
 #include "host/drawing/LogExport.h"
 #include "host/drawing/LogPages.h"
 #include "host/drawing/LogSheet.h"

@@ -17,7 +17,7 @@
 
 #include <unistd.h>
 
-#include "host/commands/Session.h"
+#include "host/session/Session.h"
 #include "host/drawing/LogPages.h"
 #include "host/drawing/LogSheet.h"
 #include "host/files/UserFile.h"

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "host/commands/Session.h"
+#include "host/session/Session.h"
 #include "lib/Lxjsonio.h"
 #include "tests/FileText.h"
 #include "tests/TempFolder.h"

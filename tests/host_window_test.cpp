@@ -48,7 +48,7 @@
 
 #include "host/commands/Command.h"
 #include "host/commands/DumpCommand.h"
-#include "host/commands/Session.h"
+#include "host/session/Session.h"
 #include "host/commands/UnattendedImport.h"
 #include "host/drawing/LogPages.h"
 #include "host/drawing/LogReadout.h"

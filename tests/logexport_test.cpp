@@ -12,14 +12,14 @@ Curve Potential() {
   Curve curve;
   curve.name = u"自然電位";
   curve.potential = true;
-  curve.readings = {{100, u"1.00", u"-5"}};
+  curve.readings = {{100000, -5}};
   return curve;
 }
 
 Curve Log(const String& name) {
   Curve curve;
   curve.name = name;
-  curve.readings = {{100, u"1.00", u"10.0"}};
+  curve.readings = {{100000, 100}};
   return curve;
 }
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "host/commands/Session.h"
+#include "host/session/Session.h"
 #include "host/gui/MainForm.h"
 #include "platform/vcl/Menus.h"
 #include "tests/FileText.h"

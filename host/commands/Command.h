@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/commands/Room.h"
-#include "host/commands/Session.h"
+#include "host/session/Session.h"
 #include "host/projectfile/Project.h"
 #include "platform/rtl/String.h"
 

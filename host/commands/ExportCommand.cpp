@@ -1,12 +1,12 @@
 #include "host/commands/ExportCommand.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <stdexcept>
 
 #include "host/commands/ProgressLine.h"
 #include "host/files/NativePath.h"
-#include "host/files/OutputFiles.h"
 #include "host/logexport/LogFileExport.h"
 
 namespace {
@@ -50,18 +50,21 @@ void ExportCommand::Read(const QCommandLineParser& parser, const QStringList& ar
   borings_ = ReadBorings(parser);
   const QString format = parser.value(QStringLiteral("format")).toLower();
   if (!parser.isSet(QStringLiteral("format"))) throw UsageError("export には --format las か --format csv が必要です");
-  if (format == u"las") options_.format = LogFileFormat::Las;
-  else if (format == u"csv") options_.format = LogFileFormat::Csv;
-  else throw UsageError("不明な形式: " + parser.value(QStringLiteral("format")).toStdString());
+  const auto types = LogFileTypes();
+  const auto type = std::find_if(types.begin(), types.end(), [&format](const LogFileType& candidate) {
+    return format == QLatin1String(candidate.name);
+  });
+  if (type == types.end()) throw UsageError("不明な形式: " + parser.value(QStringLiteral("format")).toStdString());
+  options_.format = type->format;
   if (parser.isSet(QStringLiteral("encoding"))) {
-    if (options_.format != LogFileFormat::Csv) throw UsageError("--encoding は CSV にだけ使えます");
+    if (!type->encodings) throw UsageError("--encoding は CSV にだけ使えます");
     const QString encoding = parser.value(QStringLiteral("encoding")).toLower().replace(u'-', u'_');
     if (encoding == u"utf_8" || encoding == u"utf8") options_.encoding = CsvEncoding::Utf8;
     else if (encoding == u"shift_jis" || encoding == u"sjis" || encoding == u"cp932") options_.encoding = CsvEncoding::Cp932;
     else throw UsageError("不明な文字コード: " + parser.value(QStringLiteral("encoding")).toStdString());
   }
   options_.asciiMnemonics = parser.isSet(QStringLiteral("ascii"));
-  if (options_.asciiMnemonics && options_.format != LogFileFormat::Las) throw UsageError("--ascii は LAS にだけ使えます");
+  if (options_.asciiMnemonics && !type->asciiMnemonics) throw UsageError("--ascii は LAS にだけ使えます");
   output_ = NativePath(parser.value(QStringLiteral("out")));
   if (output_.empty()) throw UsageError("export には -o FILE_OR_FOLDER が必要です");
 }
@@ -95,19 +98,7 @@ int ExportCommand::Run() {
   std::filesystem::create_directories(output, error);
   if (error) throw std::runtime_error("フォルダ " + Shown(output_) + " を作れません: " + error.message());
   const std::vector<std::string> paths = LogFilePaths(boreholes, output_, options_.format);
-  OutputFiles written;
-  for (size_t i = 0; i < boreholes.size(); ++i) {
-    line.Update(i, boreholes.size());
-    if (written.Holds(paths[i])) {
-      LogFileOutcome collision;
-      collision.error = CollisionMessage(Shown(paths[i]));
-      report(collision);
-      continue;
-    }
-    const LogFileOutcome outcome = TryExportLogFile(boreholes[i], paths[i], options_);
-    if (outcome.error.empty()) written.Add(paths[i]);
-    report(outcome);
-  }
+  ExportLogFiles(boreholes, paths, options_, [&line](size_t done, size_t total) { line.Update(done, total); }, report);
   return status;
 }
 

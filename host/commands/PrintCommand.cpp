@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "host/commands/GeologySources.h"
-#include "host/commands/ProgressLine.h"
+#include "host/commands/WriteOutput.h"
 #include "host/drawing/LogExport.h"
 #include "host/drawing/LogPages.h"
 #include "host/files/NativePath.h"
@@ -82,16 +82,9 @@ int PrintCommand::Run() {
   for (const String& name : missed) {
     std::cerr << "ボーリング " << ToUtf8(name) << " は深度の範囲にかからないため印刷しません\n";
   }
-  ProgressLine line("印刷中", ProgressLine::Unit::kPages);
-  try {
-    ExportPages(sheets, session->Viewer(), output_, paper, title_,
-                [&line](size_t done, size_t total) { line.Update(done, total); });
-  } catch (const FileError& error) {
-    line.Clear();
-    throw FileError(Shown(NativePath(output_)) + " を書き込めません: " + error.what());
-  }
-  line.Clear();
-  std::cout << NativePath(output_) << "\n" << std::flush;
+  WriteOutput("印刷中", output_, [&](const DrawProgress& progress) {
+    ExportPages(sheets, session->Viewer(), output_, paper, title_, progress);
+  });
   return 0;
 }
 

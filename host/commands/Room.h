@@ -1,10 +1,9 @@
 #pragma once
 
 // The room "commands": the program's command line and its headless commands (import,
-// dump, render, trace), each on a session: the add-ons and the open project, opened and
-// closed in the order they must go.
+// dump, render, trace), each on a session (the room session).
 //
-// May use: projectfile, geology, drawing, logexport and what they use; the UI stand-in, through which the
+// May use: session, projectfile, geology, drawing, logexport and what they use; the UI stand-in, through which the
 // import runs the viewer's dialogs unattended.
 //
 // Every header of the room includes this one: it compiles only in a target that links

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "host/commands/GeologySources.h"
-#include "host/commands/ProgressLine.h"
+#include "host/commands/WriteOutput.h"
 #include "host/drawing/SectionExport.h"
 #include "host/drawing/SectionPages.h"
 #include "host/drawing/TitleBlock.h"
@@ -140,16 +140,9 @@ int SectionCommand::Run() {
   for (const std::string& unit : ReadUnjoinedUnits(project_)) options_.unjoined.insert(QString::fromStdString(unit));
   const Section section = LayoutSection(session->Viewer(), logs, geology, options_);
   for (const std::string& note : section.notes) std::cerr << note << "\n";
-  ProgressLine line("断面図を描画中", ProgressLine::Unit::kPages);
-  try {
-    ExportSection(section, session->Viewer(), output_, format_, paper, title_,
-                  [&line](size_t done, size_t total) { line.Update(done, total); });
-  } catch (const FileError& error) {
-    line.Clear();
-    throw FileError(Shown(NativePath(output_)) + " を書き込めません: " + error.what());
-  }
-  line.Clear();
-  std::cout << NativePath(output_) << "\n" << std::flush;
+  WriteOutput("断面図を描画中", output_, [&](const DrawProgress& progress) {
+    ExportSection(section, session->Viewer(), output_, format_, paper, title_, progress);
+  });
   return 0;
 }
 

@@ -4,12 +4,11 @@
 #include <QByteArray>
 #include <QImage>
 #include <QPdfWriter>
-#include <QSvgGenerator>
 #include <cmath>
 
 #include "host/drawing/LogPages.h"
 #include "host/drawing/PainterSurface.h"
-#include "host/drawing/SvgClip.h"
+#include "host/drawing/SvgPicture.h"
 #include "host/files/NativePath.h"
 #include "host/files/UserFile.h"
 
@@ -94,20 +93,11 @@ void ExportSheet(const LogSheet& sheet, ViewerAddon& viewer, const QString& path
       if (!image.save(&buffer, "PNG")) throw FileError("PNG に変換できません");
       break;
     }
-    case ExportFormat::Svg: {
-      QSvgGenerator generator;
-      generator.setOutputDevice(&buffer);
-      generator.setResolution(96);
-      const double scale = 96 / kUnitsPerInch;
-      generator.setSize(QSize(static_cast<int>(std::ceil(width * scale)), static_cast<int>(std::ceil(height * scale))));
-      generator.setViewBox(QRectF(0, 0, width * scale, height * scale));
-      QPainter painter;
-      if (!painter.begin(&generator)) throw FileError("SVG を作れません");
-      Paint(painter, scale, sheet, viewer, progress);
-      if (!painter.end()) throw FileError("SVG を作れません");
-      bytes = ApplySvgClips(bytes);
+    case ExportFormat::Svg:
+      bytes = SvgPicture(QSizeF(width, height), kUnitsPerInch, [&](QPainter& painter) {
+        DrawSheet(sheet, viewer, painter, PainterSurface::Lines::Thinned, progress);
+      });
       break;
-    }
     case ExportFormat::Pdf: {
       QPdfWriter writer(&buffer);
       if (options.paper) {

@@ -6,11 +6,10 @@
 #include <utility>
 #include <vector>
 
+#include "host/addons/BoreholeData.h"
 #include "host/drawing/OffScaleMarks.h"
-#include "hostapi/Additionaldatastore.h"
 #include "hostapi/Columnlayout.h"
 #include "lib/Lxdrawif.h"
-#include "logdata/Datakinds.h"
 #include "logdata/Naturalevlogdata.h"
 #include "logdata/Resistradatas.h"
 
@@ -50,11 +49,10 @@ void Survey(TBoringLogData* borehole, int32_t& deepest, size_t& logCount) {
   auto consider = [&](const TDepth& depth) {
     if (depth.HasValue()) deepest = std::max(deepest, depth.Value);
   };
-  TAdditionalDataStore& store = *borehole->AdditionalDataStore;
-  if (auto* potential = dynamic_cast<TNaturalEvLogData*>(store.FindData(kDataKindNames[kNaturalEvKind]))) {
+  if (const TNaturalEvLogData* potential = PotentialLog(borehole)) {
     for (const TDepthIntObject& entry : potential->Datas) consider(entry.Depth);
   }
-  if (auto* logs = dynamic_cast<TResistraDatas*>(store.FindData(kDataKindNames[kResistraKind]))) {
+  if (const TResistraDatas* logs = ResistivityLogs(borehole)) {
     logCount = logs->Logs.size();
     for (const TResistraData& log : logs->Logs) {
       for (const TResistraLog& reading : log.Datas) consider(reading.Depth);

@@ -6,9 +6,8 @@
 #include <limits>
 #include <vector>
 
+#include "host/addons/BoreholeData.h"
 #include "host/drawing/GeologyColumn.h"
-#include "hostapi/Additionaldatastore.h"
-#include "logdata/Datakinds.h"
 #include "logdata/Naturalevlogdata.h"
 #include "logdata/Resistradatas.h"
 
@@ -55,9 +54,8 @@ QString ReadOut(TBoringLogData* borehole, int64_t depthValue, bool namesDepth) {
   if (borehole == nullptr) return {};
   QString text = QString::fromStdU16String(borehole->BoringName);
   if (namesDepth) text += QStringLiteral("  深度 ") + (depthValue >= 0 ? DepthText(depthValue) : kNone);
-  TAdditionalDataStore* store = borehole->AdditionalDataStore;
-  auto* potential = store ? dynamic_cast<TNaturalEvLogData*>(store->FindData(kDataKindNames[kNaturalEvKind])) : nullptr;
-  auto* logs = store ? dynamic_cast<TResistraDatas*>(store->FindData(kDataKindNames[kResistraKind])) : nullptr;
+  const TNaturalEvLogData* potential = PotentialLog(borehole);
+  const TResistraDatas* logs = ResistivityLogs(borehole);
   QString value = kNone;
   if (potential != nullptr) {
     const TDepthIntObject* entry = Nearest(potential->Datas, depthValue);

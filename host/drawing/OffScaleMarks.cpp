@@ -3,10 +3,9 @@
 #include <QString>
 #include <algorithm>
 
-#include "hostapi/Additionaldatastore.h"
+#include "host/addons/BoreholeData.h"
 #include "hostapi/Columnlayout.h"
 #include "lib/Lxjsonio.h"
-#include "logdata/Datakinds.h"
 #include "logdata/Resistradatas.h"
 
 namespace {
@@ -50,9 +49,7 @@ bool IsResistivityColumn(const LogLayout::Column& column) { return column.info.C
 
 void DrawOffScaleMarks(const LogLayout& layout, const LogLayout::Column& column, TBoringLogData* borehole,
                        const ResistivityRange& range, TLxDrawSurface& surface) {
-  if (borehole == nullptr || borehole->AdditionalDataStore == nullptr) return;
-  const auto* logs =
-      dynamic_cast<TResistraDatas*>(borehole->AdditionalDataStore->FindData(kDataKindNames[kResistraKind]));
+  const TResistraDatas* logs = ResistivityLogs(borehole);
   if (logs == nullptr) return;
   surface.SetColor(kColumnInk);
   surface.SetLineWeight(1);

@@ -3,14 +3,13 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QPdfWriter>
-#include <QSvgGenerator>
 #include <algorithm>
 #include <cmath>
 
 #include "host/drawing/DxfDrawing.h"
 #include "host/drawing/SectionDrawing.h"
 #include "host/drawing/SectionPages.h"
-#include "host/drawing/SvgClip.h"
+#include "host/drawing/SvgPicture.h"
 #include "host/files/NativePath.h"
 #include "host/files/UserFile.h"
 
@@ -62,23 +61,9 @@ QByteArray Dxf(const Section& section, ViewerAddon& viewer, const SectionTitle& 
 }
 
 QByteArray Svg(const Section& section, ViewerAddon& viewer, const SectionTitle& title) {
-  const QSizeF size = WholeSize(section);
-  const double width = size.width(), height = size.height();
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  QSvgGenerator generator;
-  generator.setOutputDevice(&buffer);
-  generator.setResolution(96);
-  const double scale = 96 / kUnitsPerInch;
-  generator.setSize(QSize(static_cast<int>(std::ceil(width * scale)), static_cast<int>(std::ceil(height * scale))));
-  generator.setViewBox(QRectF(0, 0, width * scale, height * scale));
-  QPainter painter;
-  if (!painter.begin(&generator)) throw FileError("SVG を作れません");
-  painter.scale(scale, scale);
-  DrawWhole(section, viewer, title, painter, PainterSurface::Lines::Thinned);
-  if (!painter.end()) throw FileError("SVG を作れません");
-  return ApplySvgClips(bytes);
+  return SvgPicture(WholeSize(section), kUnitsPerInch, [&](QPainter& painter) {
+    DrawWhole(section, viewer, title, painter, PainterSurface::Lines::Thinned);
+  });
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 
+#include "host/drawing/TitleGrid.h"
+
 namespace {
 
 constexpr int32_t kRow = kSectionTitleHeight / 2;
@@ -54,26 +56,11 @@ void DrawSectionTitleBlock(TLxDrawSurface& surface, const SectionTitle& title, c
   };
   surface.SetColor(0);
   surface.SetLineWeight(1);
-  surface.Rectangle(left, top, left + width, top + kSectionTitleHeight);
-  surface.MoveTo(left, top + kRow);
-  surface.LineTo(left + width, top + kRow);
-  double x = left;
-  for (size_t cell = 0; cell < kCells.size(); ++cell) {
-    const auto cellLeft = static_cast<int32_t>(x);
-    const auto cellRight = static_cast<int32_t>(x + width * kCells[cell]);
-    if (cell > 0) {
-      surface.MoveTo(cellLeft, top);
-      surface.LineTo(cellLeft, top + kSectionTitleHeight);
-    }
-    for (int row = 0; row < 2; ++row) {
-      const int32_t rowTop = top + row * kRow;
-      surface.SetClipRect(cellLeft, rowTop, cellRight, rowTop + kRow);
-      surface.TextOutWidth(cellLeft + kPadding, rowTop + kRow / 2, cellRight - cellLeft - 2 * kPadding, 0x11,
-                           texts[static_cast<size_t>(row) * kCells.size() + cell].toStdU16String());
-      surface.ResetClipRect();
-    }
-    x += width * kCells[cell];
-  }
+  DrawTitleGrid(surface, kCells, left, top, width, kSectionTitleHeight,
+                [&](size_t row, size_t cell, int32_t cellLeft, int32_t cellTop, int32_t cellRight, int32_t) {
+                  surface.TextOutWidth(cellLeft + kPadding, cellTop + kRow / 2, cellRight - cellLeft - 2 * kPadding,
+                                       0x11, texts[row * kCells.size() + cell].toStdU16String());
+                });
 }
 
 void DrawSectionFoot(QPainter& painter, PainterSurface::Lines lines, const SectionTitle& title, const Section& section,

@@ -10,6 +10,7 @@
 
 #include "host/drawing/LogPages.h"
 #include "host/drawing/PainterSurface.h"
+#include "host/drawing/TitleGrid.h"
 
 namespace {
 
@@ -210,29 +211,12 @@ void DrawTitleBlock(TLxDrawSurface& surface, const TitleBlock& title, const LogS
     }
     top += kRow;
   }
-  surface.Rectangle(left, top, left + width, top + kTitleBlockHeight);
-  surface.MoveTo(left, top + kRow);
-  surface.LineTo(left + width, top + kRow);
-  double x = left;
-  for (size_t cell = 0; cell < kCells.size(); ++cell) {
-    const auto cellLeft = static_cast<int32_t>(x);
-    const auto cellRight = static_cast<int32_t>(x + width * kCells[cell]);
-    if (cell > 0) {
-      surface.MoveTo(cellLeft, top);
-      surface.LineTo(cellLeft, top + kTitleBlockHeight);
-    }
-    for (int row = 0; row < 2; ++row) {
-      const int32_t rowTop = top + row * kRow;
-      // Nothing of a text leaves its cell.
-      surface.SetClipRect(cellLeft, rowTop, cellRight, rowTop + kRow);
-      if (row == 0 && cell == kScaleCell) {
-        DrawScale(surface, scale, cellLeft, rowTop, cellRight);
-      } else {
-        DrawCellText(surface, texts[static_cast<size_t>(row) * kCells.size() + cell], cellLeft, rowTop, cellRight,
-                     rowTop + kRow);
-      }
-      surface.ResetClipRect();
-    }
-    x += width * kCells[cell];
-  }
+  DrawTitleGrid(surface, kCells, left, top, width, kTitleBlockHeight,
+                [&](size_t row, size_t cell, int32_t cellLeft, int32_t cellTop, int32_t cellRight, int32_t cellBottom) {
+                  if (row == 0 && cell == kScaleCell) {
+                    DrawScale(surface, scale, cellLeft, cellTop, cellRight);
+                  } else {
+                    DrawCellText(surface, texts[row * kCells.size() + cell], cellLeft, cellTop, cellRight, cellBottom);
+                  }
+                });
 }

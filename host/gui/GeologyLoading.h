@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/commands/Session.h"
+#include "host/session/Session.h"
 #include "host/geology/BedBorehole.h"
 #include "host/geology/GeologyPairing.h"
 #include "host/gui/Room.h"

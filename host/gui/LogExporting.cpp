@@ -12,7 +12,6 @@
 #include "host/drawing/LogExport.h"
 #include "host/drawing/LogPages.h"
 #include "host/files/NativePath.h"
-#include "host/files/OutputFiles.h"
 #include "host/files/SafeFileName.h"
 #include "host/files/UserFile.h"
 #include "host/gui/ExportDialog.h"
@@ -71,8 +70,8 @@ void LogExporting::ExportLogFiles() {
   const QString extension = LogFileExtension(options.format);
   std::vector<std::string> paths;
   if (chosen.size() == 1) {
-    const FileType type{options.format == LogFileFormat::Las ? QStringLiteral("LAS (*.las)") : QStringLiteral("CSV (*.csv)"),
-                        extension};
+    const QString name = QString::fromLatin1(TypeOf(options.format).name).toUpper();
+    const FileType type{QStringLiteral("%1 (*%2)").arg(name, extension), extension};
     const std::optional<ChosenFile> file = ChooseFileToWrite(
         window_, title, QDir(choices_.Folder()).filePath(SafeFileName(chosen.front()->BoringName) + extension), {type}, 0);
     if (!file) return;
@@ -94,21 +93,11 @@ void LogExporting::ExportLogFiles() {
   }
   QStringList failures;
   run_(QStringLiteral("検層データを書き出しています..."), TaskPlace::kAside, [&](const Project::Progress& progress) {
-    OutputFiles written;
-    for (size_t i = 0; i < chosen.size(); ++i) {
-      progress(i, chosen.size());
-      if (written.Holds(paths[i])) {
-        failures << QString::fromStdString(CollisionMessage(Shown(paths[i])));
-        continue;
-      }
-      const LogFileOutcome outcome = TryExportLogFile(chosen[i], paths[i], options);
-      if (outcome.error.empty()) {
-        written.Add(paths[i]);
-        continue;
-      }
+    ::ExportLogFiles(chosen, paths, options, progress, [&failures](const LogFileOutcome& outcome) {
+      if (outcome.error.empty()) return;
       failures << QString::fromStdString(Shown(outcome.error)) +
                       (outcome.unencodable ? QStringLiteral(" (文字コードを UTF-8 にすれば書き出せます)") : QString());
-    }
+    });
   });
   if (!failures.isEmpty()) ShowError(failures.join(u'\n'));
 }

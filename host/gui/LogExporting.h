@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "host/commands/Session.h"
+#include "host/session/Session.h"
 #include "host/gui/Room.h"
 #include "host/gui/WindowTask.h"
 

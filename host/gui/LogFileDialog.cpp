@@ -20,8 +20,10 @@ LogFileDialog::LogFileDialog(const std::vector<TBoringLogData*>& boreholes,
   auto* form = new QFormLayout;
   format_ = new QComboBox(this);
   format_->setObjectName(QStringLiteral("format"));
-  format_->addItem(QStringLiteral("LAS 2.0 (*.las)"));
-  format_->addItem(QStringLiteral("CSV (*.csv)"));
+  for (const LogFileType& type : LogFileTypes()) {
+    format_->addItem(
+        QStringLiteral("%1 (*%2)").arg(QString::fromUtf8(type.description), QString::fromLatin1(type.extension)));
+  }
   form->addRow(QStringLiteral("形式(&F):"), format_);
   encoding_ = new QComboBox(this);
   encoding_->setObjectName(QStringLiteral("encoding"));
@@ -62,16 +64,21 @@ LogFileDialog::LogFileDialog(const std::vector<TBoringLogData*>& boreholes,
 }
 
 void LogFileDialog::UpdateChoices() {
-  const bool csv = format_->currentIndex() == 1;
-  encoding_->setEnabled(csv);
-  ascii_->setEnabled(!csv);
+  const LogFileType& type = ChosenType();
+  encoding_->setEnabled(type.encodings);
+  ascii_->setEnabled(type.asciiMnemonics);
+}
+
+const LogFileType& LogFileDialog::ChosenType() const {
+  return LogFileTypes()[static_cast<size_t>(std::max(0, format_->currentIndex()))];
 }
 
 LogFileOptions LogFileDialog::Options() const {
   LogFileOptions options;
-  options.format = format_->currentIndex() == 1 ? LogFileFormat::Csv : LogFileFormat::Las;
+  const LogFileType& type = ChosenType();
+  options.format = type.format;
   options.encoding = encoding_->currentIndex() == 1 ? CsvEncoding::Utf8 : CsvEncoding::Cp932;
-  options.asciiMnemonics = options.format == LogFileFormat::Las && ascii_->isChecked();
+  options.asciiMnemonics = type.asciiMnemonics && ascii_->isChecked();
   return options;
 }
 

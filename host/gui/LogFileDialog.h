@@ -27,6 +27,8 @@ class LogFileDialog : public QDialog {
 
  private:
   void UpdateChoices();
+  // The format chosen; the first while none is.
+  const LogFileType& ChosenType() const;
 
   std::vector<TBoringLogData*> boreholes_;
   QComboBox* format_ = nullptr;

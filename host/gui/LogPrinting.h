@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/commands/Session.h"
+#include "host/session/Session.h"
 #include "host/gui/Room.h"
 
 class LogView;

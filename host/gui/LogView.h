@@ -4,7 +4,7 @@
 #include <QPixmap>
 #include <vector>
 
-#include "host/commands/Session.h"
+#include "host/session/Session.h"
 #include "host/drawing/GeologyColumn.h"
 #include "host/drawing/LogSheet.h"
 #include "host/gui/Room.h"

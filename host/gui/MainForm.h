@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/commands/Session.h"
+#include "host/session/Session.h"
 #include "host/drawing/GeologyColumns.h"
 #include "host/gui/PrintChoices.h"
 #include "host/gui/WindowTask.h"

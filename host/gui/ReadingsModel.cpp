@@ -4,9 +4,8 @@
 #include <climits>
 #include <cmath>
 
+#include "host/addons/BoreholeData.h"
 #include "host/drawing/LogReadout.h"
-#include "hostapi/Additionaldatastore.h"
-#include "logdata/Datakinds.h"
 #include "logdata/Naturalevlogdata.h"
 #include "logdata/Resistradatas.h"
 
@@ -68,9 +67,8 @@ ReadingsModel::ReadingsModel(QObject* parent) : QAbstractTableModel(parent) {}
 void ReadingsModel::ShowBorehole(TBoringLogData* borehole, const BedBorehole* geology) {
   beginResetModel();
   borehole_ = borehole;
-  TAdditionalDataStore* store = borehole != nullptr ? borehole->AdditionalDataStore : nullptr;
-  potential_ = store ? dynamic_cast<TNaturalEvLogData*>(store->FindData(kDataKindNames[kNaturalEvKind])) : nullptr;
-  logs_ = store ? dynamic_cast<TResistraDatas*>(store->FindData(kDataKindNames[kResistraKind])) : nullptr;
+  potential_ = PotentialLog(borehole);
+  logs_ = ResistivityLogs(borehole);
   levels_ = borehole != nullptr && geology != nullptr && !geology->waterLevels.empty() ? &geology->waterLevels : nullptr;
   curves_ = 1 + (logs_ != nullptr ? static_cast<int>(logs_->Logs.size()) : 0) + (levels_ != nullptr ? 1 : 0);
   depths_.clear();

@@ -1,18 +1,24 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "host/logexport/Room.h"
 #include "hostapi/Boringlogdata.h"
 #include "platform/rtl/String.h"
 
-// One reading as a file carries it: its depth in whole centimetres (the key lines are
-// ordered and joined by) and the texts the program writes for it.
+// One reading as the data objects hold it: its depth in 10^-5 m (as TDepth) and its
+// value in the curve's unit (whole mV, or tenths of Ω-m), none for a reading without one.
 struct CurveReading {
-  int64_t centimetres = 0;
-  String depth;  // two decimals
-  String value;  // empty for a reading without a value
+  int32_t depth = 0;
+  std::optional<int32_t> value;
+
+  // The depth in whole centimetres, truncated as its text shows them: the key lines
+  // are ordered and joined by.
+  int64_t Centimetres() const { return depth / 1000; }
+  // The depth as the files write it, with two decimals.
+  String DepthText() const;
 };
 
 // One curve of a borehole: the spontaneous potential (whole mV) or a resistivity log
@@ -22,6 +28,9 @@ struct Curve {
   String name;
   bool potential = false;
   std::vector<CurveReading> readings;
+
+  // A reading's value as the files write it; empty for a reading without one.
+  String ValueText(const CurveReading& reading) const;
 };
 
 // What a borehole's data objects hold, as the export files carry it: the potential

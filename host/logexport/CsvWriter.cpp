@@ -64,7 +64,9 @@ std::string CsvFileBytes(const BoreholeCurves& curves, CsvEncoding encoding) {
     for (size_t k = 0; k < columns.size(); ++k) {
       if (k > 0) line += ',';
       const std::vector<CurveReading>& readings = columns[k]->readings;
-      if (row < readings.size()) line += ToUtf8(readings[row].depth) + "," + ToUtf8(readings[row].value);
+      if (row < readings.size()) {
+        line += ToUtf8(readings[row].DepthText()) + "," + ToUtf8(columns[k]->ValueText(readings[row]));
+      }
       else line += ',';
     }
     bytes += line + kLineEnd;

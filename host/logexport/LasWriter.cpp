@@ -13,7 +13,7 @@ constexpr char kLineEnd[] = "\r\n";
 // One line of ~Ascii: its depth and, per curve, the reading written there (or none).
 struct DataLine {
   int64_t centimetres = 0;
-  const String* depth = nullptr;
+  const CurveReading* first = nullptr;  // whose depth the line shows
   std::vector<const CurveReading*> readings;
 };
 
@@ -25,7 +25,7 @@ std::vector<DataLine> JoinByDepth(const std::vector<Curve>& curves) {
   for (;;) {
     int64_t depth = std::numeric_limits<int64_t>::max();
     for (size_t k = 0; k < curves.size(); ++k) {
-      if (next[k] < curves[k].readings.size()) depth = std::min(depth, curves[k].readings[next[k]].centimetres);
+      if (next[k] < curves[k].readings.size()) depth = std::min(depth, curves[k].readings[next[k]].Centimetres());
     }
     if (depth == std::numeric_limits<int64_t>::max()) break;
     // As many lines as the curve that holds this depth most often.
@@ -35,9 +35,9 @@ std::vector<DataLine> JoinByDepth(const std::vector<Curve>& curves) {
       line.readings.assign(curves.size(), nullptr);
       any = false;
       for (size_t k = 0; k < curves.size(); ++k) {
-        if (next[k] < curves[k].readings.size() && curves[k].readings[next[k]].centimetres == depth) {
+        if (next[k] < curves[k].readings.size() && curves[k].readings[next[k]].Centimetres() == depth) {
           line.readings[k] = &curves[k].readings[next[k]++];
-          if (line.depth == nullptr) line.depth = &line.readings[k]->depth;
+          if (line.first == nullptr) line.first = line.readings[k];
           any = true;
         }
       }
@@ -84,8 +84,8 @@ std::string LasFileText(const BoreholeCurves& curves, bool asciiMnemonics, const
   text += HeaderLine("WRAP.", "NO", "ONE LINE PER DEPTH STEP");
   text += std::string("~WELL INFORMATION") + kLineEnd;
   text += std::string("#MNEM.UNIT      DATA                 : DESCRIPTION") + kLineEnd;
-  text += HeaderLine("STRT.M", ToUtf8(*lines.front().depth), "START DEPTH");
-  text += HeaderLine("STOP.M", ToUtf8(*lines.back().depth), "STOP DEPTH");
+  text += HeaderLine("STRT.M", ToUtf8(lines.front().first->DepthText()), "START DEPTH");
+  text += HeaderLine("STOP.M", ToUtf8(lines.back().first->DepthText()), "STOP DEPTH");
   text += HeaderLine("STEP.M", Step(lines), "STEP");
   text += HeaderLine("NULL.", kLasNull, "NULL VALUE");
   text += HeaderLine("COMP.", "", "COMPANY");
@@ -108,10 +108,12 @@ std::string LasFileText(const BoreholeCurves& curves, bool asciiMnemonics, const
   text += std::string("~ASCII") + kLineEnd;
   for (const DataLine& line : lines) {
     // Right-aligned columns, for the eye; readers split at blanks.
-    const std::string depth = ToUtf8(*line.depth);
+    const std::string depth = ToUtf8(line.first->DepthText());
     std::string row = std::string(depth.size() < 8 ? 8 - depth.size() : 0, ' ') + depth;
-    for (const CurveReading* reading : line.readings) {
-      const std::string value = reading == nullptr || reading->value.empty() ? kLasNull : ToUtf8(reading->value);
+    for (size_t k = 0; k < line.readings.size(); ++k) {
+      const CurveReading* reading = line.readings[k];
+      const std::string value =
+          reading == nullptr || !reading->value ? kLasNull : ToUtf8(curves.curves[k].ValueText(*reading));
       row += std::string(value.size() < 10 ? 10 - value.size() : 0, ' ') + " " + value;
     }
     text += row + kLineEnd;

@@ -2,10 +2,13 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "host/logexport/BoreholeCurves.h"
 #include "host/logexport/CsvWriter.h"
 #include "host/logexport/Room.h"
 #include "hostapi/Boringlogdata.h"
@@ -19,6 +22,22 @@ struct LogFileOptions {
   bool asciiMnemonics = false;                 // LAS only: RES1, RES2, ... for the logs
   QDate date = QDate::currentDate();           // LAS: the ~Well's DATE
 };
+
+// A format the readings can be written in.
+struct LogFileType {
+  LogFileFormat format;
+  const char* name;          // as the command line takes it, in lower case
+  const char* description;   // as the window offers it
+  const char* extension;     // with its dot
+  bool encodings;            // whether options.encoding applies
+  bool asciiMnemonics;       // whether options.asciiMnemonics applies
+  // The file's bytes. Raises UnencodableNameError.
+  std::string (*write)(const BoreholeCurves& curves, const LogFileOptions& options);
+};
+
+// Every format, in the order the window offers them.
+std::span<const LogFileType> LogFileTypes();
+const LogFileType& TypeOf(LogFileFormat format);
 
 // ".las" or ".csv".
 QString LogFileExtension(LogFileFormat format);
@@ -46,6 +65,13 @@ struct LogFileOutcome {
 
 // ExportLogFile, with a failure told in the outcome instead of raised.
 LogFileOutcome TryExportLogFile(TBoringLogData* borehole, const std::string& path, const LogFileOptions& options);
+
+// Writes each of the boreholes to its path (paths[i] for boreholes[i]), telling progress
+// before each and report after each. A path that reaches a file written before in the
+// same call is not written again: its outcome says so (CollisionMessage).
+void ExportLogFiles(const std::vector<TBoringLogData*>& boreholes, const std::vector<std::string>& paths,
+                    const LogFileOptions& options, const std::function<void(size_t done, size_t total)>& progress,
+                    const std::function<void(const LogFileOutcome& outcome)>& report);
 
 // The files of the boreholes in folder, one each: SafeFileNames of the boreholes'
 // names with the format's extension, so that no two write one file.

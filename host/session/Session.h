@@ -9,8 +9,8 @@
 #include "host/addons/SettingsFile.h"
 #include "host/addons/ViewerAddon.h"
 #include "host/files/FileLock.h"
-#include "host/commands/Room.h"
 #include "host/projectfile/Project.h"
+#include "host/session/Room.h"
 
 // The add-ons and the open project, in the order they must go: the project's objects
 // are destroyed through the data add-on before any add-on is unloaded.

@@ -1,4 +1,4 @@
-#include "host/commands/Session.h"
+#include "host/session/Session.h"
 
 #include <set>
 
