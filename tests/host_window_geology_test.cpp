@@ -29,11 +29,11 @@
 #include <unistd.h>
 
 #include "host/commands/Session.h"
-#include "host/drawing/Correlation.h"
 #include "host/drawing/LogExport.h"
 #include "host/drawing/LogPages.h"
 #include "host/drawing/RecordingSurface.h"
 #include "host/files/NativePath.h"
+#include "host/geology/Correlation.h"
 #include "host/geology/GeologyPairing.h"
 #include "host/geology/UnjoinedUnits.h"
 #include "host/gui/DepthRangeBox.h"

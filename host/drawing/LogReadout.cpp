@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/drawing/GeologyColumn.h"
+#include "host/geology/NValueText.h"
 #include "hostapi/Additionaldatastore.h"
 #include "logdata/Datakinds.h"
 #include "logdata/Naturalevlogdata.h"
