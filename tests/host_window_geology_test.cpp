@@ -731,18 +731,20 @@ TEST_F(GeologyWindowTest, TheWindowAndPrintPairAlike) {
     const char* delivery;                      // what the window reads and print's --geology; none when null
     std::vector<std::string> soils;            // the first layer of A, B and ａ; empty: no geology
     bool refused;                              // the window warns and pairs nothing, print ends with 1
+    bool asked;                                // the window asks which borehole, print says it cannot tell
     const char* said;                          // in the window's one box and on print's standard error
   } cases[] = {
-      {"a folder", {{"delivery/BORING/DATA/BED0001.XML", bed("A", "盛土")}, {"delivery/BORING/DATA/BED0002.XML", bed("B", "泥岩")}},
-       "", "delivery", {"盛土", "泥岩", ""}, false, nullptr},
-      {"a zip entry kept in the pairing file", {},
-       R"({ "boreholes": { "A": "site.zip/BORING/DATA/BED0001.XML" } })", nullptr, {"凝灰岩", "", ""}, false, nullptr},
-      {"an empty folder", {{"empty/", ""}}, "", "empty", {"", "", ""}, true, "BED*.XML"},
-      {"a file matching two boreholes", {{"both/BED0001.XML", bed("Ａ", "盛土")}}, "", "both", {"", "", ""}, false,
+      {"a folder",
+       {{"delivery/BORING/DATA/BED0001.XML", bed("A", "盛土")}, {"delivery/BORING/DATA/BED0002.XML", bed("B", "泥岩")}},
+       "", "delivery", {"盛土", "泥岩", ""}, false, false, nullptr},
+      {"a zip entry kept in the pairing file", {}, R"({ "boreholes": { "A": "site.zip/BORING/DATA/BED0001.XML" } })",
+       nullptr, {"凝灰岩", "", ""}, false, false, nullptr},
+      {"an empty folder", {{"empty/", ""}}, "", "empty", {"", "", ""}, true, false, "BED*.XML"},
+      {"a file matching two boreholes", {{"both/BED0001.XML", bed("Ａ", "盛土")}}, "", "both", {"", "", ""}, false, true,
        nullptr},
       {"two files for one borehole: the first by name",
        {{"two/BED0001.XML", bed("A", "盛土")}, {"two/BED0002.XML", bed("A", "泥岩")}}, "", "two", {"盛土", "", ""},
-       false, "は使いません"},
+       false, false, "は使いません"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -772,10 +774,10 @@ TEST_F(GeologyWindowTest, TheWindowAndPrintPairAlike) {
       shown.push_back(has ? found->second->layers.at(0).name.value_or("") : "");
     }
     EXPECT_EQ(shown, c.soils) << "in the window";
-    EXPECT_EQ(answers.matchDialogs, c.files.contains("both/BED0001.XML") ? 1 : 0);
+    EXPECT_EQ(answers.matchDialogs, c.asked ? 1 : 0);
     if (c.said != nullptr) {
-      ASSERT_EQ(answers.boxes.size(), 1) << answers.boxes.join(u'\n').toStdString();
-      EXPECT_TRUE(answers.boxes[0].contains(QString::fromUtf8(c.said))) << answers.boxes[0].toStdString();
+      EXPECT_EQ(answers.boxes.size(), 1) << answers.boxes.join(u'\n').toStdString();
+      EXPECT_TRUE(answers.boxes.value(0).contains(QString::fromUtf8(c.said))) << answers.boxes.value(0).toStdString();
     } else {
       EXPECT_TRUE(answers.boxes.isEmpty()) << answers.boxes.join(u'\n').toStdString();
     }
@@ -793,7 +795,7 @@ TEST_F(GeologyWindowTest, TheWindowAndPrintPairAlike) {
     if (c.said != nullptr) {
       EXPECT_NE(printed.err.find(c.said), std::string::npos) << printed.err;
     }
-    if (c.files.contains("both/BED0001.XML")) {
+    if (c.asked) {
       EXPECT_NE(printed.err.find("一つに決まりません"), std::string::npos) << printed.err;
     }
     if (c.refused) continue;

@@ -101,7 +101,9 @@ BedBorehole ReadBedBytesOrFile(const BedSource& source) {
   if (const auto zipped = ZipEntryOf(source.name)) {
     const auto& [archive, entry] = *zipped;
     std::vector<std::string> problems;
-    if (const std::optional<ZipFile> file = ReadZipEntry(archive, entry, problems)) return ParseBed(file->bytes, source.name);
+    if (const std::optional<ZipFile> file = ReadZipEntry(archive, entry, problems)) {
+      return ParseBed(file->bytes, source.name);
+    }
     throw BedError("ボーリング交換用データ " + source.name + " は zip ファイル " + archive + " にありません" +
                    (problems.empty() ? std::string() : " (" + problems.front() + ")"));
   }

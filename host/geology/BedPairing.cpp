@@ -103,7 +103,9 @@ class Pairing {
       }
       std::vector<std::string> problems;
       std::vector<BedSource> listed = ListBedDelivery(path, problems);
-      for (std::string& problem : problems) Add({BedOrigin::Delivery, BedFate::Unread, path, nullptr, 0, std::move(problem)});
+      for (std::string& problem : problems) {
+        Add({BedOrigin::Delivery, BedFate::Unread, path, nullptr, 0, std::move(problem)});
+      }
       if (listed.empty()) {
         pairing_.refused = Shown(path) + " にはボーリング交換用データ (BED*.XML) がありません";
         return;
