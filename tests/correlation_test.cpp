@@ -1,5 +1,5 @@
 // Which boundaries of neighbouring boreholes a section joins.
-#include "host/drawing/Correlation.h"
+#include "host/geology/Correlation.h"
 
 #include <gtest/gtest.h>
 

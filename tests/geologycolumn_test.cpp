@@ -2,6 +2,8 @@
 // stands in the layout, and the patterns as drawn.
 #include "host/drawing/GeologyColumn.h"
 #include "host/drawing/LogReadout.h"
+#include "host/geology/NValueText.h"
+#include "host/geology/SoilClass.h"
 
 #include <gtest/gtest.h>
 

@@ -27,13 +27,14 @@
 #include <vector>
 
 #include <unistd.h>
+#include <zip.h>
 
 #include "host/session/Session.h"
-#include "host/drawing/Correlation.h"
 #include "host/drawing/LogExport.h"
 #include "host/drawing/LogPages.h"
 #include "host/drawing/RecordingSurface.h"
 #include "host/files/NativePath.h"
+#include "host/geology/Correlation.h"
 #include "host/geology/GeologyPairing.h"
 #include "host/geology/UnjoinedUnits.h"
 #include "host/gui/DepthRangeBox.h"
@@ -47,6 +48,8 @@
 #include "host/gui/SectionWindow.h"
 #include "platform/vcl/Menus.h"
 #include "tests/FileText.h"
+#include "tests/HostRun.h"
+#include "tests/PdfText.h"
 
 namespace fs = std::filesystem;
 
@@ -687,6 +690,124 @@ TEST_F(GeologyWindowTest, TheSectionsUnitsCanBeLeftUnjoinedAndTheChoiceIsKept) {
   EXPECT_EQ(kept(), std::set<std::string>{sand});
   ASSERT_TRUE(window->grab().save(QStringLiteral(PICTURE_DIR "/host_window_section_units.png")));
   EXPECT_TRUE(answers.boxes.isEmpty()) << answers.boxes.join(u'\n').toStdString();
+}
+
+// A zip file at path holding each entry's bytes under its name.
+void WriteZip(const fs::path& path, const std::map<std::string, std::string>& entries) {
+  int error = 0;
+  zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  ASSERT_NE(archive, nullptr);
+  for (const auto& [name, bytes] : entries) {
+    zip_source_t* source = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
+    ASSERT_GE(zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8), 0);
+  }
+  ASSERT_EQ(zip_close(archive), 0);
+}
+
+// Which BED file belongs to which borehole, and what refuses a delivery, is one rule: the
+// window reading files (or opening a project with a pairing file) and print come to the
+// same geology and fail alike. Boreholes A, B and ａ (full width: the same as A folded).
+TEST_F(GeologyWindowTest, TheWindowAndPrintPairAlike) {
+  project_ = dir_ / "three.xml";
+  {
+    std::ofstream out(project_);
+    out << "<project>";
+    for (const char* name : {"A", "B", "ａ"}) {
+      out << "<boring name=\"" << name << "\"><NATURAL_EV_DATA>";
+      for (int i = 0; i <= 100; ++i) out << "<data><depth>" << i / 10.0 << "</depth><ev>" << i << "</ev></data>";
+      out << "</NATURAL_EV_DATA></boring>";
+    }
+    out << "</project>";
+  }
+  // A BED file whose first layer has a soil name no other file has.
+  const auto bed = [](const std::string& name, const std::string& soil) {
+    std::string text = BedFile(name);
+    return text.replace(text.find("礫混じり砂"), std::string("礫混じり砂").size(), soil);
+  };
+  const struct {
+    const char* what;
+    std::map<std::string, std::string> files;  // relative path to bytes; a name ending in / is a folder
+    std::string pairing;                       // the pairing file's text; none when empty
+    const char* delivery;                      // what the window reads and print's --geology; none when null
+    std::vector<std::string> soils;            // the first layer of A, B and ａ; empty: no geology
+    bool refused;                              // the window warns and pairs nothing, print ends with 1
+    bool asked;                                // the window asks which borehole, print says it cannot tell
+    const char* said;                          // in the window's one box and on print's standard error
+  } cases[] = {
+      {"a folder",
+       {{"delivery/BORING/DATA/BED0001.XML", bed("A", "盛土")}, {"delivery/BORING/DATA/BED0002.XML", bed("B", "泥岩")}},
+       "", "delivery", {"盛土", "泥岩", ""}, false, false, nullptr},
+      {"a zip entry kept in the pairing file", {}, R"({ "boreholes": { "A": "site.zip/BORING/DATA/BED0001.XML" } })",
+       nullptr, {"凝灰岩", "", ""}, false, false, nullptr},
+      {"an empty folder", {{"empty/", ""}}, "", "empty", {"", "", ""}, true, false, "BED*.XML"},
+      {"a file matching two boreholes", {{"both/BED0001.XML", bed("Ａ", "盛土")}}, "", "both", {"", "", ""}, false, true,
+       nullptr},
+      {"two files for one borehole: the first by name",
+       {{"two/BED0001.XML", bed("A", "盛土")}, {"two/BED0002.XML", bed("A", "泥岩")}}, "", "two", {"盛土", "", ""},
+       false, false, "は使いません"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_ / "case");
+    fs::create_directories(dir_ / "case");
+    for (const auto& [name, bytes] : c.files) {
+      fs::create_directories((dir_ / "case" / name).parent_path());
+      if (!name.ends_with('/')) WriteText(dir_ / "case" / name, bytes);
+    }
+    WriteZip(dir_ / "case" / "site.zip", {{"BORING/DATA/BED0001.XML", bed("A", "凝灰岩")}});
+    // The pairing file's paths are as seen from the project's folder.
+    fs::remove(dir_ / "three.geology.json");
+    std::string pairing = c.pairing;
+    if (const size_t at = pairing.find("site.zip"); at != std::string::npos) pairing.insert(at, "case/");
+    if (!pairing.empty()) WriteText(dir_ / "three.geology.json", pairing);
+    const std::string delivery = c.delivery != nullptr ? (dir_ / "case" / c.delivery).string() : std::string();
+
+    // The window: opening reads the pairing file, then the delivery is read.
+    ModalAnswers answers;  // the match dialog cancelled: nothing paired on a guess
+    Open();
+    if (c.delivery != nullptr) form_->ReadGeology({Text(delivery)});
+    QApplication::processEvents();
+    std::vector<std::string> shown;
+    for (const Project::Borehole& borehole : session_->CurrentProject().Boreholes()) {
+      const auto found = form_->View()->Geology().boreholes.find(borehole.log.get());
+      const bool has = found != form_->View()->Geology().boreholes.end() && found->second != nullptr;
+      shown.push_back(has ? found->second->layers.at(0).name.value_or("") : "");
+    }
+    EXPECT_EQ(shown, c.soils) << "in the window";
+    EXPECT_EQ(answers.matchDialogs, c.asked ? 1 : 0);
+    if (c.said != nullptr) {
+      EXPECT_EQ(answers.boxes.size(), 1) << answers.boxes.join(u'\n').toStdString();
+      EXPECT_TRUE(answers.boxes.value(0).contains(QString::fromUtf8(c.said))) << answers.boxes.value(0).toStdString();
+    } else {
+      EXPECT_TRUE(answers.boxes.isEmpty()) << answers.boxes.join(u'\n').toStdString();
+    }
+    form_.reset();
+    // print starts from the files the window started from, not from what it paired.
+    fs::remove(dir_ / "three.geology.json");
+    if (!pairing.empty()) WriteText(dir_ / "three.geology.json", pairing);
+
+    // print, every borehole from a page of its own.
+    const std::string pdf = (dir_ / "case" / "printed.pdf").string();
+    std::vector<std::string> args = {"print", project_.string(), "-o", pdf};
+    if (c.delivery != nullptr) args.insert(args.end(), {"--geology", delivery});
+    const HostResult printed = RunHost(std::string(ADDON_DIR) + "/borehole-host", args, dir_ / "case");
+    EXPECT_EQ(printed.status, c.refused ? 1 : 0) << printed.err;
+    if (c.said != nullptr) {
+      EXPECT_NE(printed.err.find(c.said), std::string::npos) << printed.err;
+    }
+    if (c.asked) {
+      EXPECT_NE(printed.err.find("一つに決まりません"), std::string::npos) << printed.err;
+    }
+    if (c.refused) continue;
+    for (size_t i = 0; i < c.soils.size(); ++i) {
+      SCOPED_TRACE(i);
+      const std::string page =
+          Poppler("pdftotext -f " + std::to_string(i + 1) + " -l " + std::to_string(i + 1) + " '" + pdf + "' -");
+      for (const char* soil : {"盛土", "泥岩", "凝灰岩"}) {
+        EXPECT_EQ(page.find(soil) != std::string::npos, c.soils[i] == soil) << soil << "\n" << page;
+      }
+    }
+  }
 }
 
 }  // namespace

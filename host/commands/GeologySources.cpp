@@ -2,30 +2,16 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <map>
-#include <set>
 #include <stdexcept>
 
 #include "host/commands/Command.h"
 #include "host/files/NativePath.h"
 #include "host/files/UserFile.h"
-#include "host/geology/BedDelivery.h"
+#include "host/geology/BedPairing.h"
 #include "host/geology/BedReader.h"
-#include "host/geology/BoreholeMatch.h"
 #include "host/geology/GeologyPairing.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// What tells whether two paths name one file.
-std::string Identity(const std::string& path) {
-  std::error_code error;
-  const fs::path canonical = fs::weakly_canonical(path, error);
-  return error ? path : canonical.string();
-}
-
-}  // namespace
 
 void AddGeologyOptions(QCommandLineParser& parser) {
   parser.addOption({QStringLiteral("geology"), QString(), QStringLiteral("DIR")});
@@ -56,91 +42,53 @@ BoreholeGeology ReadGeology(const GeologySources& sources, const std::string& pr
                             std::vector<Project::Borehole>& boreholes, std::ostream& messages) {
   std::vector<std::string> names;
   for (const Project::Borehole& borehole : boreholes) names.push_back(ToUtf8(borehole.name));
-  const auto indexOf = [&names](const std::string& name) -> std::optional<size_t> {
+  BedPairingSources pairs;
+  for (const auto& [name, file] : sources.pairs) {
     const auto found = std::find(names.begin(), names.end(), name);
-    if (found == names.end()) return std::nullopt;
-    return static_cast<size_t>(found - names.begin());
-  };
+    if (found == names.end()) throw UsageError("--pair のボーリング " + name + " がプロジェクトにありません");
+    pairs.byHand.emplace_back(static_cast<size_t>(found - names.begin()), file);
+  }
+  pairs.project = projectPath;
+  if (sources.folder) pairs.delivery.push_back(*sources.folder);
+  const BedPairing pairing = PairBedFiles(pairs, names);
+
   BoreholeGeology geology;
   geology.columns = sources.columns.value_or(GeologyColumns());
-  std::map<size_t, std::string> givenBy;  // borehole index to the file that gave its geology
-  std::set<std::string> used;             // the files given, as Identity names them
-  // A source of the folder, or a file paired by name alone.
-  const auto read = [&messages](const BedSource& source) -> std::shared_ptr<BedBorehole> {
-    try {
-      return std::make_shared<BedBorehole>(ReadBedSource(source));
-    } catch (const BedError& error) {
-      messages << Shown(error.what()) << "\n";
-      return nullptr;
+  bool keptSaid = false;
+  for (const BedPairingFile& file : pairing.files) {
+    if (file.origin != BedOrigin::ByHand && !keptSaid) {
+      if (!pairing.keptWarning.empty()) messages << Shown(pairing.keptWarning) << "\n";
+      keptSaid = true;
     }
-  };
-  const auto give = [&](size_t index, const std::string& path, std::shared_ptr<BedBorehole> bed) {
-    givenBy[index] = path;
-    used.insert(Identity(path));
-    messages << Shown(ProblemsText(path, *bed));
-    geology.boreholes[boreholes[index].log.get()] = std::move(bed);
-  };
-
-  for (const auto& [name, file] : sources.pairs) {
-    const std::optional<size_t> index = indexOf(name);
-    if (!index) throw UsageError("--pair のボーリング " + name + " がプロジェクトにありません");
-    if (givenBy.contains(*index)) {
-      messages << "--pair " << Shown(name + "=" + file) << " は使いません: ボーリング " << name << " には "
-               << Shown(givenBy[*index]) << " を使います\n";
-    } else if (auto bed = read({file, std::nullopt, std::nullopt})) {
-      give(*index, file, std::move(bed));
-    }
-  }
-
-  std::string warning;
-  const GeologyPairing pairing = ReadGeologyPairing(projectPath, warning);
-  if (!warning.empty()) messages << Shown(warning) << "\n";
-  for (const auto& [name, file] : pairing) {
-    const std::optional<size_t> index = indexOf(name);
-    if (!index) {
-      messages << "ボーリング交換用データの対応ファイル " << Shown(GeologyPairingPath(projectPath)) << " のボーリング " << name
-               << " はプロジェクトにありません\n";
-    } else if (!givenBy.contains(*index)) {  // paired by hand on the command line
-      if (auto bed = read({file, std::nullopt, std::nullopt})) give(*index, file, std::move(bed));
+    const std::string& path = file.path;
+    switch (file.fate) {
+      case BedFate::Paired:
+        messages << Shown(ProblemsText(path, *file.geology));
+        geology.boreholes[boreholes[file.borehole].log.get()] = file.geology;
+        break;
+      case BedFate::Unread:
+        messages << Shown(file.problem) << "\n";
+        break;
+      case BedFate::Unnamed:
+        messages << "ボーリング交換用データ " << Shown(path) << " にはボーリング名がないため、どのボーリングのものか分かりません"
+                 << " (--pair NAME=FILE で指定できます)\n";
+        break;
+      case BedFate::Unmatched:
+        messages << "ボーリング交換用データ " << Shown(path) << " のボーリング名「" << *file.geology->boreholeName
+                 << "」に当たるボーリングがプロジェクトにないか、一つに決まりません\n";
+        break;
+      case BedFate::PassedOver: {
+        const std::string& name = names[file.borehole];
+        const std::string& used = pairing.files[pairing.paired.at(file.borehole)].path;
+        if (file.origin == BedOrigin::ByHand) messages << "--pair " << Shown(name + "=" + path);
+        else messages << "ボーリング交換用データ " << Shown(path);
+        messages << " は使いません: ボーリング " << name << " には " << Shown(used) << " を使います\n";
+        break;
+      }
     }
   }
-
-  if (!sources.folder) return geology;
-  // A folder or zip file that is not there, or a folder that cannot be listed, is refused
-  // as a whole; what lies within is said one by one.
-  std::error_code error;
-  const bool there = fs::exists(*sources.folder, error);
-  // Listing it once tells whether it can be listed.
-  if (there && fs::is_directory(*sources.folder, error)) const fs::directory_iterator listed(*sources.folder, error);
-  if (!there || error) {
-    throw FileError("ボーリング交換用データのフォルダ " + Shown(*sources.folder) + " を読めません" +
-                    (error ? ": " + error.message() : std::string()));
-  }
-  std::vector<std::string> problems;
-  std::vector<BedSource> delivery = ListBedDelivery(*sources.folder, problems);
-  for (const std::string& problem : problems) messages << Shown(problem) << "\n";
-  for (BedSource& source : delivery) {
-    const std::string path = source.name;
-    if (used.contains(Identity(path))) continue;
-    std::shared_ptr<BedBorehole> bed = read(source);
-    source.bytes.reset();  // read: its bytes are no longer needed
-    if (!bed) continue;
-    if (!bed->boreholeName) {
-      messages << "ボーリング交換用データ " << Shown(path) << " にはボーリング名がないため、どのボーリングのものか分かりません"
-               << " (--pair NAME=FILE で指定できます)\n";
-      continue;
-    }
-    const std::optional<size_t> match = MatchBorehole(*bed->boreholeName, names);
-    if (!match) {
-      messages << "ボーリング交換用データ " << Shown(path) << " のボーリング名「" << *bed->boreholeName
-               << "」に当たるボーリングがプロジェクトにないか、一つに決まりません\n";
-    } else if (givenBy.contains(*match)) {
-      messages << "ボーリング交換用データ " << Shown(path) << " は使いません: ボーリング " << names[*match] << " には "
-               << Shown(givenBy[*match]) << " を使います\n";
-    } else {
-      give(*match, path, std::move(bed));
-    }
-  }
+  if (!keptSaid && !pairing.keptWarning.empty()) messages << Shown(pairing.keptWarning) << "\n";
+  if (!pairing.refused.empty()) throw FileError(pairing.refused);
   return geology;
 }
 

@@ -12,15 +12,15 @@
 #include "host/drawing/LogSheet.h"
 #include "host/projectfile/Project.h"
 
-// Where render and print take the geology from, the first that pairs a borehole winning:
-// --pair NAME=FILE on the command line; the project's pairing file (GeologyPairing: the
-// window's pairs, also of files without a ボーリング名); and the BED files (*.XML, *.xml)
-// in the folder of --geology DIR, each belonging to the borehole its ボーリング名 matches
-// (MatchBorehole), in name order. A file that cannot be read (a folder, FIFO or link loop
-// named *.XML too), that has no name and is not paired, that matches no borehole or one
-// already given geology is named on messages once and left out: its borehole keeps its
-// logs alone. What the reader left out of a file that is used is listed after it, once
-// (ProblemsText). File and folder names are the bytes the system gives.
+// Where render, print and section take the geology from, paired as the window pairs it
+// (PairBedFiles), the first that pairs a borehole winning: --pair NAME=FILE on the
+// command line; the project's pairing file (the window's pairs, also of files without a
+// ボーリング名); and the BED files (*.XML, *.xml) in the folder or zip file of --geology
+// DIR. A file that cannot be read (a folder, FIFO or link loop named *.XML too), that has
+// no name and is not paired, that matches no borehole or one already given geology is
+// named on messages once and left out: its borehole keeps its logs alone. What the reader
+// left out of a file that is used is listed after it, once (ProblemsText). File and
+// folder names are the bytes the system gives.
 struct GeologySources {
   std::optional<std::string> folder;
   std::vector<std::pair<std::string, std::string>> pairs;  // borehole name (UTF-8), BED file
@@ -47,7 +47,7 @@ GeologySources ReadGeologySources(const QCommandLineParser& parser);
 
 // The geology of the boreholes, drawn in the columns of --columns, else in all. Raises
 // UsageError for a --pair naming a borehole the project does not have, FileError when
-// the folder cannot be listed.
+// the folder is not there, cannot be listed or holds no BED file.
 BoreholeGeology ReadGeology(const GeologySources& sources, const std::string& projectPath,
                             std::vector<Project::Borehole>& boreholes, std::ostream& messages);
 

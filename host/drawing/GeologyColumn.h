@@ -32,51 +32,6 @@ struct BoreholeGeology {
   GeologyColumns columns;
 };
 
-// The symbol a layer is drawn with, after the main word of its name.
-enum class SoilPattern {
-  None,
-  Fill,         // 盛土, 埋土
-  Gravel,
-  Sand,
-  Silt,
-  Clay,
-  Organic,      // also 表土
-  VolcanicAsh,
-  Talus,        // 崖錐堆積物
-  Terrace,      // 段丘堆積物
-  Mudstone,     // 泥岩, also シルト岩
-  Sandstone,
-  Conglomerate,
-  Shale,        // 頁岩
-  Tuff,         // 凝灰岩, also 火山礫凝灰岩, 凝灰角礫岩
-  Chert,
-  Limestone,
-  Granite,      // and the other plutonic rocks: 花崗閃緑岩, 閃緑岩, 斑れい岩
-  Andesite,     // and the other volcanic rocks: 流紋岩, デイサイト
-  Basalt,
-  Schist,       // 片岩, 粘板岩, 千枚岩, 片麻岩: the foliated rocks
-  Serpentinite, // 蛇紋岩
-  Rock,         // any other rock (…岩)
-};
-
-// The pattern of a layer's name. The main word of a Japanese soil name comes last
-// (砂質シルト is a silt, シルト混じり砂 a sand, 砂岩 a sandstone), so the kind named last
-// wins, and at one end the longer word (泥岩 over 岩). A name of none of the kinds has no
-// pattern and is drawn blank with its name.
-SoilPattern PatternOfSoil(const QString& name);
-
-// The word that names a pattern's kind of soil or rock (砂, 粘土, 泥岩, 岩); empty for None.
-QString SoilClassName(SoilPattern pattern);
-
-// The N value of a test as the column and the read-out write it: blows/penetration in cm
-// for a test that went in less than 30 cm ("50/26", "50/0"); otherwise the value, whole,
-// or with one decimal when fractional is set (a file whose blow counts are fractional),
-// and an arrow when over 50 ("54→"). Empty for a test without an N value.
-QString NValueText(const BedPenetrationTest& test, bool fractional);
-
-// True when one of the borehole's blow counts is not a whole number.
-bool HasFractionalBlows(const BedBorehole& geology);
-
 // Puts the geology into the layout, right of the depth axis, in those of the columns
 // the borehole has (GeologyColumns::For), and lengthens the body to the geology's
 // deepest layer when that lies below the logs (to whole metres). Call it before the

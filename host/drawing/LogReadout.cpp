@@ -8,6 +8,7 @@
 
 #include "host/addons/BoreholeData.h"
 #include "host/drawing/GeologyColumn.h"
+#include "host/geology/NValueText.h"
 #include "logdata/Naturalevlogdata.h"
 #include "logdata/Resistradatas.h"
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "host/drawing/Correlation.h"
 #include "host/drawing/GeologyColumn.h"
 #include "host/drawing/LogSheet.h"
 #include "host/drawing/Room.h"
+#include "host/geology/Correlation.h"
 #include "host/geology/SectionLine.h"
 
 // A geological section across boreholes: each borehole's log sheet panel (its depth

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 #include <tuple>
+#include <utility>
 #include <sys/stat.h>
 
 #include "host/files/UserFile.h"
@@ -72,25 +73,39 @@ void Order(std::vector<BedSource>& sources, const std::vector<ManagedBorehole>& 
   });
 }
 
+// For a name within a zip file (no file of its own), the archive and the entry's name:
+// the longest start of it that is a zip file holds the rest.
+std::optional<std::pair<std::string, std::string>> ZipEntryOf(const std::string& name) {
+  if (IsRegularFile(name)) return std::nullopt;
+  for (size_t slash = name.rfind('/'); slash != std::string::npos && slash > 0; slash = name.rfind('/', slash - 1)) {
+    const std::string archive = name.substr(0, slash);
+    if (IsZipName(archive) && IsRegularFile(archive)) return std::pair{archive, name.substr(slash + 1)};
+  }
+  return std::nullopt;
+}
+
+// The entry of the archive, when it holds it and it may be taken (BedZip).
+std::optional<ZipFile> ReadZipEntry(const std::string& archive, const std::string& entry,
+                                    std::vector<std::string>& problems) {
+  std::vector<ZipFile> files = ReadZipFiles(
+      ReadArchive(archive), archive, [&entry](std::string_view name) { return name == entry; }, problems);
+  for (ZipFile& file : files) {
+    if (file.name == entry) return std::move(file);
+  }
+  return std::nullopt;
+}
+
 // The file or zip entry, as it is.
 BedBorehole ReadBedBytesOrFile(const BedSource& source) {
   if (source.bytes) return ParseBed(*source.bytes, source.name);
-  // A name within a zip file: the longest start of it that is a zip file holds the rest.
-  if (!IsRegularFile(source.name)) {
-    for (size_t slash = source.name.rfind('/'); slash != std::string::npos && slash > 0;
-         slash = source.name.rfind('/', slash - 1)) {
-      const std::string archive = source.name.substr(0, slash);
-      if (!IsZipName(archive) || !IsRegularFile(archive)) continue;
-      const std::string entry = source.name.substr(slash + 1);
-      std::vector<std::string> problems;
-      std::vector<ZipFile> files = ReadZipFiles(
-          ReadArchive(archive), archive, [&entry](std::string_view name) { return name == entry; }, problems);
-      for (ZipFile& file : files) {
-        if (file.name == entry) return ParseBed(file.bytes, source.name);
-      }
-      throw BedError("ボーリング交換用データ " + source.name + " は zip ファイル " + archive + " にありません" +
-                     (problems.empty() ? std::string() : " (" + problems.front() + ")"));
+  if (const auto zipped = ZipEntryOf(source.name)) {
+    const auto& [archive, entry] = *zipped;
+    std::vector<std::string> problems;
+    if (const std::optional<ZipFile> file = ReadZipEntry(archive, entry, problems)) {
+      return ParseBed(file->bytes, source.name);
     }
+    throw BedError("ボーリング交換用データ " + source.name + " は zip ファイル " + archive + " にありません" +
+                   (problems.empty() ? std::string() : " (" + problems.front() + ")"));
   }
   return ReadBedFile(source.name);
 }
@@ -141,3 +156,15 @@ BedBorehole ReadBedSource(const BedSource& source) {
 }
 
 BedBorehole ReadBedPath(const std::string& path) { return ReadBedSource({path, std::nullopt, std::nullopt}); }
+
+bool BedPathIsThere(const std::string& path) {
+  if (IsRegularFile(path)) return true;
+  const auto zipped = ZipEntryOf(path);
+  if (!zipped) return false;
+  std::vector<std::string> problems;
+  try {
+    return ReadZipEntry(zipped->first, zipped->second, problems).has_value();
+  } catch (const BedError&) {
+    return false;  // the archive cannot be read
+  }
+}

@@ -38,3 +38,7 @@ BedBorehole ReadBedSource(const BedSource& source);
 
 // The same for a name alone: a file, or an entry of a zip file (as the pairing keeps it).
 BedBorehole ReadBedPath(const std::string& path);
+
+// True when the name is a regular file, or an entry of a zip file that the archive holds
+// and gives (BedZip): what ReadBedPath would find.
+bool BedPathIsThere(const std::string& path);

@@ -12,6 +12,7 @@
 
 #include "host/files/NativePath.h"
 #include "host/files/UserFile.h"
+#include "host/geology/BedDelivery.h"
 
 namespace {
 
@@ -44,8 +45,8 @@ void Parse(const std::string& text, const QString& folder, GeologyPairingFile& f
       return;
     }
     const std::string path = NativePath(QDir::cleanPath(QDir(folder).filePath(it.value().toString())));
-    std::error_code ignored;
-    if (!std::filesystem::is_regular_file(path, ignored)) file.missing.push_back(it.key().toStdString());
+    // An entry of a zip file is kept as the archive's path and its own.
+    if (!BedPathIsThere(path)) file.missing.push_back(it.key().toStdString());
     file.entries.emplace(it.key().toStdString(), path);
   }
 }

@@ -2,8 +2,10 @@
 
 // The room "geology": boring exchange data (BED*.XML, DTD 2.10, 3.00, 4.00), read into a
 // model of one borehole's layers, colours, standard penetration tests and water levels;
-// which of the project's boreholes a BED file belongs to; and the small file beside the
-// project that keeps the pairing. Nothing of it is written into the project file.
+// which of the project's boreholes a BED file belongs to; the small file beside the
+// project that keeps the pairing; the soil classes of layer names, the N values as
+// written, and which boundaries of neighbouring boreholes a section joins. Nothing of it
+// is written into the project file.
 //
 // May use: projectfile (its XML scanner and text encodings), files.
 //

@@ -10,48 +10,40 @@
 
 #include "host/files/NativePath.h"
 #include "host/files/UserFile.h"
-#include "host/geology/BedDelivery.h"
+#include "host/geology/BedPairing.h"
 #include "host/geology/BedReader.h"
-#include "host/geology/BoreholeMatch.h"
 #include "host/gui/GeologyMatchDialog.h"
 #include "host/gui/LogView.h"
+
+namespace {
+
+std::vector<std::string> NamesOf(const std::vector<Project::Borehole>& boreholes) {
+  std::vector<std::string> names;
+  for (const Project::Borehole& borehole : boreholes) names.push_back(ToUtf8(borehole.name));
+  return names;
+}
+
+}  // namespace
 
 GeologyLoading::GeologyLoading(Session& session, LogView& view, QWidget* window)
     : session_(session), view_(view), window_(window) {}
 
 void GeologyLoading::Load(const QString& project) {
-  GeologyByBorehole geology;
-  std::string warning;
-  const GeologyPairing pairing = ReadGeologyPairing(NativePath(project), warning);
   auto& boreholes = session_.CurrentProject().Boreholes();
-  std::vector<std::string> names;
-  for (const Project::Borehole& borehole : boreholes) names.push_back(ToUtf8(borehole.name));
-  QStringList problems;
-  std::vector<std::pair<std::string, const BedBorehole*>> read;
-  for (const auto& [name, file] : pairing) {
-    const auto match = std::find(names.begin(), names.end(), name);
-    if (match == names.end()) {
-      problems << QStringLiteral("ボーリング %1 はプロジェクトにありません").arg(QString::fromStdString(name));
-      continue;
-    }
-    try {
-      auto bed = std::make_shared<BedBorehole>(ReadBedPath(file));
-      read.emplace_back(file, bed.get());
-      geology[boreholes[static_cast<size_t>(match - names.begin())].log.get()] = std::move(bed);
-    } catch (const BedError& error) {
-      problems << QString::fromStdString(Shown(error.what()));
-    }
-  }
-  if (!problems.isEmpty()) {
-    // Some paired files are gone bad: the logs alone, as for a pairing file that cannot be read.
-    geology.clear();
-    warning = "ボーリング交換用データの対応ファイル " + Shown(GeologyPairingPath(NativePath(project))) +
-              " を使えません: " + problems.join(QStringLiteral("、")).toStdString() + "。柱状図は表示しません";
-  }
-  if (!warning.empty()) {
+  BedPairingSources sources;
+  sources.project = NativePath(project);
+  const BedPairing pairing = PairBedFiles(sources, NamesOf(boreholes));
+  if (!pairing.keptWarning.empty()) {
     view_.SetGeology({});
-    QMessageBox::warning(window_, QStringLiteral("ボーリング交換用データ"), QString::fromStdString(warning));
+    QMessageBox::warning(window_, QStringLiteral("ボーリング交換用データ"), QString::fromStdString(pairing.keptWarning));
     return;
+  }
+  GeologyByBorehole geology;
+  std::vector<std::pair<std::string, const BedBorehole*>> read;
+  for (const BedPairingFile& file : pairing.files) {
+    if (file.fate != BedFate::Paired) continue;
+    read.emplace_back(file.path, file.geology.get());
+    geology[boreholes[file.borehole].log.get()] = file.geology;
   }
   WarnOfProblems(read);
   view_.SetGeology(std::move(geology));
@@ -91,50 +83,43 @@ bool GeologyLoading::ChooseFolder(const QString& project, const QString& startFo
 bool GeologyLoading::Read(const QStringList& files, const QString& project) {
   if (!session_.HasProject()) return false;
   auto& boreholes = session_.CurrentProject().Boreholes();
-  std::vector<std::string> names;
+  const std::vector<std::string> names = NamesOf(boreholes);
   QStringList shownNames;
-  for (const Project::Borehole& borehole : boreholes) {
-    names.push_back(ToUtf8(borehole.name));
-    shownNames << QString::fromStdU16String(borehole.name);
-  }
-  struct Read {
-    std::string path;
-    std::shared_ptr<const BedBorehole> geology;
-  };
-  std::vector<std::pair<size_t, Read>> paired;  // borehole index and its file
-  std::vector<Read> unmatched;
-  QStringList unread;
-  std::vector<BedSource> sources;
-  for (const QString& file : files) {
-    std::vector<std::string> problems;
-    for (BedSource& source : ListBedDelivery(NativePath(file), problems)) sources.push_back(std::move(source));
-    for (const std::string& problem : problems) unread << QString::fromStdString(Shown(problem));
-  }
-  for (const BedSource& source : sources) {
-    const std::string& path = source.name;
-    try {
-      auto geology = std::make_shared<const BedBorehole>(ReadBedSource(source));
-      const std::optional<size_t> match =
-          geology->boreholeName ? MatchBorehole(*geology->boreholeName, names) : std::nullopt;
-      if (match) paired.emplace_back(*match, Read{path, geology});
-      else unmatched.push_back({path, geology});
-    } catch (const BedError& error) {
-      unread << QString::fromStdString(Shown(error.what()));
+  for (const Project::Borehole& borehole : boreholes) shownNames << QString::fromStdU16String(borehole.name);
+  BedPairingSources sources;
+  for (const QString& file : files) sources.delivery.push_back(NativePath(file));
+  const BedPairing pairing = PairBedFiles(sources, names);
+  QStringList unread, passedOver;
+  std::vector<const BedPairingFile*> unmatched;
+  for (const BedPairingFile& file : pairing.files) {
+    if (file.fate == BedFate::Unread) unread << QString::fromStdString(Shown(file.problem));
+    if (file.fate == BedFate::Unnamed || file.fate == BedFate::Unmatched) unmatched.push_back(&file);
+    if (file.fate == BedFate::PassedOver) {
+      passedOver << QStringLiteral("%1: ボーリング %2 には %3 を使います")
+                        .arg(PathText(file.path), shownNames[static_cast<qsizetype>(file.borehole)],
+                             PathText(pairing.files[pairing.paired.at(file.borehole)].path));
     }
   }
-  if (!unread.isEmpty()) {
-    QMessageBox::warning(window_, QStringLiteral("ボーリング交換用データ"),
-                         QStringLiteral("次のボーリング交換用データを読めませんでした。\n") + unread.join(u'\n'));
-  } else if (sources.empty()) {
-    QMessageBox::warning(window_, QStringLiteral("ボーリング交換用データ"),
-                         QStringLiteral("%1 にはボーリング交換用データ (BED*.XML) がありません。").arg(files.join(QStringLiteral("、"))));
+  if (!pairing.refused.empty()) {
+    unread.prepend(QString::fromStdString(Shown(pairing.refused)) + QStringLiteral("。"));
+    QMessageBox::warning(window_, QStringLiteral("ボーリング交換用データ"), unread.join(u'\n'));
     return false;
+  }
+  if (!unread.isEmpty() || !passedOver.isEmpty()) {
+    QStringList parts;
+    if (!unread.isEmpty()) parts << QStringLiteral("次のボーリング交換用データを読めませんでした。\n") + unread.join(u'\n');
+    if (!passedOver.isEmpty()) parts << QStringLiteral("次のボーリング交換用データは使いません。\n") + passedOver.join(u'\n');
+    QMessageBox::warning(window_, QStringLiteral("ボーリング交換用データ"), parts.join(u'\n'));
+  }
+  std::vector<std::pair<size_t, const BedPairingFile*>> paired;  // borehole index and its file
+  for (const BedPairingFile& file : pairing.files) {
+    if (file.fate == BedFate::Paired) paired.emplace_back(file.borehole, &file);
   }
   if (!unmatched.empty()) {
     std::vector<GeologyMatchDialog::File> asked;
-    for (const Read& read : unmatched) {
-      asked.push_back({PathText(read.path), read.geology->boreholeName
-                                                 ? QString::fromStdString(*read.geology->boreholeName)
+    for (const BedPairingFile* file : unmatched) {
+      asked.push_back({PathText(file->path), file->geology->boreholeName
+                                                 ? QString::fromStdString(*file->geology->boreholeName)
                                                  : QString()});
     }
     GeologyMatchDialog dialog(asked, shownNames, window_);
@@ -146,13 +131,13 @@ bool GeologyLoading::Read(const QStringList& files, const QString& project) {
   if (paired.empty()) return false;
   GeologyByBorehole geology = view_.Geology().boreholes;
   GeologyPairing added;
-  for (const auto& [index, read] : paired) {
-    added[names[index]] = read.path;
-    geology[boreholes[index].log.get()] = read.geology;
+  for (const auto& [index, file] : paired) {
+    added[names[index]] = file->path;
+    geology[boreholes[index].log.get()] = file->geology;
   }
   KeepPairing(added, project);
   std::vector<std::pair<std::string, const BedBorehole*>> used;
-  for (const auto& [index, read] : paired) used.emplace_back(read.path, read.geology.get());
+  for (const auto& [index, file] : paired) used.emplace_back(file->path, file->geology.get());
   WarnOfProblems(used);
   view_.SetGeology(std::move(geology));
   return true;

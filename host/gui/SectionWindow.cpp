@@ -11,10 +11,10 @@
 #include <numeric>
 #include <string>
 
-#include "host/drawing/Correlation.h"
 #include "host/drawing/LogPages.h"
 #include "host/files/NativePath.h"
 #include "host/files/UserFile.h"
+#include "host/geology/Correlation.h"
 #include "host/geology/GeodeticPosition.h"
 #include "host/geology/UnjoinedUnits.h"
 #include "host/gui/SectionView.h"

@@ -5,7 +5,7 @@
 #include <set>
 #include <vector>
 
-#include "host/drawing/Room.h"
+#include "host/geology/Room.h"
 #include "host/geology/BedBorehole.h"
 
 // Which boundaries of neighbouring boreholes of a section are joined. A borehole's units

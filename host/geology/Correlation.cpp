@@ -1,9 +1,9 @@
-#include "host/drawing/Correlation.h"
+#include "host/geology/Correlation.h"
 
 #include <algorithm>
 #include <map>
 
-#include "host/drawing/GeologyColumn.h"
+#include "host/geology/SoilClass.h"
 
 namespace {
 
