@@ -16,6 +16,7 @@
 #include <QSettings>
 #include <QTimer>
 #include <QWheelEvent>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -26,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -811,3 +813,37 @@ TEST_F(GeologyWindowTest, TheWindowAndPrintPairAlike) {
 }
 
 }  // namespace
+
+// A delivery of 100,000 entries that cannot be taken (links): the box gives the first
+// ones and how many more, the whole list in its details, and answers at once.
+TEST_F(GeologyWindowTest, AZipOfManyUnusableEntriesIsSummarised) {
+  const fs::path zip = dir_ / "many.zip";
+  {
+    int error = 0;
+    zip_t* archive = zip_open(zip.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(archive, nullptr);
+    for (int i = 0; i < 100000; ++i) {
+      const std::string name = "BORING/DATA/BED" + std::to_string(100000 + i).substr(1) + ".XML";
+      zip_source_t* source = zip_source_buffer(archive, "x", 1, 0);
+      const zip_int64_t index = zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
+      ASSERT_GE(index, 0);
+      ASSERT_EQ(zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
+                                                 static_cast<zip_uint32_t>(S_IFLNK | 0777) << 16),
+                0);
+    }
+    ASSERT_EQ(zip_close(archive), 0);
+  }
+  ModalAnswers answers;
+  Open();
+  const auto start = std::chrono::steady_clock::now();
+  form_->ReadGeology({Text(zip)});
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(120));
+  ASSERT_EQ(answers.boxes.size(), 1);
+  const QString& box = answers.boxes[0];
+  EXPECT_TRUE(box.contains(QStringLiteral("にはボーリング交換用データ (BED*.XML) がありません。"))) << box.toStdString();
+  EXPECT_TRUE(box.contains(QStringLiteral("BED00019.XML はシンボリックリンクのため読みません"))) << box.toStdString();
+  EXPECT_FALSE(box.contains(QStringLiteral("BED00020.XML"))) << box.toStdString();
+  EXPECT_TRUE(box.contains(QStringLiteral("ほか 99980 件 (すべては「詳細」にあります)"))) << box.toStdString();
+  EXPECT_EQ(answers.details[0].count(u'\n'), 99999);
+  EXPECT_TRUE(answers.details[0].contains(QStringLiteral("BED99999.XML はシンボリックリンクのため読みません")));
+}

@@ -87,9 +87,14 @@ class Pairing {
     }
   }
 
-  void Delivery(const std::vector<std::string>& paths) {
+  void Delivery(const std::vector<std::string>& paths, const std::function<void(size_t, size_t)>& progress) {
+    const auto tell = [&progress](size_t done, size_t total) {
+      if (progress) progress(done, total);
+    };
     std::vector<BedSource> sources;
-    for (const std::string& path : paths) {
+    for (size_t i = 0; i < paths.size(); ++i) {
+      tell(i, paths.size());
+      const std::string& path = paths[i];
       // A path that is not there, or a folder that cannot be listed, is refused as a
       // whole; what lies within is said one by one.
       std::error_code error;
@@ -112,7 +117,9 @@ class Pairing {
       }
       for (BedSource& source : listed) sources.push_back(std::move(source));
     }
-    for (BedSource& source : sources) {
+    for (size_t i = 0; i < sources.size(); ++i) {
+      tell(i, sources.size());
+      BedSource& source = sources[i];
       if (Used(source.name)) continue;
       BedPairingFile file = Read(BedOrigin::Delivery, source);
       source.bytes.reset();  // read: its bytes are no longer needed
@@ -150,6 +157,6 @@ BedPairing PairBedFiles(const BedPairingSources& sources, const std::vector<std:
     }
   }
   if (sources.project) pairing.Kept(*sources.project);
-  if (!sources.delivery.empty()) pairing.Delivery(sources.delivery);
+  if (!sources.delivery.empty()) pairing.Delivery(sources.delivery, sources.progress);
   return std::move(pairing).Result();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -49,6 +50,9 @@ struct BedPairingSources {
   std::vector<std::pair<size_t, std::string>> byHand;  // a borehole's index, its BED file
   std::optional<std::string> project;                  // whose pairing file is read
   std::vector<std::string> delivery;
+  // Told how far the delivery has come: its paths listed, then its files read (done of
+  // total, each time anew). What it raises passes through, so a long read can be stopped.
+  std::function<void(size_t done, size_t total)> progress;
 };
 
 struct BedPairing {

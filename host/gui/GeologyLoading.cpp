@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "host/files/NativePath.h"
@@ -13,6 +14,7 @@
 #include "host/geology/BedPairing.h"
 #include "host/geology/BedReader.h"
 #include "host/gui/GeologyMatchDialog.h"
+#include "host/gui/ProblemsBox.h"
 #include "host/gui/LogView.h"
 
 namespace {
@@ -25,8 +27,8 @@ std::vector<std::string> NamesOf(const std::vector<Project::Borehole>& boreholes
 
 }  // namespace
 
-GeologyLoading::GeologyLoading(Session& session, LogView& view, QWidget* window)
-    : session_(session), view_(view), window_(window) {}
+GeologyLoading::GeologyLoading(Session& session, LogView& view, QWidget* window, WindowTask run)
+    : session_(session), view_(view), window_(window), run_(std::move(run)) {}
 
 void GeologyLoading::Load(const QString& project) {
   auto& boreholes = session_.CurrentProject().Boreholes();
@@ -88,7 +90,15 @@ bool GeologyLoading::Read(const QStringList& files, const QString& project) {
   for (const Project::Borehole& borehole : boreholes) shownNames << QString::fromStdU16String(borehole.name);
   BedPairingSources sources;
   for (const QString& file : files) sources.delivery.push_back(NativePath(file));
-  const BedPairing pairing = PairBedFiles(sources, names);
+  // A delivery of many files or entries takes a while: it is read aside and can be stopped.
+  BedPairing pairing;
+  if (!run_(QStringLiteral("ボーリング交換用データを読み込んでいます..."), TaskPlace::kAside,
+            [&](const Project::Progress& progress) {
+              sources.progress = progress;
+              pairing = PairBedFiles(sources, names);
+            })) {
+    return false;
+  }
   QStringList unread, passedOver;
   std::vector<const BedPairingFile*> unmatched;
   for (const BedPairingFile& file : pairing.files) {
@@ -101,15 +111,15 @@ bool GeologyLoading::Read(const QStringList& files, const QString& project) {
     }
   }
   if (!pairing.refused.empty()) {
-    unread.prepend(QString::fromStdString(Shown(pairing.refused)) + QStringLiteral("。"));
-    QMessageBox::warning(window_, QStringLiteral("ボーリング交換用データ"), unread.join(u'\n'));
+    ShowProblems(window_, QStringLiteral("ボーリング交換用データ"),
+                 QString::fromStdString(Shown(pairing.refused)) + QStringLiteral("。"), unread);
     return false;
   }
   if (!unread.isEmpty() || !passedOver.isEmpty()) {
-    QStringList parts;
-    if (!unread.isEmpty()) parts << QStringLiteral("次のボーリング交換用データを読めませんでした。\n") + unread.join(u'\n');
-    if (!passedOver.isEmpty()) parts << QStringLiteral("次のボーリング交換用データは使いません。\n") + passedOver.join(u'\n');
-    QMessageBox::warning(window_, QStringLiteral("ボーリング交換用データ"), parts.join(u'\n'));
+    QStringList lines;
+    if (!unread.isEmpty()) lines << QStringLiteral("次のボーリング交換用データを読めませんでした。") << unread;
+    if (!passedOver.isEmpty()) lines << QStringLiteral("次のボーリング交換用データは使いません。") << passedOver;
+    ShowProblems(window_, QStringLiteral("ボーリング交換用データ"), QString(), lines);
   }
   std::vector<std::pair<size_t, const BedPairingFile*>> paired;  // borehole index and its file
   for (const BedPairingFile& file : pairing.files) {

@@ -10,6 +10,7 @@
 #include "host/geology/BedBorehole.h"
 #include "host/geology/GeologyPairing.h"
 #include "host/gui/Room.h"
+#include "host/gui/WindowTask.h"
 
 class LogView;
 class QWidget;
@@ -20,7 +21,8 @@ class QWidget;
 // or replaced unasked. Problems are told in message boxes over the window.
 class GeologyLoading {
  public:
-  GeologyLoading(Session& session, LogView& view, QWidget* window);
+  // run: how a long read runs, with progress and 中止 (WindowTask).
+  GeologyLoading(Session& session, LogView& view, QWidget* window, WindowTask run);
 
   // The geology the project's pairing file names; one warning when it cannot be used,
   // and then the logs alone.
@@ -30,9 +32,10 @@ class GeologyLoading {
   // Asks for a folder, such as an electronic delivery's BORING folder, then reads the BED
   // files in it and the folders below (Read).
   bool ChooseFolder(const QString& project, const QString& startFolder);
-  // Reads BED files (and those in folders and zip files), pairs each with the project's borehole of its name, asking for those
-  // it cannot match, keeps the pairing beside the project and draws the geology; true
-  // when something was paired.
+  // Reads BED files (and those in folders and zip files) with progress and 中止, pairs
+  // each with the project's borehole of its name, asking for those it cannot match,
+  // keeps the pairing beside the project and draws the geology; true when something was
+  // paired (false when cancelled).
   bool Read(const QStringList& files, const QString& project);
 
  private:
@@ -46,4 +49,5 @@ class GeologyLoading {
   Session& session_;
   LogView& view_;
   QWidget* window_;
+  WindowTask run_;
 };

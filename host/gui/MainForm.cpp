@@ -161,13 +161,13 @@ MainForm::MainForm(Session& session) : TForm(nullptr), session_(session) {
   tableDock_->setWidget(table_);
   frame->addDockWidget(Qt::RightDockWidgetArea, tableDock_);
   tableDock_->hide();
-  geology_ = std::make_unique<GeologyLoading>(session_, *view_, window);
+  const WindowTask run = [this](const QString& label, TaskPlace place,
+                                const std::function<void(const Project::Progress&)>& task) {
+    return RunTask(label, place, task);
+  };
+  geology_ = std::make_unique<GeologyLoading>(session_, *view_, window, run);
   printing_ = std::make_unique<LogPrinting>(session_, *view_, printChoices_, window);
-  exporting_ = std::make_unique<LogExporting>(
-      session_, *view_, printChoices_, window,
-      [this](const QString& label, TaskPlace place, const std::function<void(const Project::Progress&)>& task) {
-        return RunTask(label, place, task);
-      });
+  exporting_ = std::make_unique<LogExporting>(session_, *view_, printChoices_, window, run);
   BuildMenu();
 
   QObject::connect(list_, &QListWidget::itemSelectionChanged, window, [this] { ShowSelected(); });
