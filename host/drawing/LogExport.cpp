@@ -10,12 +10,11 @@
 #include "host/drawing/LogPages.h"
 #include "host/drawing/PainterSurface.h"
 #include "host/drawing/SvgClip.h"
+#include "host/drawing/Units.h"
 #include "host/files/NativePath.h"
 #include "host/files/UserFile.h"
 
 namespace {
-
-constexpr double kUnitsPerInch = 2540.0;  // drawing units are 0.01 mm
 
 // The largest picture drawn in memory: 1 GiB of 32-bit pixels, and no side beyond what
 // Qt's raster painter can address.
@@ -79,7 +78,7 @@ void ExportSheet(const LogSheet& sheet, ViewerAddon& viewer, const QString& path
   buffer.open(QIODevice::WriteOnly);
   switch (format) {
     case ExportFormat::Png: {
-      const double scale = dpi / kUnitsPerInch;
+      const double scale = dpi / kDrawingUnitsPerInch;
       const double pixelsWide = std::ceil(width * scale) + 1, pixelsHigh = std::ceil(height * scale) + 1;
       CheckPictureSize(pixelsWide, pixelsHigh);
       QImage image(static_cast<int>(pixelsWide), static_cast<int>(pixelsHigh), QImage::Format_RGB32);
@@ -98,7 +97,7 @@ void ExportSheet(const LogSheet& sheet, ViewerAddon& viewer, const QString& path
       QSvgGenerator generator;
       generator.setOutputDevice(&buffer);
       generator.setResolution(96);
-      const double scale = 96 / kUnitsPerInch;
+      const double scale = 96 / kDrawingUnitsPerInch;
       generator.setSize(QSize(static_cast<int>(std::ceil(width * scale)), static_cast<int>(std::ceil(height * scale))));
       generator.setViewBox(QRectF(0, 0, width * scale, height * scale));
       QPainter painter;
@@ -121,7 +120,7 @@ void ExportSheet(const LogSheet& sheet, ViewerAddon& viewer, const QString& path
       writer.setPageSize(QPageSize(QSizeF(width / 100.0, height / 100.0), QPageSize::Millimeter));
       QPainter painter;
       if (!painter.begin(&writer)) throw FileError("PDF を作れません");
-      Paint(painter, writer.resolution() / kUnitsPerInch, sheet, viewer, progress);
+      Paint(painter, writer.resolution() / kDrawingUnitsPerInch, sheet, viewer, progress);
       if (!painter.end()) throw FileError("PDF を作れません");
       break;
     }

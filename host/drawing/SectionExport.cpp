@@ -11,12 +11,12 @@
 #include "host/drawing/SectionDrawing.h"
 #include "host/drawing/SectionPages.h"
 #include "host/drawing/SvgClip.h"
+#include "host/drawing/Units.h"
 #include "host/files/NativePath.h"
 #include "host/files/UserFile.h"
 
 namespace {
 
-constexpr double kUnitsPerInch = 2540.0;  // drawing units are 0.01 mm
 constexpr int kDpi = 300;
 constexpr double kLeastTitleWidth = 25000;  // the title block's texts need room
 
@@ -70,7 +70,7 @@ QByteArray Svg(const Section& section, ViewerAddon& viewer, const SectionTitle& 
   QSvgGenerator generator;
   generator.setOutputDevice(&buffer);
   generator.setResolution(96);
-  const double scale = 96 / kUnitsPerInch;
+  const double scale = 96 / kDrawingUnitsPerInch;
   generator.setSize(QSize(static_cast<int>(std::ceil(width * scale)), static_cast<int>(std::ceil(height * scale))));
   generator.setViewBox(QRectF(0, 0, width * scale, height * scale));
   QPainter painter;

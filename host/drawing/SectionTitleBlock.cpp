@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 
+#include "host/drawing/Units.h"
+
 namespace {
 
 constexpr int32_t kRow = kSectionTitleHeight / 2;
@@ -68,7 +70,7 @@ void DrawSectionTitleBlock(TLxDrawSurface& surface, const SectionTitle& title, c
     for (int row = 0; row < 2; ++row) {
       const int32_t rowTop = top + row * kRow;
       surface.SetClipRect(cellLeft, rowTop, cellRight, rowTop + kRow);
-      surface.TextOutWidth(cellLeft + kPadding, rowTop + kRow / 2, cellRight - cellLeft - 2 * kPadding, 0x11,
+      surface.TextOutWidth(cellLeft + kPadding, rowTop + kRow / 2, cellRight - cellLeft - 2 * kPadding, kTextFromX,
                            texts[static_cast<size_t>(row) * kCells.size() + cell].toStdU16String());
       surface.ResetClipRect();
     }

@@ -10,7 +10,8 @@
 namespace {
 
 // A converter, or EncodingError naming the encoding the system cannot convert.
-const TCharsetConverter& Open(std::optional<TCharsetConverter>& slot, TCharset to, TCharset from, const std::string& name) {
+const TCharsetConverter& Open(std::optional<TCharsetConverter>& slot, TCharset to, TCharset from,
+                              const std::string& name) {
   try {
     return slot.emplace(to, from);
   } catch (const EFOpenError&) {
@@ -248,7 +249,9 @@ std::vector<size_t> TextEncoding::ByteOffsets(std::string_view bytes, const std:
       const TConvertStep step = convert.Step(in, inLeft, out, outLeft);
       const size_t made = want - outLeft;
       position += made;
-      if (step == TConvertStep::Invalid || step == TConvertStep::Incomplete) throw EncodingError(name_ + " として読めません", 0);
+      if (step == TConvertStep::Invalid || step == TConvertStep::Incomplete) {
+        throw EncodingError(name_ + " として読めません", 0);
+      }
       if (made == 0 && position < target) throw EncodingError("文字の境界が合いません", 0);
     }
     offsets.push_back(static_cast<size_t>(in - bytes.data()));

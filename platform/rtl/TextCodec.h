@@ -1,15 +1,18 @@
 #pragma once
 
 // Which string each layer speaks, and where text changes hands:
-// - the add-ons (dataplugin/, viewer/, logdata/, boundary/), lib/, hostapi/ and this
-//   run-time library: String (UTF-16), as the host's API has it;
-// - host/projectfile/ and host/geology/: std::string in UTF-8, the project file's and the
-//   boring exchange data's own text, decoded once when read (TextEncoding, BedReader);
-// - host/addons/ and host/logexport/: String where they talk to the add-ons, std::string
-//   in UTF-8 towards the project file, the file system and messages;
+// - platform/rtl/, lib/, hostapi/, logdata/, boundary/ and the add-ons (dataplugin/,
+//   viewer/): String (UTF-16), the type of the host's API; platform/vcl/ turns it into
+//   QString inside the widgets it wraps;
+// - host/files/ and host/projectfile/: std::string, UTF-8 text and native paths; a
+//   project file is decoded to UTF-8 once, when it is read (TextEncoding);
+// - host/geology/: std::string in UTF-8 for what the boring exchange data say, QString
+//   where it meets Qt (the pairing file, positions);
+// - host/addons/ and host/logexport/: String towards the add-ons and in the curves,
+//   std::string towards files and messages;
 // - host/drawing/, host/commands/ and the window (host/gui/): QString, turned into String
-//   (toStdU16String) only at the drawing surface and the add-ons' calls;
-// - files on disk: bytes in their own encoding, which only this module converts.
+//   (toStdU16String) at the drawing surface and the add-ons' calls.
+// Bytes in a code page (932, EUC-JP, Latin-1) are converted here and nowhere else.
 
 #include <cstddef>
 #include <functional>

@@ -170,7 +170,8 @@ enum class TConverted { Whole, CutOff, Stopped };
 // The converter writes straight into the piece buffer, as much as fits at a time.
 // CutOff: the bytes end inside a sequence, marked once; Stopped: at the first
 // sequence that does not decode, with TUndecodable::Stop.
-TConverted Convert(const TCharsetConverter& convert, std::string_view bytes, TUndecodable undecodable, TPieceBuffer& out) {
+TConverted Convert(const TCharsetConverter& convert, std::string_view bytes, TUndecodable undecodable,
+                   TPieceBuffer& out) {
   static_assert(std::endian::native == std::endian::little, "UTF-16LE is written into char16_t as it is");
   const char* in = bytes.data();
   size_t inLeft = bytes.size();
