@@ -2,7 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "hostapi/Lxdrawsurface.h"
+#include "lib/Lxdrawsurface.h"
 
 // A surface that does nothing, out of line so that every call stays a real call; the
 // barrier keeps the compiler from dropping line calls it could see are empty.

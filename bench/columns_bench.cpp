@@ -9,7 +9,7 @@
 #include "bench/RatioReporter.h"
 #include "hostapi/Additionaldatastore.h"
 #include "hostapi/Drawlogcommon.h"
-#include "hostapi/Lxdrawsurface.h"
+#include "lib/Lxdrawsurface.h"
 #include "logdata/Datakinds.h"
 #include "logdata/Resistradatas.h"
 #include "viewer/Logcolumns.h"

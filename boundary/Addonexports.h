@@ -22,6 +22,7 @@
 
 #include <cstdint>
 
+#include "boundary/Layer.h"
 #include "hostapi/Boringlogdata.h"
 #include "hostapi/Menuitemfactory.h"
 #include "platform/rtl/String.h"

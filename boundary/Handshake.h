@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "boundary/Layer.h"
+
 // The load-time challenge and answer between the host and an add-on, shared by both
 // sides: the add-on answers with it, the host makes challenges and checks answers.
 //

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "boundary/Layer.h"
 #include "logdata/Basicadditionaldata.h"
 
 // Creates the empty object of a data-kind code (0x1000100 or 0x1000101) into *out and

@@ -10,8 +10,8 @@
 #include <limits>
 
 #include "fuzz/Require.h"
-#include "hostapi/Lxdrawsurface.h"
 #include "lib/Lxdrawif.h"
+#include "lib/Lxdrawsurface.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "hostapi/Layer.h"
 #include "platform/rtl/String.h"
 
 class TBasicAdditionalData;

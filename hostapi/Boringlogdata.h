@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "hostapi/Layer.h"
 #include "platform/rtl/String.h"
 
 class TAdditionalDataStore;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "hostapi/Layer.h"
 #include "platform/vcl/UITypes.h"
 
 // Facts of the log columns that the host and the viewer must agree on. The host sizes

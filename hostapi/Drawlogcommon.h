@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "hostapi/Layer.h"
 #include "lib/Bordataobject.h"
 #include "lib/Lxdrawif.h"
 #include "platform/rtl/String.h"

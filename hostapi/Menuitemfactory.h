@@ -1,5 +1,7 @@
 #pragma once
 
+#include "hostapi/Layer.h"
+
 class TMenuItem;
 
 // The host's maker of menu items: creates a new item under parent, stores it in *out

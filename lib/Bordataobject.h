@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "lib/Layer.h"
 #include "platform/rtl/String.h"
 
 // The reserved integer that marks a missing number; its text form is the empty text.

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "lib/Bordataobject.h"
+#include "lib/Layer.h"
 #include "lib/Lxxmldata.h"
 #include "platform/rtl/String.h"
 

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "hostapi/Lxdrawsurface.h"
+#include "lib/Lxdrawsurface.h"
 
 namespace {
 

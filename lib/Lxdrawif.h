@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "lib/Layer.h"
 #include "platform/rtl/String.h"
 
 class TLxDrawSurface;

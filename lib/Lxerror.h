@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "lib/Layer.h"
 #include "platform/rtl/String.h"
 
 struct TLxErrorInfo {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "lib/Layer.h"
 #include "platform/rtl/String.h"
 
 // The in-house JSON value model: a tree of value objects, used for the settings

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "lib/Layer.h"
+
 // The module's MT19937 generator.
 
 // Reseeds with the millisecond tick count.

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "lib/Layer.h"
 #include "platform/rtl/String.h"
 
 class TLxXmlAttribute {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "logdata/Layer.h"
 #include "platform/rtl/String.h"
 
 // Base of every additional-data object the host holds. Never instantiated by itself.

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "logdata/Layer.h"
+
 // The data add-on's interface code; its low byte selects the data kind.
 inline constexpr uint32_t kDataVersionCode = 0x1000100;
 inline constexpr uint32_t kCodeMask = 0xFFFFFF00;

@@ -4,6 +4,7 @@
 
 #include "lib/Lxxmldata.h"
 #include "logdata/Basicadditionaldata.h"
+#include "logdata/Layer.h"
 
 // Fill an object from the children of the host's element, or append children that
 // describe it. Both dispatch on the low byte of the object's code and require the

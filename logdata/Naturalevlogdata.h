@@ -4,6 +4,7 @@
 
 #include "lib/Bordataobject.h"
 #include "logdata/Basicadditionaldata.h"
+#include "logdata/Layer.h"
 
 // The spontaneous-potential log of one borehole: depth against whole millivolts
 // (or NO_VALUE), in stored order.

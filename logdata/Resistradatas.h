@@ -4,6 +4,7 @@
 
 #include "lib/Bordataobject.h"
 #include "logdata/Basicadditionaldata.h"
+#include "logdata/Layer.h"
 
 // One apparent-resistivity reading: Ω-m with one decimal.
 class TResistraLog : public TBasicDepthDataObject {

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "viewer/Layer.h"
+
 // What the two log columns share besides the colours of hostapi/Columnlayout.h: the
 // guarded conversions into int32 drawing units. Positions are worked out in 64 bits or in
 // extended precision, so that values from the host or the data cannot overflow; a

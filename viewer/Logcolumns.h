@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "viewer/Layer.h"
+
 class TColumnDrawContext;
 struct TColumnInfo;
 

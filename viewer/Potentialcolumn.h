@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "viewer/Layer.h"
+
 class TColumnDrawContext;
 
 // Column 0 of the viewer: the spontaneous-potential log on a millivolt scale centred

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "viewer/Layer.h"
+
 class TColumnDrawContext;
 
 // Column 1 of the viewer: the apparent-resistivity logs on a logarithmic scale from

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "viewer/Layer.h"
+
 class TLxBasicJsonArray;
 
 // The viewer's display settings of the resistivity column.

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "logdata/Datakinds.h"
+#include "viewer/Layer.h"
 
 // The viewer's interface code; its low byte selects a column (0 spontaneous potential,
 // 1 apparent resistivity) or the menu entry (0).

@@ -3,6 +3,7 @@
 #include "hostapi/Boringlogdata.h"
 #include "logdata/Naturalevlogdata.h"
 #include "logdata/Resistradatas.h"
+#include "viewer/Layer.h"
 
 // The host objects the viewer works on, stored exactly as the host passed them; the
 // host owns them and keeps them valid until it passes new ones.

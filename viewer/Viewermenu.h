@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "hostapi/Menuitemfactory.h"
+#include "viewer/Layer.h"
 
 class TForm;
 class TMainMenu;

@@ -11,6 +11,7 @@
 #include "host/commands/ProgressLine.h"
 #include "host/drawing/LogExport.h"
 #include "host/drawing/LogPages.h"
+#include "host/drawing/Units.h"
 #include "host/files/NativePath.h"
 #include "host/files/OutputFiles.h"
 #include "host/files/SafeFileName.h"
@@ -105,7 +106,7 @@ int RenderCommand::Run() {
   const char* extension = options_.format == ExportFormat::Png   ? ".png"
                           : options_.format == ExportFormat::Svg ? ".svg"
                                                                  : ".pdf";
-  const int unitsPerMetre = 100000 / options_.scale;  // 1:scale in units of 0.01 mm
+  const int unitsPerMetre = kDrawingUnitsPerMetreAtFullSize / options_.scale;  // 1:scale in units of 0.01 mm
   int status = 0;
   std::vector<String> names;
   for (const Project::Borehole* borehole : boreholes) names.push_back(borehole->name);

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "host/drawing/RecordingSurface.h"
+#include "host/drawing/Units.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ class TraceCommand : public Command {
   int Run() override {
     const std::unique_ptr<Session> session = OpenSession(true, project_);
     Project::Borehole* borehole = SelectBoreholes(session->CurrentProject(), borings_).front();
-    const LogLayout layout = LayoutLog(session->Viewer(), borehole->log.get(), 100000 / scale_);
+    const LogLayout layout = LayoutLog(session->Viewer(), borehole->log.get(), kDrawingUnitsPerMetreAtFullSize / scale_);
     TraceLog(layout, session->Viewer(), borehole->log.get(), std::cout);
     return 0;
   }

@@ -1,7 +1,6 @@
 #include "host/drawing/DxfDrawing.h"
 
 #include <dxflib/dl_dxf.h>
-#include <iconv.h>
 
 #include <QFile>
 #include <QPaintEngine>
@@ -10,12 +9,12 @@
 #include <QTemporaryDir>
 #include <QTextItem>
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "host/files/UserFile.h"
+#include "platform/rtl/TextCodec.h"
 
 namespace {
 
@@ -26,29 +25,8 @@ constexpr double kCapitalShare = 0.7;
 // Text as code page 932; what it cannot hold becomes "?".
 std::string Cp932(const QString& text) {
   const QByteArray utf8 = text.toUtf8();
-  iconv_t cd = iconv_open("CP932", "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return text.toLatin1().toStdString();
-  std::string out;
-  char buffer[256];
-  char* in = const_cast<char*>(utf8.constData());
-  size_t left = static_cast<size_t>(utf8.size());
-  while (left > 0) {
-    char* to = buffer;
-    size_t room = sizeof buffer;
-    if (iconv(cd, &in, &left, &to, &room) == static_cast<size_t>(-1) && errno != E2BIG) {
-      out.append(buffer, static_cast<size_t>(to - buffer));
-      out += '?';
-      // Past the whole UTF-8 character that did not convert.
-      do {
-        ++in;
-        --left;
-      } while (left > 0 && (static_cast<unsigned char>(*in) & 0xC0) == 0x80);
-      continue;
-    }
-    out.append(buffer, static_cast<size_t>(to - buffer));
-  }
-  iconv_close(cd);
-  return out;
+  return *EncodeUtf8(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())), TCharset::Cp932,
+                     [](std::string_view) { return std::string("?"); });
 }
 
 // Cuts the segment a–b to the rectangle (Liang and Barsky); false when nothing is left.

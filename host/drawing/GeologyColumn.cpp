@@ -11,13 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include "host/drawing/Units.h"
 #include "host/geology/FinalWaterLevels.h"
 #include "host/geology/NValueText.h"
 #include "host/geology/SoilClass.h"
 
 namespace {
-
-constexpr double kMetre = 100000;  // TDepth value of one metre
 
 // Widths of the geology's columns (drawing units, 0.01 mm), by GeologyField.
 constexpr std::array<int32_t, kGeologyFields> kWidths = {
@@ -97,9 +96,10 @@ struct Visible {
   const LogLayout* layout = nullptr;
 
   explicit Visible(const LogLayout& shown)
-      : top(shown.topDepth / kMetre), bottom(shown.bottomDepth / kMetre), layout(&shown) {}
+      : top(DepthMetres(shown.topDepth)), bottom(DepthMetres(shown.bottomDepth)), layout(&shown) {}
   double Y(double metres) const {
-    return layout->headerHeight + (metres * kMetre - layout->topDepth) * layout->unitsPerMetre / kMetre;
+    return layout->headerHeight +
+           (metres * kDepthUnitsPerMetre - layout->topDepth) * layout->unitsPerMetre / kDepthUnitsPerMetre;
   }
   double TopY() const { return layout->headerHeight; }
   double BottomY() const { return layout->Height(); }
@@ -425,8 +425,6 @@ void DrawIntervals(QPainter& painter, const std::vector<Interval>& intervals, co
   }
 }
 
-QString Metres(double value) { return QString::number(value, 'f', 2); }
-
 void DrawLayers(QPainter& painter, const BedBorehole& geology, const Visible& visible, const Columns& at) {
   const double yOfSurface = visible.Y(0);
   const auto name = [](const BedLayer& layer) {
@@ -470,10 +468,11 @@ void DrawLayers(QPainter& painter, const BedBorehole& geology, const Visible& vi
     if (at.Has(field)) DrawBoundaryValues(painter, geology, visible, at.Left(field), at.Right(field), text);
   };
   if (geology.collarElevation) {
-    values(GeologyField::Elevation, [&](const BedLayer& layer) { return Metres(*geology.collarElevation - layer.bottom); });
+    values(GeologyField::Elevation,
+           [&](const BedLayer& layer) { return MetresText(*geology.collarElevation - layer.bottom); });
   }
-  values(GeologyField::Thickness, [](const BedLayer& layer) { return Metres(layer.bottom - layer.top); });
-  values(GeologyField::Depth, [](const BedLayer& layer) { return Metres(layer.bottom); });
+  values(GeologyField::Thickness, [](const BedLayer& layer) { return MetresText(layer.bottom - layer.top); });
+  values(GeologyField::Depth, [](const BedLayer& layer) { return MetresText(layer.bottom); });
 }
 
 void DrawWaterLevels(QPainter& painter, const BedBorehole& geology, const Visible& visible, const Columns& at) {
@@ -624,7 +623,7 @@ void AddGeology(LogLayout& layout, std::shared_ptr<const BedBorehole> geology, c
   }
   for (const BedWaterLevel& level : geology->waterLevels) deepest = std::max(deepest, level.depth);
   const double metres = std::ceil(std::min(deepest, 20000.0));
-  const auto bottom = static_cast<int32_t>(metres * kMetre);
+  const auto bottom = static_cast<int32_t>(metres * kDepthUnitsPerMetre);
   if (bottom > layout.bottomDepth && layout.topDepth == 0) layout.ShowDepths(0, bottom);
   layout.geology = std::move(geology);
 }

@@ -9,12 +9,11 @@
 #include "host/drawing/LogPages.h"
 #include "host/drawing/PainterSurface.h"
 #include "host/drawing/SvgPicture.h"
+#include "host/drawing/Units.h"
 #include "host/files/NativePath.h"
 #include "host/files/UserFile.h"
 
 namespace {
-
-constexpr double kUnitsPerInch = 2540.0;  // drawing units are 0.01 mm
 
 // The largest picture drawn in memory: 1 GiB of 32-bit pixels, and no side beyond what
 // Qt's raster painter can address.
@@ -78,7 +77,7 @@ void ExportSheet(const LogSheet& sheet, ViewerAddon& viewer, const QString& path
   buffer.open(QIODevice::WriteOnly);
   switch (format) {
     case ExportFormat::Png: {
-      const double scale = dpi / kUnitsPerInch;
+      const double scale = dpi / kDrawingUnitsPerInch;
       const double pixelsWide = std::ceil(width * scale) + 1, pixelsHigh = std::ceil(height * scale) + 1;
       CheckPictureSize(pixelsWide, pixelsHigh);
       QImage image(static_cast<int>(pixelsWide), static_cast<int>(pixelsHigh), QImage::Format_RGB32);
@@ -94,7 +93,7 @@ void ExportSheet(const LogSheet& sheet, ViewerAddon& viewer, const QString& path
       break;
     }
     case ExportFormat::Svg:
-      bytes = SvgPicture(QSizeF(width, height), kUnitsPerInch, [&](QPainter& painter) {
+      bytes = SvgPicture(QSizeF(width, height), kDrawingUnitsPerInch, [&](QPainter& painter) {
         DrawSheet(sheet, viewer, painter, PainterSurface::Lines::Thinned, progress);
       });
       break;
@@ -111,7 +110,7 @@ void ExportSheet(const LogSheet& sheet, ViewerAddon& viewer, const QString& path
       writer.setPageSize(QPageSize(QSizeF(width / 100.0, height / 100.0), QPageSize::Millimeter));
       QPainter painter;
       if (!painter.begin(&writer)) throw FileError("PDF を作れません");
-      Paint(painter, writer.resolution() / kUnitsPerInch, sheet, viewer, progress);
+      Paint(painter, writer.resolution() / kDrawingUnitsPerInch, sheet, viewer, progress);
       if (!painter.end()) throw FileError("PDF を作れません");
       break;
     }

@@ -8,6 +8,7 @@
 
 #include "host/addons/BoreholeData.h"
 #include "host/drawing/OffScaleMarks.h"
+#include "host/drawing/Units.h"
 #include "hostapi/Columnlayout.h"
 #include "lib/Lxdrawif.h"
 #include "logdata/Naturalevlogdata.h"
@@ -19,7 +20,6 @@ namespace {
 constexpr TColor kBlack = kColumnInk;
 constexpr TColor kWhite = clWhite;
 constexpr TColor kLightGrey = 0xD8D8D8;
-constexpr int32_t kMetre = 100000;  // TDepth value of one metre
 constexpr int32_t kMaxColumns = 16;
 constexpr int32_t kHalfLabel = 150;  // half a depth label's height, with some air
 constexpr int32_t kElevationAxisWidth = 2600;  // the elevations left, the depths right
@@ -33,7 +33,8 @@ int64_t FloorDiv(int64_t a, int64_t b) { return a / b - (a % b != 0 && a < 0 ? 1
 
 // The first whole metre at or below a depth.
 int64_t FirstMetre(int32_t depthValue) {
-  return depthValue >= 0 ? (static_cast<int64_t>(depthValue) + kMetre - 1) / kMetre : depthValue / kMetre;
+  return depthValue >= 0 ? (static_cast<int64_t>(depthValue) + kDepthUnitsPerMetre - 1) / kDepthUnitsPerMetre
+                         : depthValue / kDepthUnitsPerMetre;
 }
 
 int32_t Clamp(int64_t value) {
@@ -71,17 +72,17 @@ int32_t LogLayout::ColumnsRight() const {
 int32_t LogLayout::Width() const { return Clamp(static_cast<int64_t>(ColumnsRight()) + rightMargin); }
 
 int32_t LogLayout::DepthToY(int32_t depthValue) const {
-  return Clamp(headerHeight + (static_cast<int64_t>(depthValue) - topDepth) * unitsPerMetre / kMetre);
+  return Clamp(headerHeight + (static_cast<int64_t>(depthValue) - topDepth) * unitsPerMetre / kDepthUnitsPerMetre);
 }
 
 int64_t LogLayout::YToDepth(int32_t y) const {
-  return topDepth + (static_cast<int64_t>(y) - headerHeight) * kMetre / unitsPerMetre;
+  return topDepth + (static_cast<int64_t>(y) - headerHeight) * kDepthUnitsPerMetre / unitsPerMetre;
 }
 
 void LogLayout::ShowDepths(int32_t top, int32_t bottom) {
   topDepth = top;
   bottomDepth = std::max(top, bottom);
-  bodyLength = Clamp((static_cast<int64_t>(bottomDepth) - topDepth) * unitsPerMetre / kMetre);
+  bodyLength = Clamp((static_cast<int64_t>(bottomDepth) - topDepth) * unitsPerMetre / kDepthUnitsPerMetre);
 }
 
 LogLayout LayoutLog(ViewerAddon& viewer, TBoringLogData* borehole, int32_t unitsPerMetre, bool elevationAxis) {
@@ -92,8 +93,9 @@ LogLayout LayoutLog(ViewerAddon& viewer, TBoringLogData* borehole, int32_t units
   int32_t deepest = 0;
   size_t logCount = 0;
   Survey(borehole, deepest, logCount);
-  const int64_t metres = deepest > 0 ? (static_cast<int64_t>(deepest) + kMetre - 1) / kMetre : 10;
-  layout.bottomDepth = Clamp(metres * kMetre);
+  const int64_t metres =
+      deepest > 0 ? (static_cast<int64_t>(deepest) + kDepthUnitsPerMetre - 1) / kDepthUnitsPerMetre : 10;
+  layout.bottomDepth = Clamp(metres * kDepthUnitsPerMetre);
   layout.bodyLength = Clamp(metres * layout.unitsPerMetre);
   // The resistivity column's legend rows must stay clear of the scale labels near the
   // header's bottom edge.
@@ -149,14 +151,14 @@ void DrawLogFrame(const LogLayout& layout, const String& boringName, TLxDrawSurf
     std::vector<std::pair<int32_t, int64_t>> marks;
     if (elevation) {
       const int64_t collar = *layout.collarElevation;
-      for (int64_t metre = FloorDiv(collar - layout.topDepth, kMetre);
-           collar - metre * kMetre <= layout.bottomDepth; --metre) {
-        marks.emplace_back(layout.DepthToY(Clamp(collar - metre * kMetre)), metre);
+      for (int64_t metre = FloorDiv(collar - layout.topDepth, kDepthUnitsPerMetre);
+           collar - metre * kDepthUnitsPerMetre <= layout.bottomDepth; --metre) {
+        marks.emplace_back(layout.DepthToY(Clamp(collar - metre * kDepthUnitsPerMetre)), metre);
       }
     } else {
-      for (int64_t metre = std::max<int64_t>(0, FirstMetre(layout.topDepth)); metre * kMetre <= layout.bottomDepth;
-           ++metre) {
-        marks.emplace_back(layout.DepthToY(Clamp(metre * kMetre)), metre);
+      for (int64_t metre = std::max<int64_t>(0, FirstMetre(layout.topDepth));
+           metre * kDepthUnitsPerMetre <= layout.bottomDepth; ++metre) {
+        marks.emplace_back(layout.DepthToY(Clamp(metre * kDepthUnitsPerMetre)), metre);
       }
     }
     return marks;
@@ -176,14 +178,15 @@ void DrawLogFrame(const LogLayout& layout, const String& boringName, TLxDrawSurf
   // the name, or that it has none and so hangs on its top.
   surface.SetColor(kBlack);
   surface.SetLineWeight(1);
-  surface.TextOutWidth(axis / 2, 400, axis, 0x12, boringName);
+  surface.TextOutWidth(axis / 2, 400, axis, kTextCentredOnX, boringName);
   if (layout.elevationAxis) {
     if (elevations) {
-      const QString text = QStringLiteral("孔口標高 %1 m").arg(static_cast<double>(*layout.collarElevation) / kMetre, 0, 'f', 2);
-      surface.TextOutWidth(axis / 2, 900, axis, 0x12, text.toStdU16String());
+      const QString text = QStringLiteral("孔口標高 %1 m")
+                               .arg(static_cast<double>(*layout.collarElevation) / kDepthUnitsPerMetre, 0, 'f', 2);
+      surface.TextOutWidth(axis / 2, 900, axis, kTextCentredOnX, text.toStdU16String());
     } else {
-      surface.TextOutWidth(axis / 2, 900, axis, 0x12, u"孔口標高なし");
-      surface.TextOutWidth(axis / 2, 1300, axis, 0x12, u"上端揃え");
+      surface.TextOutWidth(axis / 2, 900, axis, kTextCentredOnX, u"孔口標高なし");
+      surface.TextOutWidth(axis / 2, 1300, axis, kTextCentredOnX, u"上端揃え");
     }
   }
 
@@ -201,16 +204,17 @@ void DrawLogFrame(const LogLayout& layout, const String& boringName, TLxDrawSurf
       // The labels at the body's ends move inwards: the header's bottom line would strike
       // the first through, and the last would hang below the page.
       const int32_t labelY = height - header >= 2 * kHalfLabel ? std::clamp(y, header + kHalfLabel, height - kHalfLabel) : y;
-      surface.TextOut(elevation ? 320 : axis - 320, labelY, elevation ? 0x11 : 0x14, String(text.begin(), text.end()));
+      surface.TextOut(elevation ? 320 : axis - 320, labelY, elevation ? kTextFromX : kTextToX,
+                      String(text.begin(), text.end()));
     }
   };
   scale(false);
   if (elevations) {
     scale(true);
-    surface.TextOut(axis / 4, header - 300, 0x12, u"標高(m)");
-    surface.TextOut(axis * 3 / 4, header - 300, 0x12, u"深度(m)");
+    surface.TextOut(axis / 4, header - 300, kTextCentredOnX, u"標高(m)");
+    surface.TextOut(axis * 3 / 4, header - 300, kTextCentredOnX, u"深度(m)");
   } else {
-    surface.TextOut(axis / 2, header - 300, 0x12, u"深度(m)");
+    surface.TextOut(axis / 2, header - 300, kTextCentredOnX, u"深度(m)");
   }
 
   // Frames: the page, the header's bottom edge, and the column borders. The right edge
@@ -228,6 +232,8 @@ void DrawLogFrame(const LogLayout& layout, const String& boringName, TLxDrawSurf
     surface.LineTo(column.left, height);
   }
 }
+
+bool IsResistivityColumn(const LogLayout::Column& column) { return column.info.Caption == u"見かけ比抵抗"; }
 
 void DrawLogColumn(const LogLayout& layout, const LogLayout::Column& column, ViewerAddon& viewer,
                    TLxDrawSurface& surface) {
@@ -253,7 +259,11 @@ void DrawLog(const LogLayout& layout, ViewerAddon& viewer, TBoringLogData* boreh
     // Readings above the top depth shown must not run into the header.
     surface.SetClipRect(column.left, layout.headerHeight, right, layout.PageHeight());
     viewer.draw_column(column.code, &context, column.width);
-    if (range && IsResistivityColumn(column)) DrawOffScaleMarks(layout, column, borehole, *range, surface);
+    if (range && IsResistivityColumn(column)) {
+      const OffScalePlace place{column.left, column.width, layout.topDepth, layout.bottomDepth,
+                                [&layout](int32_t depthValue) { return layout.DepthToY(depthValue); }};
+      DrawOffScaleMarks(place, borehole, *range, surface);
+    }
     surface.ResetClipRect();
   }
 }

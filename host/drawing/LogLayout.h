@@ -10,7 +10,7 @@
 #include "host/drawing/Room.h"
 #include "hostapi/Boringlogdata.h"
 #include "hostapi/Drawlogcommon.h"
-#include "hostapi/Lxdrawsurface.h"
+#include "lib/Lxdrawsurface.h"
 
 struct BedBorehole;
 
@@ -76,6 +76,10 @@ class LogColumnContext : public TColumnDrawContext {
  private:
   const LogLayout& layout_;
 };
+
+// Whether a column of the viewer is its resistivity column: the one the section keeps
+// and whose off-scale readings are marked. Told by the viewer's caption.
+bool IsResistivityColumn(const LogLayout::Column& column);
 
 // The host's own parts of the page: background, frames, depth axis, borehole name.
 void DrawLogFrame(const LogLayout& layout, const String& boringName, TLxDrawSurface& surface);

@@ -5,20 +5,18 @@
 #include <cmath>
 
 #include "host/drawing/TitleBlock.h"
+#include "host/drawing/Units.h"
 
 namespace {
 
-constexpr int32_t kMetre = 100000;        // TDepth value of one metre
-constexpr double kUnitsPerInch = 2540.0;  // drawing units are 0.01 mm
 constexpr double kUnitsPerMillimetre = 100.0;
-
-QString Metres(double depthValue) { return QString::number(depthValue / kMetre, 'f', 2); }
 
 // Refuses a range that is not a number, reversed or empty.
 void CheckRange(double from, double to) {
   if (!std::isfinite(from) || !std::isfinite(to)) throw PageError("深度の範囲が数ではありません");
   if (from >= to) {
-    throw PageError(QStringLiteral("深度の範囲 %1〜%2 m は逆か空です").arg(Metres(from), Metres(to)).toStdString());
+    throw PageError(
+        QStringLiteral("深度の範囲 %1〜%2 m は逆か空です").arg(DepthValueText(from), DepthValueText(to)).toStdString());
   }
 }
 
@@ -35,12 +33,12 @@ void LimitDepths(LogSheet& sheet, std::optional<double> fromMetres, std::optiona
   if (!fromMetres && !toMetres) return;
   const double top = sheet.TopDepth();
   const double bottom = sheet.BottomDepth();
-  const double from = fromMetres ? *fromMetres * kMetre : top;
-  const double to = toMetres ? *toMetres * kMetre : bottom;
+  const double from = fromMetres ? *fromMetres * kDepthUnitsPerMetre : top;
+  const double to = toMetres ? *toMetres * kDepthUnitsPerMetre : bottom;
   CheckRange(from, to);
   if (from < top || to > bottom) {
     throw PageError(QStringLiteral("深度の範囲 %1〜%2 m は柱状図 (%3〜%4 m) の外にはみ出しています")
-                        .arg(Metres(from), Metres(to), Metres(top), Metres(bottom))
+                        .arg(DepthValueText(from), DepthValueText(to), DepthValueText(top), DepthValueText(bottom))
                         .toStdString());
   }
   sheet.ShowDepths(static_cast<int32_t>(std::lround(from)), static_cast<int32_t>(std::lround(to)));
@@ -48,7 +46,7 @@ void LimitDepths(LogSheet& sheet, std::optional<double> fromMetres, std::optiona
 
 PagePlan PlanPages(const LogSheet& sheet, double width, double height, PaperFit fit) {
   PagePlan plan;
-  const double natural = static_cast<double>(kMetre) / sheet.UnitsPerMetre();  // 1 : natural at true size
+  const double natural = static_cast<double>(kDepthUnitsPerMetre) / sheet.UnitsPerMetre();  // 1 : natural at true size
   plan.scale = static_cast<int32_t>(natural);
   if (sheet.Empty()) return plan;
   int32_t widest = 1;
@@ -78,14 +76,15 @@ PagePlan PlanPages(const LogSheet& sheet, double width, double height, PaperFit 
   const double fixed = sheet.HeaderHeight() + (sheet.PageHeight() - sheet.Height());
   // The title block at the foot of the page is never shrunk.
   const double body = (height - TitleBlockHeight(sheet) - kTitleBlockGap) / plan.shrink - fixed;
-  const double step = body * kMetre / sheet.UnitsPerMetre();
+  const double step = body * kDepthUnitsPerMetre / sheet.UnitsPerMetre();
   if (body <= 0 || step < 1) throw PageError("用紙が小さすぎて柱状図が収まりません");
-  const bool wholeMetres = step >= kMetre;
+  const bool wholeMetres = step >= kDepthUnitsPerMetre;
   const int64_t bottom = sheet.BottomDepth();
   for (const auto& [firstPanel, count] : strips) {
     for (int64_t top = sheet.TopDepth(); top < bottom;) {
       int64_t next = top + static_cast<int64_t>(step);
-      if (wholeMetres) next = next / kMetre * kMetre;  // still past top: the step is a metre or more
+      // Still past top: the step is a metre or more.
+      if (wholeMetres) next = next / kDepthUnitsPerMetre * kDepthUnitsPerMetre;
       next = std::min(next, bottom);
       plan.pages.push_back({firstPanel, count, static_cast<int32_t>(top), static_cast<int32_t>(next)});
       top = next;
@@ -114,8 +113,8 @@ std::vector<LogSheet> SheetsToPrint(ViewerAddon& viewer, const std::vector<TBori
                                     int32_t unitsPerMetre, std::optional<double> fromMetres,
                                     std::optional<double> toMetres, std::vector<String>* missed,
                                     const BoreholeGeology& geology, Hang hang) {
-  const double from = fromMetres ? *fromMetres * kMetre : -HUGE_VAL;
-  const double to = toMetres ? *toMetres * kMetre : HUGE_VAL;
+  const double from = fromMetres ? *fromMetres * kDepthUnitsPerMetre : -HUGE_VAL;
+  const double to = toMetres ? *toMetres * kDepthUnitsPerMetre : HUGE_VAL;
   if (!std::isfinite(fromMetres.value_or(0)) || !std::isfinite(toMetres.value_or(0))) {
     throw PageError("深度の範囲が数ではありません");
   }
@@ -137,8 +136,9 @@ std::vector<LogSheet> SheetsToPrint(ViewerAddon& viewer, const std::vector<TBori
   }
   if (sheets.empty() && !boreholes.empty()) {
     throw PageError(QStringLiteral("深度の範囲 %1〜%2 m は、選んだどのボーリングの柱状図 (%3〜%4 m) にもかかりません")
-                        .arg(fromMetres ? Metres(from) : QStringLiteral("上端"), toMetres ? Metres(to) : QStringLiteral("下端"),
-                             Metres(shallowest), Metres(deepest))
+                        .arg(fromMetres ? DepthValueText(from) : QStringLiteral("上端"),
+                             toMetres ? DepthValueText(to) : QStringLiteral("下端"), DepthValueText(shallowest),
+                             DepthValueText(deepest))
                         .toStdString());
   }
   return sheets;
@@ -161,7 +161,7 @@ void PrintSheets(const std::vector<LogSheet>& sheets, ViewerAddon& viewer, QPage
   }
   if (total == 0) throw PageError("印刷するページがありません");
   const double dpi = device.logicalDpiY();
-  const double unitsPerPixel = kUnitsPerInch / dpi;
+  const double unitsPerPixel = kDrawingUnitsPerInch / dpi;
   const QRectF area = paper.paintRect(QPageLayout::Millimeter);
   const double width = area.width() * kUnitsPerMillimetre, height = area.height() * kUnitsPerMillimetre;
   QPainter painter;

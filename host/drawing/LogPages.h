@@ -5,20 +5,13 @@
 #include <QPagedPaintDevice>
 #include <QString>
 #include <optional>
-#include <stdexcept>
 #include <vector>
 
 #include "host/drawing/LogSheet.h"
+#include "host/drawing/PageError.h"
 #include "host/drawing/Room.h"
 
 struct TitleBlock;
-
-// What cannot be printed or exported as asked: an unknown paper, a depth range that
-// is reversed, empty or outside the log. The message is for the user.
-class PageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 // "A4" or "A3" (any case). Raises PageError for any other name.
 QPageSize PaperByName(const QString& name);

@@ -8,6 +8,7 @@
 
 #include "host/addons/BoreholeData.h"
 #include "host/drawing/GeologyColumn.h"
+#include "host/drawing/Units.h"
 #include "host/geology/NValueText.h"
 #include "logdata/Naturalevlogdata.h"
 #include "logdata/Resistradatas.h"
@@ -40,7 +41,7 @@ const Reading* Nearest(const std::vector<Reading>& readings, int64_t depth) {
 }  // namespace
 
 QString DepthText(int64_t depthValue) {
-  return QStringLiteral("%1 m").arg(static_cast<double>(depthValue) / 100000.0, 0, 'f', 2);
+  return QStringLiteral("%1 m").arg(DepthMetres(static_cast<double>(depthValue)), 0, 'f', 2);
 }
 
 QString WaterLevelText(const BedWaterLevel& level) {
@@ -78,7 +79,7 @@ QString ReadOut(TBoringLogData* borehole, int64_t depthValue, bool namesDepth) {
 }
 
 QString ReadOutGeology(const BedBorehole& geology, int64_t depthValue) {
-  const double metres = static_cast<double>(depthValue) / 100000.0;
+  const double metres = DepthMetres(static_cast<double>(depthValue));
   QString layer = kNone;
   for (const BedLayer& each : geology.layers) {
     const bool last = &each == &geology.layers.back();

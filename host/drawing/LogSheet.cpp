@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "host/drawing/Units.h"
+
 int32_t LogSheet::Width() const {
   if (panels.empty()) return 0;
   const int64_t right = static_cast<int64_t>(panels.back().left) + panels.back().layout.Width();
@@ -44,7 +46,7 @@ const LogSheet::Panel* LogSheet::PanelAt(int32_t x) const {
 LogSheet LayoutSheet(ViewerAddon& viewer, const std::vector<TBoringLogData*>& boreholes, int32_t unitsPerMetre,
                      const BoreholeGeology& geology, Hang hang) {
   // Beyond ten kilometres apart no two collars can be; the bound keeps the sums in range.
-  constexpr int64_t kFarthest = 10000LL * 100000;
+  constexpr int64_t kFarthest = 10000LL * kDepthUnitsPerMetre;
   LogSheet sheet;
   int32_t header = 0;
   for (TBoringLogData* borehole : boreholes) {
@@ -53,7 +55,8 @@ LogSheet LayoutSheet(ViewerAddon& viewer, const std::vector<TBoringLogData*>& bo
       AddGeology(panel.layout, found->second, geology.columns);
       const std::optional<double> collar = found->second ? found->second->collarElevation : std::nullopt;
       if (hang == Hang::Elevation && collar && std::isfinite(*collar)) {
-        panel.layout.collarElevation = std::llround(std::clamp(*collar * 100000, -1.0 * kFarthest, 1.0 * kFarthest));
+        panel.layout.collarElevation =
+            std::llround(std::clamp(*collar * kDepthUnitsPerMetre, -1.0 * kFarthest, 1.0 * kFarthest));
         sheet.topElevation = std::max(sheet.topElevation.value_or(INT64_MIN), *panel.layout.collarElevation);
       }
     }

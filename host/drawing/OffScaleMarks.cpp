@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "host/addons/BoreholeData.h"
+#include "host/drawing/Units.h"
 #include "hostapi/Columnlayout.h"
 #include "lib/Lxjsonio.h"
 #include "logdata/Resistradatas.h"
@@ -45,10 +46,8 @@ std::optional<ResistivityRange> ViewerResistivityRange(ViewerAddon& viewer) {
   return std::nullopt;
 }
 
-bool IsResistivityColumn(const LogLayout::Column& column) { return column.info.Caption == u"見かけ比抵抗"; }
-
-void DrawOffScaleMarks(const LogLayout& layout, const LogLayout::Column& column, TBoringLogData* borehole,
-                       const ResistivityRange& range, TLxDrawSurface& surface) {
+void DrawOffScaleMarks(const OffScalePlace& place, TBoringLogData* borehole, const ResistivityRange& range,
+                       TLxDrawSurface& surface) {
   const TResistraDatas* logs = ResistivityLogs(borehole);
   if (logs == nullptr) return;
   surface.SetColor(kColumnInk);
@@ -61,7 +60,7 @@ void DrawOffScaleMarks(const LogLayout& layout, const LogLayout::Column& column,
     int32_t runTop = 0, runBottom = 0;
     const auto endRun = [&] {
       if (runSide == Side::kWithin) return;
-      const int32_t x = runSide == Side::kRight ? column.left + column.width - inset : column.left + inset;
+      const int32_t x = runSide == Side::kRight ? place.left + place.width - inset : place.left + inset;
       surface.SetLineWeight(kBarWeight);
       surface.MoveTo(x, runTop);
       surface.LineTo(x, std::max(runBottom, runTop + 1));
@@ -70,17 +69,17 @@ void DrawOffScaleMarks(const LogLayout& layout, const LogLayout::Column& column,
     };
     for (const TResistraLog& reading : logs->Logs[index].Datas) {
       const Side side = SideOf(reading, range);
-      const bool shown = reading.Depth.HasValue() && reading.Depth.Value >= layout.topDepth &&
-                         reading.Depth.Value <= layout.bottomDepth;
+      const bool shown =
+          reading.Depth.HasValue() && reading.Depth.Value >= place.topDepth && reading.Depth.Value <= place.bottomDepth;
       if (side != runSide || !shown) endRun();
       if (side == Side::kWithin || !shown) continue;
-      const int32_t y = layout.DepthToY(reading.Depth.Value);
+      const int32_t y = place.depthToY(reading.Depth.Value);
       if (runSide == Side::kWithin) {
         // A run begins: the arrow points off the scale, the value stands beside it.
         runSide = side;
         runTop = y;
         const bool right = side == Side::kRight;
-        const int32_t edge = right ? column.left + column.width - inset : column.left + inset;
+        const int32_t edge = right ? place.left + place.width - inset : place.left + inset;
         const int32_t back = right ? edge - kArrow : edge + kArrow;
         surface.MoveTo(back, y - kArrow / 2);
         surface.LineTo(edge, y);
@@ -88,7 +87,7 @@ void DrawOffScaleMarks(const LogLayout& layout, const LogLayout::Column& column,
         const QString text = (right ? QStringLiteral("→") : QStringLiteral("←")) +
                              QString::fromStdU16String(reading.Resistivity.GetText());
         surface.TextOut(right ? back - kArrow / 2 : back + kArrow / 2, y + kRowHeight / 2 + labelDrop,
-                        right ? 0x14 : 0x11, text.toStdU16String());
+                        right ? kTextToX : kTextFromX, text.toStdU16String());
       }
       runBottom = y;
     }

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "host/addons/ViewerAddon.h"
-#include "host/drawing/LogLayout.h"
 #include "host/drawing/Room.h"
 #include "hostapi/Boringlogdata.h"
-#include "hostapi/Lxdrawsurface.h"
+#include "lib/Lxdrawsurface.h"
 
 // A resistivity reading beyond the resistivity column's scale (above its maximum, or on
 // the logarithmic scale below its left edge at 0.9 Ω-m) leaves the column with the
@@ -27,10 +27,17 @@ struct ResistivityRange {
 // viewer draws no scale (a maximum of 0 or below) or its settings cannot be read.
 std::optional<ResistivityRange> ViewerResistivityRange(ViewerAddon& viewer);
 
-// Whether a column of the viewer is its resistivity column.
-bool IsResistivityColumn(const LogLayout::Column& column);
+// Where a column's marks go: its edges, the depths shown (TDepth values) and where
+// the log's layout draws a depth.
+struct OffScalePlace {
+  int32_t left = 0;
+  int32_t width = 0;
+  int32_t topDepth = 0;
+  int32_t bottomDepth = 0;
+  std::function<int32_t(int32_t depthValue)> depthToY;
+};
 
-// Marks the readings of the borehole's resistivity logs beyond range, over the column
-// of the layout, within the depths shown.
-void DrawOffScaleMarks(const LogLayout& layout, const LogLayout::Column& column, TBoringLogData* borehole,
-                       const ResistivityRange& range, TLxDrawSurface& surface);
+// Marks the readings of the borehole's resistivity logs beyond range, over the column,
+// within the depths shown.
+void DrawOffScaleMarks(const OffScalePlace& place, TBoringLogData* borehole, const ResistivityRange& range,
+                       TLxDrawSurface& surface);

@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "host/drawing/Room.h"
-#include "hostapi/Lxdrawsurface.h"
+#include "lib/Lxdrawsurface.h"
 
 // The drawing surface on a Qt painter whose transform maps drawing units (0.01 mm)
 // onto the device. Weight 0 is a hairline, each further step 0.18 mm; texts are

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "host/drawing/Room.h"
-#include "hostapi/Lxdrawsurface.h"
+#include "lib/Lxdrawsurface.h"
 
 // A drawing surface that draws nothing and writes every call as one line of text, in
 // surface coordinates, in call order. The same format serves tests and traces, so it

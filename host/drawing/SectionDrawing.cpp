@@ -4,9 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/drawing/Units.h"
+
 namespace {
 
-constexpr double kMetre = 100000;  // TDepth value of one metre
 constexpr int32_t kInk = 0x000000;
 constexpr double kGroundWeight = 25;       // the ground line, 0.25 mm
 constexpr double kCorrelationWeight = 18;  // as a layer boundary in the column
@@ -36,7 +37,8 @@ struct Frame {
       : section(s),
         window(w),
         header(s.sheet.HeaderHeight()),
-        bodyBottom(header + (static_cast<double>(w.bottomDepth) - w.topDepth) * s.sheet.UnitsPerMetre() / kMetre),
+        bodyBottom(header +
+                   (static_cast<double>(w.bottomDepth) - w.topDepth) * s.sheet.UnitsPerMetre() / kDepthUnitsPerMetre),
         unitsPerMetre(s.sheet.UnitsPerMetre()) {}
   double Width() const { return static_cast<double>(window.right) - window.left; }
   double SectionLeft() const { return kElevationScaleWidth; }
@@ -44,9 +46,11 @@ struct Frame {
   // The x on the page of an x of the sheet.
   double X(double sheetX) const { return SectionLeft() + sheetX - window.left; }
   // The y of a depth of the sheet (TDepth value).
-  double Y(double sheetDepth) const { return header + (sheetDepth - window.topDepth) * unitsPerMetre / kMetre; }
+  double Y(double sheetDepth) const {
+    return header + (sheetDepth - window.topDepth) * unitsPerMetre / kDepthUnitsPerMetre;
+  }
   // The y of a depth in metres below the collar of panel i.
-  double Y(size_t i, double metres) const { return Y(section.sheet.panels[i].drop + metres * kMetre); }
+  double Y(size_t i, double metres) const { return Y(section.sheet.panels[i].drop + metres * kDepthUnitsPerMetre); }
 };
 
 // Where the lines between borehole i and the next end: the edges of their panels that
@@ -120,7 +124,7 @@ void DrawPanels(const LogSheet& sheet, const Frame& at, ViewerAddon& viewer, QPa
       pen.setWidthF(kCorrelationWeight);
       painter.setPen(pen);
       for (const BedLayer& bed : panel.layout.geology->layers) {
-        const int64_t depth = panel.drop + std::llround(bed.bottom * kMetre);
+        const int64_t depth = panel.drop + std::llround(bed.bottom * kDepthUnitsPerMetre);
         if (depth <= sheet.TopDepth() || depth >= sheet.BottomDepth()) continue;
         const double y = at.Y(static_cast<double>(depth));
         painter.drawLine(QPointF(left, y), QPointF(right, y));
@@ -141,17 +145,19 @@ void DrawElevationScales(const Section& section, const Frame& at, TLxDrawSurface
   // The whole metres of the value within the window, as sheet depths.
   const int64_t first = valueAt(at.window.topDepth), last = valueAt(at.window.bottomDepth);
   const int64_t high = std::max(first, last), low = std::min(first, last);
-  const auto floorMetre = [](int64_t v) { return v >= 0 ? v / 100000 : -((-v + 99999) / 100000); };
+  const auto floorMetre = [](int64_t v) {
+    return v >= 0 ? v / kDepthUnitsPerMetre : -((-v + kDepthUnitsPerMetre - 1) / kDepthUnitsPerMetre);
+  };
   for (const bool right : {false, true}) {
     const int32_t edge = static_cast<int32_t>(right ? at.SectionRight() : at.SectionLeft());
     surface.MoveTo(edge, static_cast<int32_t>(at.header));
     surface.LineTo(edge, static_cast<int32_t>(at.bodyBottom));
     surface.TextOutWidth(right ? edge + kElevationScaleWidth / 2 : edge - kElevationScaleWidth / 2,
-                         static_cast<int32_t>(at.header) - 300, kElevationScaleWidth - 100, 0x12,
+                         static_cast<int32_t>(at.header) - 300, kElevationScaleWidth - 100, kTextCentredOnX,
                          elevations ? u"標高(m)" : u"深度(m)");
-    for (int64_t metre = floorMetre(high); metre * 100000 >= low; --metre) {
+    for (int64_t metre = floorMetre(high); metre * kDepthUnitsPerMetre >= low; --metre) {
       if (metre % tickStep != 0) continue;
-      const int64_t sheetDepth = elevations ? top - metre * 100000 : metre * 100000;
+      const int64_t sheetDepth = elevations ? top - metre * kDepthUnitsPerMetre : metre * kDepthUnitsPerMetre;
       const auto y = static_cast<int32_t>(std::lround(at.Y(static_cast<double>(sheetDepth))));
       const bool labelled = metre % labelStep == 0;
       const int32_t tick = labelled ? 250 : 120;
@@ -159,7 +165,8 @@ void DrawElevationScales(const Section& section, const Frame& at, TLxDrawSurface
       surface.LineTo(right ? edge + tick : edge - tick, y);
       if (!labelled) continue;
       const std::string label = std::to_string(metre);
-      surface.TextOut(right ? edge + 320 : edge - 320, y, right ? 0x11 : 0x14, String(label.begin(), label.end()));
+      surface.TextOut(right ? edge + 320 : edge - 320, y, right ? kTextFromX : kTextToX,
+                      String(label.begin(), label.end()));
     }
   }
 }
@@ -174,15 +181,13 @@ double RulerStep(double unitsPerMetre) {
   }
 }
 
-QString MetresText(double metres) { return QString::number(metres, 'f', 2) + QStringLiteral(" m"); }
-
 void DrawDistances(const Section& section, const Frame& at, TLxDrawSurface& surface) {
   const double perMetre = section.HorizontalUnitsPerMetre();
   const auto y = static_cast<int32_t>(at.bodyBottom + 350);
   const int32_t left = static_cast<int32_t>(at.SectionLeft()), right = static_cast<int32_t>(at.SectionRight());
   surface.MoveTo(left, y);
   surface.LineTo(right, y);
-  surface.TextOutWidth(left / 2, y + 250, kElevationScaleWidth - 100, 0x12, u"距離(m)");
+  surface.TextOutWidth(left / 2, y + 250, kElevationScaleWidth - 100, kTextCentredOnX, u"距離(m)");
   const double step = RulerStep(perMetre);
   const double firstMetre = std::ceil((at.window.left - section.originX) / perMetre / step) * step;
   for (double metres = firstMetre;; metres += step) {
@@ -192,7 +197,7 @@ void DrawDistances(const Section& section, const Frame& at, TLxDrawSurface& surf
     surface.MoveTo(ix, y);
     surface.LineTo(ix, y + 150);
     const QString label = QString::number(metres, 'f', step < 1 ? 1 : 0);
-    surface.TextOut(ix, y + 280, 0x12, Text(label));
+    surface.TextOut(ix, y + 280, kTextCentredOnX, Text(label));
   }
   // Each borehole: a mark above the ruler, its name, distance and offset below.
   for (size_t i = 0; i < section.sheet.panels.size(); ++i) {
@@ -206,15 +211,15 @@ void DrawDistances(const Section& section, const Frame& at, TLxDrawSurface& surf
     const Station& station = section.stations[i];
     const TBoringLogData* borehole = section.sheet.panels[i].borehole;
     QString text = (borehole != nullptr ? QString::fromStdU16String(borehole->BoringName) : QString()) +
-                   QStringLiteral(" ") + MetresText(station.distance);
-    surface.TextOut(ix, y + 650, 0x12, Text(text));
+                   QStringLiteral(" ") + MetresText(station.distance) + QStringLiteral(" m");
+    surface.TextOut(ix, y + 650, kTextCentredOnX, Text(text));
     if (station.positioned && std::abs(station.offset) >= 0.05) {
-      surface.TextOut(ix, y + 1000, 0x12,
+      surface.TextOut(ix, y + 1000, kTextCentredOnX,
                       Text(QStringLiteral("測線から%1 %2 m")
                                .arg(station.offset > 0 ? QStringLiteral("右") : QStringLiteral("左"))
                                .arg(std::abs(station.offset), 0, 'f', 1)));
     } else if (!station.positioned) {
-      surface.TextOut(ix, y + 1000, 0x12, u"位置なし (間隔で配置)");
+      surface.TextOut(ix, y + 1000, kTextCentredOnX, u"位置なし (間隔で配置)");
     }
   }
 }

@@ -10,12 +10,12 @@
 #include "host/drawing/SectionDrawing.h"
 #include "host/drawing/SectionPages.h"
 #include "host/drawing/SvgPicture.h"
+#include "host/drawing/Units.h"
 #include "host/files/NativePath.h"
 #include "host/files/UserFile.h"
 
 namespace {
 
-constexpr double kUnitsPerInch = 2540.0;  // drawing units are 0.01 mm
 constexpr int kDpi = 300;
 constexpr double kLeastTitleWidth = 25000;  // the title block's texts need room
 
@@ -61,7 +61,7 @@ QByteArray Dxf(const Section& section, ViewerAddon& viewer, const SectionTitle& 
 }
 
 QByteArray Svg(const Section& section, ViewerAddon& viewer, const SectionTitle& title) {
-  return SvgPicture(WholeSize(section), kUnitsPerInch, [&](QPainter& painter) {
+  return SvgPicture(WholeSize(section), kDrawingUnitsPerInch, [&](QPainter& painter) {
     DrawWhole(section, viewer, title, painter, PainterSurface::Lines::Thinned);
   });
 }

@@ -5,11 +5,10 @@
 #include <limits>
 
 #include "host/drawing/LogPages.h"
+#include "host/drawing/Units.h"
 #include "host/geology/GeodeticPosition.h"
 
 namespace {
-
-constexpr int32_t kMetre = 100000;  // TDepth value of one metre
 
 std::string Name(const TBoringLogData* borehole) {
   return borehole != nullptr ? QString::fromStdU16String(borehole->BoringName).toStdString() : std::string();
@@ -21,7 +20,7 @@ void KeepLogs(LogLayout& layout, SectionLogs logs) {
   std::vector<LogLayout::Column> kept;
   int32_t left = layout.axisWidth + layout.geologyWidth;
   for (LogLayout::Column column : layout.columns) {
-    const bool resistivity = QString::fromStdU16String(column.info.Caption).contains(QStringLiteral("比抵抗"));
+    const bool resistivity = IsResistivityColumn(column);
     if (logs == SectionLogs::None || (logs == SectionLogs::Resistivity && !resistivity)) continue;
     if (column.info.Width1 > 0) column.width = std::min(column.width, column.info.Width1);
     column.left = left;
@@ -48,7 +47,7 @@ void RefuseBeyondCoordinates(const Section& section, const std::vector<TBoringLo
     if (beyond == nullptr && right > kMostUnits) beyond = boreholes[i];
   }
   if (beyond == nullptr) return;
-  const double fits = std::ceil((farthest - nearest) * kMetre / (kMostUnits - 2 * widest));
+  const double fits = std::ceil((farthest - nearest) * kDrawingUnitsPerMetreAtFullSize / (kMostUnits - 2 * widest));
   throw PageError("ボーリング " + Name(beyond) + " は横の縮尺 1/" + std::to_string(section.horizontalScale) +
                   " では図面の範囲を超えます。この測線で使える最も大きい横の縮尺は 1/" +
                   std::to_string(static_cast<int64_t>(fits)) + " です");
@@ -73,7 +72,8 @@ QString Section::ScaleText() const {
 
 Section LayoutSection(ViewerAddon& viewer, const std::vector<TBoringLogData*>& boreholes,
                       const BoreholeGeology& geology, const SectionOptions& options) {
-  if (options.verticalScale <= 0 || kMetre % options.verticalScale != 0 || kMetre / options.verticalScale < 10) {
+  if (options.verticalScale <= 0 || kDepthUnitsPerMetre % options.verticalScale != 0 ||
+      kDepthUnitsPerMetre / options.verticalScale < 10) {
     throw PageError(QStringLiteral("縦の縮尺 1/%1 は使えません (1/50, 1/100, 1/200, 1/250, 1/500, 1/1000 など、"
                                    "100000 を割り切る 10000 までの数にしてください)")
                         .arg(options.verticalScale)
@@ -100,7 +100,7 @@ Section LayoutSection(ViewerAddon& viewer, const std::vector<TBoringLogData*>& b
   // The borehole stands where its column is: that column is always drawn.
   BoreholeGeology drawn{geology.boreholes, options.columns};
   drawn.columns.Show(GeologyField::Pattern, true);
-  section.sheet = LayoutSheet(viewer, boreholes, kMetre / options.verticalScale, drawn, Hang::Elevation);
+  section.sheet = LayoutSheet(viewer, boreholes, kDepthUnitsPerMetre / options.verticalScale, drawn, Hang::Elevation);
   double leftmost = HUGE_VAL;
   for (size_t i = 0; i < section.sheet.panels.size(); ++i) {
     LogSheet::Panel& panel = section.sheet.panels[i];

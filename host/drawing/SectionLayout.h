@@ -10,6 +10,7 @@
 #include "host/drawing/GeologyColumn.h"
 #include "host/drawing/LogSheet.h"
 #include "host/drawing/Room.h"
+#include "host/drawing/Units.h"
 #include "host/geology/Correlation.h"
 #include "host/geology/SectionLine.h"
 
@@ -49,7 +50,9 @@ struct Section {
   std::vector<std::string> notes;
 
   // Drawing units per metre of distance along the line.
-  double HorizontalUnitsPerMetre() const { return 100000.0 / horizontalScale; }
+  double HorizontalUnitsPerMetre() const {
+    return static_cast<double>(kDrawingUnitsPerMetreAtFullSize) / horizontalScale;
+  }
   double DistanceToX(double metres) const { return originX + metres * HorizontalUnitsPerMetre(); }
   // The right edge of the panel that reaches farthest right.
   int32_t Right() const;

@@ -5,11 +5,9 @@
 #include <cmath>
 
 #include "host/drawing/LogPages.h"
+#include "host/drawing/Units.h"
 
 namespace {
-
-constexpr double kUnitsPerInch = 2540.0;  // drawing units are 0.01 mm
-constexpr int64_t kMetre = 100000;
 
 QString Millimetres(double units) { return QString::number(units / 100, 'f', 0) + QStringLiteral(" mm"); }
 
@@ -64,13 +62,14 @@ std::vector<SectionWindow> PlanSectionPages(const Section& section, double width
     }
   }
   const double body = height - kSectionFootHeight - kSectionTitleGap - kDistanceScaleHeight - section.sheet.HeaderHeight();
-  const double step = body * kMetre / section.sheet.UnitsPerMetre();
-  if (step < kMetre) throw PageError("用紙が小さすぎて断面図が収まりません (1 m も描けません)");
+  const double step = body * kDepthUnitsPerMetre / section.sheet.UnitsPerMetre();
+  if (step < kDepthUnitsPerMetre) throw PageError("用紙が小さすぎて断面図が収まりません (1 m も描けません)");
   const int64_t top = section.sheet.TopDepth(), bottom = section.sheet.BottomDepth();
   std::vector<std::pair<int32_t, int32_t>> down;
   for (int64_t from = top; from < bottom;) {
     // Sheets below break at whole metres of the sheet's depth.
-    int64_t to = std::min<int64_t>(bottom, (from + static_cast<int64_t>(step)) / kMetre * kMetre);
+    int64_t to =
+        std::min<int64_t>(bottom, (from + static_cast<int64_t>(step)) / kDepthUnitsPerMetre * kDepthUnitsPerMetre);
     if (to <= from) to = std::min<int64_t>(bottom, from + static_cast<int64_t>(step));
     down.emplace_back(static_cast<int32_t>(from), static_cast<int32_t>(to));
     from = to;
@@ -93,7 +92,7 @@ void PrintSection(const Section& section, ViewerAddon& viewer, QPagedPaintDevice
                   const DrawProgress& progress) {
   const double dpi = device.logicalDpiY();
   const QRectF area = device.pageLayout().paintRectPixels(static_cast<int>(dpi));
-  const double unitsPerPixel = kUnitsPerInch / dpi;
+  const double unitsPerPixel = kDrawingUnitsPerInch / dpi;
   const double width = area.width() * unitsPerPixel, height = area.height() * unitsPerPixel;
   const std::vector<SectionWindow> windows = PlanSectionPages(section, width, height);
   QPainter painter;

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr double kUnitsPerMetreAtOne = 100000;  // drawing units per metre at 1:1
 constexpr double kMargin = 250;
 constexpr double kCaptionBand = 450;  // the caption at the top
 constexpr double kFootBand = 500;     // the scale bar and what has no position, at the bottom
@@ -89,7 +88,7 @@ int64_t SectionPlanScale(const Section& section, double width, double height) {
   // worth, as a round scale.
   const double metresPerUnit = std::max(std::max(places.east - places.west, 1.0) * 1.1 / across,
                                         std::max(places.north - places.south, 1.0) * 1.1 / down);
-  return static_cast<int64_t>(RoundUp(metresPerUnit * kUnitsPerMetreAtOne));
+  return static_cast<int64_t>(RoundUp(metresPerUnit * kDrawingUnitsPerMetreAtFullSize));
 }
 
 void DrawSectionPlan(const Section& section, QPainter& painter, const QRectF& box) {
@@ -122,7 +121,7 @@ void DrawSectionPlan(const Section& section, QPainter& painter, const QRectF& bo
   }
   const double foot = box.bottom() - kFootBand;
   if (scale > 0) {
-    const double unitsPerMetre = kUnitsPerMetreAtOne / static_cast<double>(scale);
+    const double unitsPerMetre = kDrawingUnitsPerMetreAtFullSize / static_cast<double>(scale);
     const QPointF middle((places.west + places.east) / 2, (places.south + places.north) / 2);
     const QPointF centre(box.center().x(), (box.top() + kCaptionBand + foot) / 2);
     const auto at = [&](const QPointF& metres) {

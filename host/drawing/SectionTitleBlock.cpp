@@ -5,6 +5,7 @@
 #include <array>
 
 #include "host/drawing/TitleGrid.h"
+#include "host/drawing/Units.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ void DrawSectionTitleBlock(TLxDrawSurface& surface, const SectionTitle& title, c
   DrawTitleGrid(surface, kCells, left, top, width, kSectionTitleHeight,
                 [&](size_t row, size_t cell, int32_t cellLeft, int32_t cellTop, int32_t cellRight, int32_t) {
                   surface.TextOutWidth(cellLeft + kPadding, cellTop + kRow / 2, cellRight - cellLeft - 2 * kPadding,
-                                       0x11, texts[row * kCells.size() + cell].toStdU16String());
+                                       kTextFromX, texts[row * kCells.size() + cell].toStdU16String());
                 });
 }
 

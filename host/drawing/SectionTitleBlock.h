@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "host/drawing/Room.h"
 #include "host/drawing/PainterSurface.h"
+#include "host/drawing/Room.h"
 #include "host/drawing/SectionLayout.h"
 #include "host/drawing/SectionPlan.h"
-#include "hostapi/Lxdrawsurface.h"
+#include "lib/Lxdrawsurface.h"
 
 // The block at the foot of a section's sheet: the site, the boreholes along the line,
 // both scales and the vertical exaggeration, the date; the project, the line's length,

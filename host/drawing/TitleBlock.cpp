@@ -8,9 +8,10 @@
 #include <tuple>
 #include <utility>
 
-#include "host/drawing/LogPages.h"
+#include "host/drawing/PageError.h"
 #include "host/drawing/PainterSurface.h"
 #include "host/drawing/TitleGrid.h"
+#include "host/drawing/Units.h"
 
 namespace {
 
@@ -20,8 +21,6 @@ constexpr int32_t kInk = 0x000000;  // black
 // The share of the width of each of the four cells in a row.
 constexpr std::array<double, 4> kCells = {0.36, 0.26, 0.18, 0.20};
 constexpr size_t kScaleCell = 2;  // of the first row
-
-QString Metres(int64_t depthValue) { return QString::number(depthValue / 100000.0, 'f', 2); }
 
 // An angle as the file gives it, its missing parts shown as missing.
 QString Angle(const BedAngle& angle) {
@@ -80,7 +79,7 @@ void DrawCellText(TLxDrawSurface& surface, const QString& text, int32_t left, in
   const double width = right - left - 2.0 * kPadding;
   const int32_t middle = (top + bottom) / 2;
   if (QFontMetricsF(PainterSurface::TextFont()).horizontalAdvance(text) <= width) {
-    surface.TextOut(x, middle, 0x11, text.toStdU16String());
+    surface.TextOut(x, middle, kTextFromX, text.toStdU16String());
     return;
   }
   int32_t size = PainterSurface::kTextSize;
@@ -97,8 +96,8 @@ void DrawCellText(TLxDrawSurface& surface, const QString& text, int32_t left, in
   lines[1] = metrics.elidedText(lines[1], Qt::ElideRight, width);
   surface.SetFontSize(size);
   const int32_t step = size * 115 / 100;
-  surface.TextOut(x, middle - step / 2, 0x11, lines[0].toStdU16String());
-  surface.TextOut(x, middle + step / 2, 0x11, lines[1].toStdU16String());
+  surface.TextOut(x, middle - step / 2, kTextFromX, lines[0].toStdU16String());
+  surface.TextOut(x, middle + step / 2, kTextFromX, lines[1].toStdU16String());
   surface.SetFontSize(PainterSurface::kTextSize);
 }
 
@@ -126,10 +125,11 @@ std::pair<QString, QString> GeologyTexts(const LogSheet& page) {
 // its length beside it.
 void DrawScale(TLxDrawSurface& surface, int32_t scale, int32_t left, int32_t top, int32_t right) {
   const QString text = QStringLiteral("縮尺 1/%1").arg(scale);
-  surface.TextOutWidth(left + kPadding, top + kRow * 32 / 100, right - left - 2 * kPadding, 0x11, text.toStdU16String());
+  surface.TextOutWidth(left + kPadding, top + kRow * 32 / 100, right - left - 2 * kPadding, kTextFromX,
+                       text.toStdU16String());
   constexpr int32_t kLabelRoom = 800;
   constexpr int32_t kTick = 60;
-  const double unitsPerMetre = 100000.0 / std::max(1, scale);
+  const double unitsPerMetre = static_cast<double>(kDrawingUnitsPerMetreAtFullSize) / std::max(1, scale);
   const double room = right - left - 2 * kPadding - kLabelRoom;
   int metres = 0;
   for (const int length : {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000}) {
@@ -145,7 +145,7 @@ void DrawScale(TLxDrawSurface& surface, int32_t scale, int32_t left, int32_t top
     surface.MoveTo(x, y - kTick);
     surface.LineTo(x, y + (x == (barLeft + barRight) / 2 ? 0 : kTick));
   }
-  surface.TextOut(barRight + kPadding / 2, y, 0x11, QStringLiteral("%1 m").arg(metres).toStdU16String());
+  surface.TextOut(barRight + kPadding / 2, y, kTextFromX, QStringLiteral("%1 m").arg(metres).toStdU16String());
 }
 
 bool HasGeology(const LogSheet& page) {
@@ -155,10 +155,12 @@ bool HasGeology(const LogSheet& page) {
 
 // The page's depths; hung on elevation its elevations, after the depths of one borehole.
 QString DepthsText(const LogSheet& page) {
-  const QString depths = QStringLiteral("深度 %1〜%2 m").arg(Metres(page.TopDepth()), Metres(page.BottomDepth()));
+  const QString depths =
+      QStringLiteral("深度 %1〜%2 m").arg(DepthValueText(page.TopDepth()), DepthValueText(page.BottomDepth()));
   if (!page.topElevation) return depths;
-  const QString elevations = QStringLiteral("標高 %1〜%2 m")
-                                 .arg(Metres(page.ElevationAt(page.TopDepth())), Metres(page.ElevationAt(page.BottomDepth())));
+  const QString elevations =
+      QStringLiteral("標高 %1〜%2 m")
+          .arg(DepthValueText(page.ElevationAt(page.TopDepth())), DepthValueText(page.ElevationAt(page.BottomDepth())));
   return page.panels.size() == 1 ? depths + QStringLiteral("  ") + elevations : elevations;
 }
 

@@ -6,7 +6,7 @@
 
 #include "host/drawing/LogSheet.h"
 #include "host/drawing/Room.h"
-#include "hostapi/Lxdrawsurface.h"
+#include "lib/Lxdrawsurface.h"
 
 // The block at the foot of every printed page: the project's file name, the site and a
 // note as the user typed them, and the date; each page adds its boreholes, scale, depths

@@ -5,7 +5,7 @@
 #include <span>
 
 #include "host/drawing/Room.h"
-#include "hostapi/Lxdrawsurface.h"
+#include "lib/Lxdrawsurface.h"
 
 // What goes into one cell of a title block, given its row, its column and its corners.
 using DrawTitleCell =

@@ -13,7 +13,7 @@
 #include <random>
 
 #include "host/files/FaultPoint.h"
-#include "host/files/UserFile.h"
+#include "host/files/FileError.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 
 #include "host/files/Descriptor.h"
 #include "host/files/SideFileName.h"
+#include "host/files/UserFile.h"
 
 namespace {
 

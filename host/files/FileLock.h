@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "host/files/FileError.h"
 #include "host/files/Room.h"
-#include "host/files/UserFile.h"
 
 // One writer at a time: while the host has a user's file open for change, a lock file
 // beside it (".NAME.lock" in the real file's folder) tells every other copy of the host,

@@ -10,8 +10,8 @@
 #include "host/files/Descriptor.h"
 #include "host/files/FaultPoint.h"
 #include "host/files/FileAttributes.h"
+#include "host/files/FileError.h"
 #include "host/files/SaveJournal.h"
-#include "host/files/UserFile.h"
 
 namespace {
 

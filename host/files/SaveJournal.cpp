@@ -12,8 +12,8 @@
 
 #include "host/files/Descriptor.h"
 #include "host/files/FaultPoint.h"
+#include "host/files/FileError.h"
 #include "host/files/SideFileName.h"
-#include "host/files/UserFile.h"
 
 namespace {
 

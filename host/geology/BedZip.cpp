@@ -1,49 +1,13 @@
 #include "host/geology/BedZip.h"
 
-#include <iconv.h>
 #include <sys/stat.h>
 #include <zip.h>
 
 #include <memory>
 
+#include "platform/rtl/TextCodec.h"
+
 namespace {
-
-bool IsUtf8(std::string_view text) {
-  for (size_t i = 0; i < text.size();) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    const size_t length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (length == 0 || i + length > text.size()) return false;
-    for (size_t k = 1; k < length; ++k) {
-      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
-    }
-    i += length;
-  }
-  return true;
-}
-
-// A name of code page 932 in UTF-8; what does not convert becomes U+FFFD.
-std::string FromCp932(std::string_view raw) {
-  iconv_t cd = iconv_open("UTF-8", "CP932");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(raw);
-  std::string out;
-  std::string in(raw);
-  char* from = in.data();
-  size_t left = in.size();
-  while (left > 0) {
-    char buffer[256];
-    char* to = buffer;
-    size_t room = sizeof buffer;
-    const size_t done = iconv(cd, &from, &left, &to, &room);
-    out.append(buffer, static_cast<size_t>(to - buffer));
-    if (done == static_cast<size_t>(-1) && errno != E2BIG) {
-      out += "\xEF\xBF\xBD";
-      ++from;
-      --left;
-    }
-  }
-  iconv_close(cd);
-  return out;
-}
 
 // True when the name stays within the archive's folder.
 bool StaysInside(const std::string& name) {
@@ -91,7 +55,7 @@ std::vector<ZipFile> ReadZipFiles(std::string_view bytes, const std::string& nam
   for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
     const char* raw = zip_get_name(archive.get(), i, ZIP_FL_ENC_RAW);
     if (raw == nullptr) continue;
-    const std::string entry = IsUtf8(raw) ? std::string(raw) : FromCp932(raw);
+    const std::string entry = IsUtf8(raw) ? std::string(raw) : DecodeToUtf8(raw, TCharset::Cp932);
     if (!entry.empty() && (entry.back() == '/' || entry.back() == '\\')) continue;  // a folder
     const std::string which = prefix + " の " + entry;
     if (!StaysInside(entry)) {

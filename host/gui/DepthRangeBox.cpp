@@ -7,15 +7,13 @@
 #include <algorithm>
 
 #include "host/drawing/LogPages.h"
+#include "host/drawing/Units.h"
 
 namespace {
 
-constexpr double kMetre = 100000.0;  // TDepth value of one metre
 // The boxes take any number of this size, so that no keystroke is dropped on the way to
 // one within the limits; the limits are checked apart.
 constexpr double kTypable = 1e7;
-
-QString Metres(double metres) { return QString::number(metres, 'f', 2); }
 
 }  // namespace
 
@@ -71,7 +69,7 @@ double DepthRangeBox::FromMetres() const { return from_->value(); }
 double DepthRangeBox::ToMetres() const { return to_->value(); }
 
 double DepthRangeBox::Shown(int64_t depth) const {
-  return (Elevations() ? sheet_.ElevationAt(depth) : depth) / kMetre;
+  return DepthMetres(Elevations() ? sheet_.ElevationAt(depth) : depth);
 }
 
 void DepthRangeBox::CheckLimits() const {
@@ -80,8 +78,8 @@ void DepthRangeBox::CheckLimits() const {
     const double value = box->value();
     if (value >= lowest_ - 0.005 && value <= highest_ + 0.005) continue;
     throw PageError(QStringLiteral("%1 %2 m は柱状図の%3 (%4〜%5 m) の外です")
-                        .arg(end, Metres(value), what, Metres(Elevations() ? highest_ : lowest_),
-                             Metres(Elevations() ? lowest_ : highest_))
+                        .arg(end, MetresText(value), what, MetresText(Elevations() ? highest_ : lowest_),
+                             MetresText(Elevations() ? lowest_ : highest_))
                         .toStdString());
   }
 }
@@ -100,9 +98,9 @@ LogSheet DepthRangeBox::ChosenSheet() const {
                         .toStdString());
   }
   // The boxes hold elevations to the centimetre; the sheet's ends may lie between.
-  const double top = *sheet_.topElevation / kMetre;
+  const double top = DepthMetres(*sheet_.topElevation);
   const auto depth = [&](double elevation) {
-    return std::clamp(top - elevation, sheet_.TopDepth() / kMetre, sheet_.BottomDepth() / kMetre);
+    return std::clamp(top - elevation, DepthMetres(sheet_.TopDepth()), DepthMetres(sheet_.BottomDepth()));
   };
   LimitDepths(sheet, depth(from_->value()), depth(to_->value()));
   return sheet;
@@ -130,11 +128,11 @@ QString DepthRangeBox::Warning() const {
     const int64_t bottom = static_cast<int64_t>(chosen.BottomDepth()) - panel.drop;
     QStringList cut;
     if (top >= panel.logBottom || bottom <= 0) {
-      cut << QStringLiteral("%1〜%2 m").arg(Metres(0), Metres(panel.logBottom / kMetre));
+      cut << QStringLiteral("%1〜%2 m").arg(MetresText(0), DepthValueText(panel.logBottom));
     } else {
-      if (top > 0) cut << QStringLiteral("%1〜%2 m").arg(Metres(0), Metres(top / kMetre));
+      if (top > 0) cut << QStringLiteral("%1〜%2 m").arg(MetresText(0), DepthValueText(top));
       if (bottom < panel.logBottom) {
-        cut << QStringLiteral("%1〜%2 m").arg(Metres(bottom / kMetre), Metres(panel.logBottom / kMetre));
+        cut << QStringLiteral("%1〜%2 m").arg(DepthValueText(bottom), DepthValueText(panel.logBottom));
       }
     }
     if (!cut.isEmpty()) {

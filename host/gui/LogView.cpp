@@ -11,11 +11,10 @@
 #include <utility>
 
 #include "host/drawing/LogReadout.h"
+#include "host/drawing/Units.h"
 #include "host/gui/ZoomSteps.h"
 
 namespace {
-constexpr double kUnitsPerInch = 2540.0;  // drawing units are 0.01 mm
-constexpr int32_t kMetre = 100000;        // TDepth value of one metre
 const QColor kHairColour(0xD0, 0x20, 0x20);
 }  // namespace
 
@@ -32,11 +31,11 @@ double LogView::DotsPerInch() const {
   return physical >= 50.0 && physical <= 600.0 ? physical : logicalDpiY();
 }
 
-double LogView::PixelsPerUnit() const { return zoom_ * DotsPerInch() / kUnitsPerInch; }
+double LogView::PixelsPerUnit() const { return zoom_ * DotsPerInch() / kDrawingUnitsPerInch; }
 
 double LogView::FitWidthZoom(int pixels) const {
   if (sheet_.Width() <= 0 || pixels <= 0) return zoom_;
-  return pixels * kUnitsPerInch / (sheet_.Width() * DotsPerInch());
+  return pixels * kDrawingUnitsPerInch / (sheet_.Width() * DotsPerInch());
 }
 
 void LogView::ShowBoreholes(const std::vector<TBoringLogData*>& boreholes) {
@@ -115,26 +114,28 @@ int LogView::FrozenAxisWidth() const {
 int32_t LogView::ViewTopDepth() const {
   const double units = verticalScrollBar()->value() / PixelsPerUnit();
   return static_cast<int32_t>(std::min<int64_t>(
-      sheet_.BottomDepth(), sheet_.TopDepth() + static_cast<int64_t>(units * kMetre / sheet_.UnitsPerMetre())));
+      sheet_.BottomDepth(),
+      sheet_.TopDepth() + static_cast<int64_t>(units * kDepthUnitsPerMetre / sheet_.UnitsPerMetre())));
 }
 
 int32_t LogView::ViewBottomDepth() const {
   const double scale = PixelsPerUnit();
   const double body = std::max(0.0, viewport()->height() / scale - sheet_.HeaderHeight());
   return static_cast<int32_t>(std::min<int64_t>(
-      sheet_.BottomDepth(), ViewTopDepth() + static_cast<int64_t>(std::ceil(body * kMetre / sheet_.UnitsPerMetre()))));
+      sheet_.BottomDepth(),
+      ViewTopDepth() + static_cast<int64_t>(std::ceil(body * kDepthUnitsPerMetre / sheet_.UnitsPerMetre()))));
 }
 
 int64_t LogView::DepthAt(int y) const {
   if (sheet_.Empty()) return -1;
   const double units = y / PixelsPerUnit() - sheet_.HeaderHeight();
   if (units < 0) return -1;
-  const int64_t depth = ViewTopDepth() + std::llround(units * kMetre / sheet_.UnitsPerMetre());
+  const int64_t depth = ViewTopDepth() + std::llround(units * kDepthUnitsPerMetre / sheet_.UnitsPerMetre());
   return depth > sheet_.BottomDepth() ? -1 : depth;
 }
 
 int LogView::YOfDepth(int64_t depth) const {
-  const double units = static_cast<double>(depth - ViewTopDepth()) * sheet_.UnitsPerMetre() / kMetre;
+  const double units = static_cast<double>(depth - ViewTopDepth()) * sheet_.UnitsPerMetre() / kDepthUnitsPerMetre;
   return static_cast<int>(std::lround((units + sheet_.HeaderHeight()) * PixelsPerUnit()));
 }
 
@@ -175,8 +176,9 @@ void LogView::PaintLogs() {
   const int32_t top = ViewTopDepth();
   int64_t bottom = ViewBottomDepth();
   if (bottom < sheet_.BottomDepth()) {
-    bottom = std::min<int64_t>(sheet_.BottomDepth(),
-                               bottom + static_cast<int64_t>((400 + 20 / scale) * kMetre / sheet_.UnitsPerMetre()));
+    bottom = std::min<int64_t>(
+        sheet_.BottomDepth(),
+        bottom + static_cast<int64_t>((400 + 20 / scale) * kDepthUnitsPerMetre / sheet_.UnitsPerMetre()));
   }
   view.ShowDepths(top, static_cast<int32_t>(bottom));
   const int scroll = horizontalScrollBar()->value();
@@ -263,7 +265,7 @@ void LogView::ShowDepth(int64_t depth) {
   if (depth < ViewTopDepth() || depth > ViewBottomDepth()) {
     // Brought to the middle of the body in view.
     const double scale = PixelsPerUnit();
-    const double units = static_cast<double>(depth - sheet_.TopDepth()) * sheet_.UnitsPerMetre() / kMetre;
+    const double units = static_cast<double>(depth - sheet_.TopDepth()) * sheet_.UnitsPerMetre() / kDepthUnitsPerMetre;
     const double body = viewport()->height() - sheet_.HeaderHeight() * scale;
     verticalScrollBar()->setValue(static_cast<int>(std::lround(units * scale - body / 2)));
   }
@@ -336,6 +338,6 @@ int LogView::GridStep() const {
 }
 
 void LogView::PutDepthAt(int64_t depth, int y) {
-  const double units = static_cast<double>(depth - sheet_.TopDepth()) * sheet_.UnitsPerMetre() / kMetre;
+  const double units = static_cast<double>(depth - sheet_.TopDepth()) * sheet_.UnitsPerMetre() / kDepthUnitsPerMetre;
   verticalScrollBar()->setValue(static_cast<int>(std::lround((units + sheet_.HeaderHeight()) * PixelsPerUnit() - y)));
 }

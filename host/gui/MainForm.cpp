@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "host/drawing/Units.h"
 #include "host/addons/ExceptionText.h"
 #include "host/files/NativePath.h"
 #include "host/files/UserFile.h"
@@ -595,7 +596,7 @@ QString MainForm::StartFolder() const {
 }
 
 void MainForm::SetScale(int scale) {
-  view_->SetUnitsPerMetre(100000 / scale);
+  view_->SetUnitsPerMetre(kDrawingUnitsPerMetreAtFullSize / scale);
   for (const auto& [itemScale, item] : scaleItems_) {
     if (itemScale == scale) item->SetChecked(true);  // the group unchecks the others
   }
@@ -671,7 +672,7 @@ void MainForm::UpdateTitle() {
             (session_.ReadOnly() ? QStringLiteral(" [読み取り専用]") : QString()) + QStringLiteral(" - ") + title;
   }
   SetCaption(title.toStdU16String());
-  QString status = QStringLiteral("縮尺 1/%1    表示倍率 %2%").arg(100000 / view_->UnitsPerMetre()).arg(qRound(view_->Zoom() * 100));
+  QString status = QStringLiteral("縮尺 1/%1    表示倍率 %2%").arg(kDrawingUnitsPerMetreAtFullSize / view_->UnitsPerMetre()).arg(qRound(view_->Zoom() * 100));
   QStringList names;
   for (TBoringLogData* borehole : view_->Boreholes()) names << QString::fromStdU16String(borehole->BoringName);
   if (!names.isEmpty()) status = names.join(QStringLiteral(", ")) + QStringLiteral("    ") + status;

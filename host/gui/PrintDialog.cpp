@@ -13,6 +13,7 @@
 
 #include "host/addons/ExceptionText.h"
 #include "host/drawing/LogPages.h"
+#include "host/drawing/Units.h"
 #include "host/gui/DepthRangeBox.h"
 #include "host/gui/PaperBox.h"
 #include "host/gui/PrintChoices.h"
@@ -32,7 +33,7 @@ std::vector<TBoringLogData*> BoreholesOf(const LogSheet& sheet) {
 PrintDialog::PrintDialog(const LogSheet& sheet, ViewerAddon& viewer, PrintChoices& choices, QWidget* parent)
     : QDialog(parent),
       sheet_(sheet),
-      windowScale_(100000 / std::max(1, sheet.UnitsPerMetre())),
+      windowScale_(kDrawingUnitsPerMetreAtFullSize / std::max(1, sheet.UnitsPerMetre())),
       viewer_(viewer),
       choices_(choices) {
   setObjectName(QStringLiteral("PrintDialog"));
@@ -101,7 +102,7 @@ QPageLayout PrintDialog::Paper() const {
 void PrintDialog::UpdatePages() {
   // Fitted to the paper, the logs are laid out at the scale of the window.
   const int scale = scale_->currentData().toInt();
-  sheet_.SetUnitsPerMetre(100000 / (scale > 0 ? scale : windowScale_));
+  sheet_.SetUnitsPerMetre(kDrawingUnitsPerMetreAtFullSize / (scale > 0 ? scale : windowScale_));
   pages_->setText(PagesText());
 }
 

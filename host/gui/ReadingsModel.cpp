@@ -6,6 +6,7 @@
 
 #include "host/addons/BoreholeData.h"
 #include "host/drawing/LogReadout.h"
+#include "host/drawing/Units.h"
 #include "logdata/Naturalevlogdata.h"
 #include "logdata/Resistradatas.h"
 
@@ -15,7 +16,7 @@ const QString kNone = QStringLiteral("—");
 
 // Metres with two decimals, as the read-out and the exported files give them (a depth
 // read in feet, 0.1524 m, shows as 0.15).
-QString DepthCell(int32_t value) { return QString::number(value / 100000.0, 'f', 2); }
+QString DepthCell(int32_t value) { return DepthValueText(value); }
 
 // A curve's readings that have a depth, in depth order (stored order among equals): each
 // its depth and its index among the curve's readings.
@@ -41,7 +42,8 @@ Depths DepthsOf(const std::vector<Reading>& readings) {
 Depths DepthsOf(const std::vector<BedWaterLevel>& levels) {
   Depths pairs;
   for (size_t i = 0; i < levels.size(); ++i) {
-    const double value = std::clamp(std::round(levels[i].depth * 100000), double{INT32_MIN}, double{INT32_MAX});
+    const double value =
+        std::clamp(std::round(levels[i].depth * kDepthUnitsPerMetre), double{INT32_MIN}, double{INT32_MAX});
     pairs.emplace_back(static_cast<int32_t>(value), static_cast<int32_t>(i));
   }
   return pairs;

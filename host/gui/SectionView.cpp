@@ -8,11 +8,8 @@
 
 #include "host/drawing/LogPages.h"
 #include "host/drawing/SectionDrawing.h"
+#include "host/drawing/Units.h"
 #include "host/gui/ZoomSteps.h"
-
-namespace {
-constexpr double kUnitsPerInch = 2540.0;  // drawing units are 0.01 mm
-}  // namespace
 
 SectionView::SectionView(ViewerAddon& viewer, Section section, QWidget* parent)
     : QAbstractScrollArea(parent), viewer_(viewer), section_(std::move(section)) {
@@ -21,7 +18,7 @@ SectionView::SectionView(ViewerAddon& viewer, Section section, QWidget* parent)
   UpdateScrollBars();
 }
 
-double SectionView::PixelsPerUnit() const { return zoom_ * logicalDpiY() / kUnitsPerInch; }
+double SectionView::PixelsPerUnit() const { return zoom_ * logicalDpiY() / kDrawingUnitsPerInch; }
 
 void SectionView::SetZoom(double zoom) {
   zoom_ = std::clamp(zoom, 0.05, 8.0);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "host/drawing/LogPages.h"
+#include "host/drawing/Units.h"
 #include "host/files/NativePath.h"
 #include "host/files/UserFile.h"
 #include "host/geology/Correlation.h"
@@ -100,7 +101,7 @@ SectionWindow* ShowSection(QWidget* parent, ViewerAddon& viewer, const std::vect
     return nullptr;
   }
   SectionOptions options;
-  options.verticalScale = 100000 / std::max(1, unitsPerMetre);
+  options.verticalScale = kDrawingUnitsPerMetreAtFullSize / std::max(1, unitsPerMetre);
   for (const std::string& unit : ReadUnjoinedUnits(NativePath(project))) options.unjoined.insert(QString::fromStdString(unit));
   std::vector<TBoringLogData*> sorted = boreholes;
   SectionWindow* window = nullptr;

@@ -1,27 +1,23 @@
 #include "host/projectfile/TextEncoding.h"
 
-#include <iconv.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
+
+#include "platform/rtl/Exceptions.h"
 
 namespace {
 
-struct Iconv {
-  Iconv(const std::string& to, const std::string& from) : cd(iconv_open(to.c_str(), from.c_str())) {
-    if (cd == reinterpret_cast<iconv_t>(-1)) throw EncodingError("エンコーディング " + from + " を変換できません", 0);
+// A converter, or EncodingError naming the encoding the system cannot convert.
+const TCharsetConverter& Open(std::optional<TCharsetConverter>& slot, TCharset to, TCharset from,
+                              const std::string& name) {
+  try {
+    return slot.emplace(to, from);
+  } catch (const EFOpenError&) {
+    throw EncodingError("エンコーディング " + name + " を変換できません", 0);
   }
-  ~Iconv() { iconv_close(cd); }
-  Iconv(const Iconv&) = delete;
-  Iconv& operator=(const Iconv&) = delete;
-  // One call of iconv(3); answers its result, errno as it left it.
-  size_t operator()(const char*& in, size_t& inLeft, char*& out, size_t& outLeft) const {
-    return iconv(cd, const_cast<char**>(&in), &inLeft, &out, &outLeft);
-  }
-  iconv_t cd;
-};
+}
 
 std::string Upper(std::string text) {
   for (char& c : text) {
@@ -31,24 +27,24 @@ std::string Upper(std::string text) {
   return text;
 }
 
-// The iconv name for an encoding name that a declaration may give; empty for UTF-8,
-// "?" for one the host does not read. Only stateless encodings are taken, since a
-// changed element is encoded apart from the rest of the file.
-std::string IconvName(const std::string& declared) {
+// The character set for an encoding name that a declaration may give; nothing for one
+// the host does not read. Only stateless encodings are taken, since a changed element
+// is encoded apart from the rest of the file.
+std::optional<TCharset> CharsetNamed(const std::string& declared) {
   const std::string name = Upper(declared);
-  if (name == "UTF-8" || name == "UTF8") return "";
+  if (name == "UTF-8" || name == "UTF8") return TCharset::Utf8;
   if (name == "ISO-8859-1" || name == "ISO8859-1" || name == "LATIN1" || name == "LATIN-1" || name == "L1") {
-    return "ISO-8859-1";
+    return TCharset::Latin1;
   }
-  if (name == "US-ASCII" || name == "ASCII") return "ASCII";
+  if (name == "US-ASCII" || name == "ASCII") return TCharset::Ascii;
   // CP932, not SHIFT_JIS: glibc's SHIFT_JIS turns 0x5C into the yen sign and refuses
   // the vendor characters that files from Windows carry.
   if (name == "SHIFT-JIS" || name == "SJIS" || name == "CP932" || name == "WINDOWS-31J" || name == "MS-KANJI" ||
       name == "X-SJIS") {
-    return "CP932";
+    return TCharset::Cp932;
   }
-  if (name == "EUC-JP" || name == "EUCJP" || name == "X-EUC-JP") return "EUC-JP";
-  return "?";
+  if (name == "EUC-JP" || name == "EUCJP" || name == "X-EUC-JP") return TCharset::EucJp;
+  return std::nullopt;
 }
 
 // The encoding pseudo-attribute of an XML declaration given as 8-bit text, with the
@@ -115,18 +111,6 @@ std::string Reference(std::string_view character) {
   return std::string(reference, static_cast<size_t>(size));
 }
 
-// Converts all of in; false when iconv stops at something it cannot convert.
-bool ConvertAll(const Iconv& convert, std::string_view in, std::string& out) {
-  out.assign(in.size() * 4 + 8, '\0');
-  const char* from = in.data();
-  size_t fromLeft = in.size();
-  char* to = out.data();
-  size_t toLeft = out.size();
-  if (convert(from, fromLeft, to, toLeft) == static_cast<size_t>(-1)) return false;
-  out.resize(out.size() - toLeft);
-  return true;
-}
-
 }  // namespace
 
 TextEncoding TextEncoding::Detect(std::string_view bytes) {
@@ -169,17 +153,17 @@ TextEncoding TextEncoding::Detect(std::string_view bytes) {
                           byteOffset);
     }
     encoding.name_ = declared.empty() ? "UTF-16" : declared;
-    encoding.iconvName_ = utf16;
+    encoding.charset_ = utf16 == "UTF-16LE" ? TCharset::Utf16Le : TCharset::Utf16Be;
     return encoding;
   }
   if (declared.empty()) return encoding;
-  const std::string iconvName = IconvName(declared);
-  if (encoding.bomLength_ == 3 && !iconvName.empty()) throw contradiction("UTF-8");
-  if (iconvName == "?") {
+  const std::optional<TCharset> charset = CharsetNamed(declared);
+  if (encoding.bomLength_ == 3 && charset != TCharset::Utf8) throw contradiction("UTF-8");
+  if (!charset) {
     throw EncodingError(Place(head, at) + ": エンコーディング " + declared + " には対応していません", byteOffset);
   }
   encoding.name_ = declared;
-  encoding.iconvName_ = iconvName;
+  encoding.charset_ = *charset;
   // Read as code page 932 like the files Windows writes, but written so that a reader with
   // the standard Shift_JIS table reads the same characters.
   encoding.strictShiftJis_ = upper == "SHIFT-JIS" || upper == "SJIS" || upper == "X-SJIS" || upper == "MS-KANJI";
@@ -189,73 +173,40 @@ TextEncoding TextEncoding::Detect(std::string_view bytes) {
 std::string TextEncoding::Decode(std::string_view bytes) const {
   const std::string_view input = bytes.substr(std::min(bomLength_, bytes.size()));
   if (IsUtf8()) return std::string(input);
-  Iconv convert("UTF-8", iconvName_);
-  std::string text(input.size() + input.size() / 2 + 16, '\0');
-  const char* in = input.data();
-  size_t inLeft = input.size();
-  size_t done = 0;
-  while (inLeft > 0) {
-    char* out = text.data() + done;
-    size_t outLeft = text.size() - done;
-    const size_t result = convert(in, inLeft, out, outLeft);
-    done = text.size() - outLeft;
-    if (result != static_cast<size_t>(-1)) break;
-    if (errno == E2BIG) {
-      text.resize(text.size() * 2);
-      continue;
-    }
-    const size_t offset = bomLength_ + static_cast<size_t>(in - input.data());
+  std::optional<TCharsetConverter> slot;
+  size_t stoppedAt = 0;
+  std::optional<std::string> text = Open(slot, TCharset::Utf8, charset_, name_).ConvertAll(input, &stoppedAt);
+  if (!text) {
+    const size_t offset = bomLength_ + stoppedAt;
     throw EncodingError(std::to_string(offset) + " バイト目は " + name_ + " として正しくありません", offset);
   }
-  text.resize(done);
-  return text;
+  return std::move(*text);
 }
 
 std::string TextEncoding::Encode(std::string_view text) const {
   if (IsUtf8()) return std::string(text);
   if (strictShiftJis_) return EncodeShiftJis(text);
-  Iconv convert(iconvName_, "UTF-8");
-  std::string bytes(text.size() * 2 + 16, '\0');
-  size_t done = 0;
-  // Converts a piece; answers false with in on a character the encoding lacks.
-  auto put = [&](const char*& in, size_t& inLeft) {
-    while (inLeft > 0) {
-      char* out = bytes.data() + done;
-      size_t outLeft = bytes.size() - done;
-      const size_t result = convert(in, inLeft, out, outLeft);
-      done = bytes.size() - outLeft;
-      if (result != static_cast<size_t>(-1)) return true;
-      if (errno == E2BIG) {
-        bytes.resize(bytes.size() * 2);
-      } else {
-        return false;
-      }
-    }
-    return true;
+  // Written as a character reference, which is ASCII and so in every encoding here.
+  const auto reference = [this](std::string_view character) {
+    if (static_cast<unsigned char>(character[0]) < 0x80) throw EncodingError(name_ + " に変換できません", 0);
+    return Reference(character);
   };
-  const char* in = text.data();
-  size_t inLeft = text.size();
-  while (!put(in, inLeft)) {
-    // Written as a character reference, which is ASCII and so in every encoding here.
-    const auto lead = static_cast<unsigned char>(*in);
-    const size_t length = std::min<size_t>(inLeft, CharacterLength(lead));
-    const std::string reference = Reference(std::string_view(in, length));
-    const char* referenceIn = reference.data();
-    size_t referenceLeft = reference.size();
-    if (lead < 0x80 || !put(referenceIn, referenceLeft)) throw EncodingError(name_ + " に変換できません", 0);
-    in += length;
-    inLeft -= length;
+  std::optional<std::string> bytes;
+  try {
+    bytes = EncodeUtf8(text, charset_, reference);
+  } catch (const EFOpenError&) {
+    throw EncodingError("エンコーディング " + name_ + " を変換できません", 0);
   }
-  bytes.resize(done);
-  return bytes;
+  if (!bytes) throw EncodingError(name_ + " に変換できません", 0);
+  return std::move(*bytes);
 }
 
 std::string TextEncoding::EncodeShiftJis(std::string_view text) const {
-  Iconv toCp932("CP932", "UTF-8");
-  Iconv fromShiftJis("UTF-8", "SHIFT_JIS");
+  std::optional<TCharsetConverter> toSlot, fromSlot;
+  const TCharsetConverter& toCp932 = Open(toSlot, TCharset::Cp932, TCharset::Utf8, name_);
+  const TCharsetConverter& fromShiftJis = Open(fromSlot, TCharset::Utf8, TCharset::ShiftJis, name_);
   std::string bytes;
   bytes.reserve(text.size());
-  std::string encoded, back;
   for (size_t i = 0; i < text.size();) {
     const auto lead = static_cast<unsigned char>(text[i]);
     if (lead < 0x80) {
@@ -264,8 +215,10 @@ std::string TextEncoding::EncodeShiftJis(std::string_view text) const {
     }
     const std::string_view character = text.substr(i, CharacterLength(lead));
     i += character.size();
-    if (ConvertAll(toCp932, character, encoded) && ConvertAll(fromShiftJis, encoded, back) && back == character) {
-      bytes += encoded;
+    const std::optional<std::string> encoded = toCp932.ConvertAll(character);
+    const std::optional<std::string> back = encoded ? fromShiftJis.ConvertAll(*encoded) : std::nullopt;
+    if (back && *back == character) {
+      bytes += *encoded;
     } else {
       bytes += Reference(character);
     }
@@ -280,9 +233,10 @@ std::vector<size_t> TextEncoding::ByteOffsets(std::string_view bytes, const std:
     for (const size_t offset : textOffsets) offsets.push_back(offset + bomLength_);
     return offsets;
   }
-  // Convert up to each offset and see how far the input went: iconv converts whole
+  // Convert up to each offset and see how far the input went: the converter converts whole
   // characters only, so an output that ends on a boundary pins the input exactly.
-  Iconv convert("UTF-8", iconvName_);
+  std::optional<TCharsetConverter> slot;
+  const TCharsetConverter& convert = Open(slot, TCharset::Utf8, charset_, name_);
   const char* in = bytes.data() + bomLength_;
   size_t inLeft = bytes.size() - bomLength_;
   size_t position = 0;
@@ -292,10 +246,12 @@ std::vector<size_t> TextEncoding::ByteOffsets(std::string_view bytes, const std:
       char* out = scratch;
       size_t outLeft = std::min(sizeof scratch, target - position);
       const size_t want = outLeft;
-      const size_t result = convert(in, inLeft, out, outLeft);
+      const TConvertStep step = convert.Step(in, inLeft, out, outLeft);
       const size_t made = want - outLeft;
       position += made;
-      if (result == static_cast<size_t>(-1) && errno != E2BIG) throw EncodingError(name_ + " として読めません", 0);
+      if (step == TConvertStep::Invalid || step == TConvertStep::Incomplete) {
+        throw EncodingError(name_ + " として読めません", 0);
+      }
       if (made == 0 && position < target) throw EncodingError("文字の境界が合いません", 0);
     }
     offsets.push_back(static_cast<size_t>(in - bytes.data()));
@@ -306,8 +262,8 @@ std::vector<size_t> TextEncoding::ByteOffsets(std::string_view bytes, const std:
 size_t TextEncoding::LineAt(std::string_view bytes, size_t offset) const {
   offset = std::min(offset, bytes.size());
   size_t line = 1;
-  if (iconvName_.rfind("UTF-16", 0) == 0) {
-    const size_t low = iconvName_ == "UTF-16LE" ? 0 : 1;
+  if (charset_ == TCharset::Utf16Le || charset_ == TCharset::Utf16Be) {
+    const size_t low = charset_ == TCharset::Utf16Le ? 0 : 1;
     for (size_t i = bomLength_; i + 1 < offset; i += 2) {
       if (bytes[i + low] == '\n' && bytes[i + 1 - low] == '\0') ++line;
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/projectfile/Room.h"
+#include "platform/rtl/TextCodec.h"
 
 // The character encoding of a project file, found from its byte-order mark or its XML
 // declaration and never guessed, and the conversions between it and UTF-8.
@@ -22,7 +23,7 @@ class TextEncoding {
 
   // The name as the file gives it ("UTF-8" when it gives none).
   const std::string& Name() const { return name_; }
-  bool IsUtf8() const { return iconvName_.empty(); }
+  bool IsUtf8() const { return charset_ == TCharset::Utf8; }
   // Bytes of the byte-order mark at the start of the file.
   size_t BomLength() const { return bomLength_; }
 
@@ -45,7 +46,7 @@ class TextEncoding {
   std::string name_ = "UTF-8";
   std::string EncodeShiftJis(std::string_view text) const;
 
-  std::string iconvName_;  // empty for UTF-8
+  TCharset charset_ = TCharset::Utf8;
   size_t bomLength_ = 0;
   bool strictShiftJis_ = false;
 };

@@ -5,6 +5,7 @@
 #include "host/addons/AddonFolder.h"
 #include "host/addons/ExceptionText.h"
 #include "host/addons/HostBorehole.h"
+#include "host/files/UserFile.h"
 
 namespace {
 

@@ -3,24 +3,20 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <iconv.h>
 #include <optional>
-#include <string>
 
-#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/LegacyJapanese.h"
+#include "platform/rtl/TextCodec.h"
 
 namespace {
 
 constexpr char16_t kReplacement = 0xFFFD;
-// The ANSI code page of files without a byte-order mark.
-constexpr unsigned ansiCodePage = 932;
-// EUC-JP with the vendor characters of code page 932 (① in row 13), mapped as that
-// code page maps them (～ U+FF5E, not 〜 U+301C).
-constexpr char kEucJpName[] = "EUC-JP-MS";
+// The ANSI code page of files without a byte-order mark. EUC-JP is read as EucJpMs,
+// with the vendor characters of code page 932 (① in row 13), mapped as that code page
+// maps them (～ U+FF5E, not 〜 U+301C).
+constexpr TCharset kAnsiCodePage = TCharset::Cp932;
 
 // Units handed to the sink at a time; small enough to stay in the cache.
 constexpr size_t kPieceUnits = 1 << 15;
@@ -67,26 +63,6 @@ void Widen(const unsigned char* from, size_t count, char16_t* to) {
   for (size_t k = 0; k < count; ++k) to[k] = from[k];
 }
 
-// Length of the well-formed sequence at p (2 to 4), 0 when there is none; p[0] >= 0x80.
-size_t SequenceLength(const unsigned char* p, size_t left) {
-  const unsigned b = p[0];
-  const auto cont = [&](size_t k) { return k < left && (p[k] & 0xC0) == 0x80; };
-  if (b >= 0xC2 && b <= 0xDF) return cont(1) ? 2 : 0;
-  if (b >= 0xE0 && b <= 0xEF) {
-    if (!cont(1) || !cont(2)) return 0;
-    if (b == 0xE0 && p[1] < 0xA0) return 0;   // overlong
-    if (b == 0xED && p[1] >= 0xA0) return 0;  // surrogate
-    return 3;
-  }
-  if (b >= 0xF0 && b <= 0xF4) {
-    if (!cont(1) || !cont(2) || !cont(3)) return 0;
-    if (b == 0xF0 && p[1] < 0x90) return 0;   // overlong
-    if (b == 0xF4 && p[1] >= 0x90) return 0;  // beyond U+10FFFF
-    return 4;
-  }
-  return 0;
-}
-
 bool DecodeUtf8(std::string_view bytes, TUndecodable undecodable, TPieceBuffer& out) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const size_t n = bytes.size();
@@ -104,7 +80,7 @@ bool DecodeUtf8(std::string_view bytes, TUndecodable undecodable, TPieceBuffer& 
         continue;
       }
       const unsigned char b = p[i];
-      const size_t len = SequenceLength(p + i, n - i);
+      const size_t len = Utf8SequenceLength(p + i, n - i);
       if (len == 0) {
         if (undecodable == TUndecodable::Stop) {
           out.Commit(written);
@@ -188,30 +164,30 @@ bool DecodeUtf16(std::string_view bytes, bool bigEndian, TUndecodable undecodabl
   return true;
 }
 
-// How a stretch of bytes went through iconv.
+// How a stretch of bytes went through the converter.
 enum class TConverted { Whole, CutOff, Stopped };
 
-// glibc's iconv converts straight into the piece buffer, as much as fits at a time.
+// The converter writes straight into the piece buffer, as much as fits at a time.
 // CutOff: the bytes end inside a sequence, marked once; Stopped: at the first
 // sequence that does not decode, with TUndecodable::Stop.
-TConverted Convert(iconv_t cd, std::string_view bytes, TUndecodable undecodable, TPieceBuffer& out) {
+TConverted Convert(const TCharsetConverter& convert, std::string_view bytes, TUndecodable undecodable,
+                   TPieceBuffer& out) {
   static_assert(std::endian::native == std::endian::little, "UTF-16LE is written into char16_t as it is");
-  char* in = const_cast<char*>(bytes.data());
+  const char* in = bytes.data();
   size_t inLeft = bytes.size();
   while (true) {
     const size_t room = TPieceBuffer::Capacity() / 2;
     char* outPtr = reinterpret_cast<char*>(out.Reserve(room));
     char* const start = outPtr;
     size_t outLeft = room * sizeof(char16_t);
-    const size_t rc = iconv(cd, inLeft ? &in : nullptr, &inLeft, &outPtr, &outLeft);
-    const int err = errno;
+    const TConvertStep step = convert.Step(in, inLeft, outPtr, outLeft);
     out.Commit(static_cast<size_t>(outPtr - start) / sizeof(char16_t));
-    if (rc != static_cast<size_t>(-1)) return TConverted::Whole;
-    if (err == E2BIG) continue;
-    // EILSEQ: an undecodable byte; EINVAL: a sequence cut off by the end of the file.
+    if (step == TConvertStep::Done) return TConverted::Whole;
+    if (step == TConvertStep::OutputFull) continue;
+    // Invalid: an undecodable byte; Incomplete: a sequence cut off by the end of the file.
     if (undecodable == TUndecodable::Stop) return TConverted::Stopped;
     out.Push(kReplacement);
-    if (err == EINVAL) return TConverted::CutOff;
+    if (step == TConvertStep::Incomplete) return TConverted::CutOff;
     if (inLeft == 0) return TConverted::Whole;
     ++in;
     --inLeft;
@@ -219,45 +195,26 @@ TConverted Convert(iconv_t cd, std::string_view bytes, TUndecodable undecodable,
 }
 
 // True when the code page reads every byte below 0x80 as that character.
-bool KeepsAscii(iconv_t cd) {
+bool KeepsAscii(const TCharsetConverter& convert) {
   std::array<char, 128> ascii;
   std::array<char16_t, 128> decoded{};
   for (size_t b = 0; b < ascii.size(); ++b) ascii[b] = static_cast<char>(b);
-  char* in = ascii.data();
+  const char* in = ascii.data();
   size_t inLeft = ascii.size();
   char* outPtr = reinterpret_cast<char*>(decoded.data());
   size_t outLeft = sizeof decoded;
-  const size_t rc = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  if (rc == static_cast<size_t>(-1) || inLeft != 0 || outLeft != 0) return false;
+  if (convert.Step(in, inLeft, outPtr, outLeft) != TConvertStep::Done || inLeft != 0 || outLeft != 0) return false;
   for (size_t b = 0; b < decoded.size(); ++b) {
     if (decoded[b] != b) return false;
   }
   return true;
 }
 
-// A conversion from the named code page to UTF-16 LE, closed with the object.
-class TIconv {
- public:
-  explicit TIconv(const std::string& from) : cd_(iconv_open("UTF-16LE", from.c_str())) {
-    if (cd_ == reinterpret_cast<iconv_t>(-1)) {
-      throw EFOpenError(u"The code page " + FromUtf8(from) + u" is not available");
-    }
-  }
-  ~TIconv() { iconv_close(cd_); }
-  TIconv(const TIconv&) = delete;
-  TIconv& operator=(const TIconv&) = delete;
-  iconv_t Get() const { return cd_; }
-
- private:
-  iconv_t cd_;
-};
-
-// Decodes 8-bit text in the code page iconv knows by name.
-bool DecodeCodePage(const std::string& name, std::string_view bytes, TUndecodable undecodable, TPieceBuffer& out) {
-  const TIconv cd(name);
-  if (!KeepsAscii(cd.Get())) return Convert(cd.Get(), bytes, undecodable, out) != TConverted::Stopped;
-  // Runs of ASCII are widened here and only the rest goes through iconv, which costs
+// Decodes 8-bit text in a code page.
+bool DecodeCodePage(TCharset charset, std::string_view bytes, TUndecodable undecodable, TPieceBuffer& out) {
+  const TCharsetConverter cd(TCharset::Utf16Le, charset);
+  if (!KeepsAscii(cd)) return Convert(cd, bytes, undecodable, out) != TConverted::Stopped;
+  // Runs of ASCII are widened here and only the rest goes through the converter, which costs
   // some ten times as much a byte. In code page 932 and EUC-JP a byte below 0x80 never
   // starts a longer sequence, so a character starts right after every such byte: a
   // stretch that ends in one decodes by itself as it does within the whole text.
@@ -275,7 +232,7 @@ bool DecodeCodePage(const std::string& name, std::string_view bytes, TUndecodabl
     // Up to the next two ASCII bytes in a row: the second starts a run of its own.
     size_t end = i + 1;
     while (end < n && (p[end] >= 0x80 || p[end - 1] >= 0x80)) ++end;
-    switch (Convert(cd.Get(), bytes.substr(i, end - i), undecodable, out)) {
+    switch (Convert(cd, bytes.substr(i, end - i), undecodable, out)) {
       case TConverted::Whole: break;
       case TConverted::CutOff: return true;
       case TConverted::Stopped: return false;
@@ -328,7 +285,7 @@ bool IsMultiByteUtf8(std::string_view bytes) {
       ++i;
       continue;
     }
-    const size_t len = SequenceLength(p + i, n - i);
+    const size_t len = Utf8SequenceLength(p + i, n - i);
     if (len == 0) return false;
     multiByte = true;
     i += len;
@@ -368,8 +325,8 @@ bool DecodeText(std::string_view bytes, const TDetectedEncoding& encoding, TUnde
     case TTextEncoding::Utf8: whole = DecodeUtf8(text, undecodable, out); break;
     case TTextEncoding::Utf16Le: whole = DecodeUtf16(text, false, undecodable, out); break;
     case TTextEncoding::Utf16Be: whole = DecodeUtf16(text, true, undecodable, out); break;
-    case TTextEncoding::Ansi: whole = DecodeCodePage("CP" + std::to_string(ansiCodePage), text, undecodable, out); break;
-    case TTextEncoding::EucJp: whole = DecodeCodePage(kEucJpName, text, undecodable, out); break;
+    case TTextEncoding::Ansi: whole = DecodeCodePage(kAnsiCodePage, text, undecodable, out); break;
+    case TTextEncoding::EucJp: whole = DecodeCodePage(TCharset::EucJpMs, text, undecodable, out); break;
   }
   out.Flush();
   return whole;

@@ -4,6 +4,7 @@
 
 #include "platform/rtl/String.h"
 #include "platform/vcl/Forms.h"
+#include "viewer/Layer.h"
 
 // What the viewer's dialogs share of their design: a form of the button-face colour in
 // "MS UI Gothic", centred on its owner, and controls that the form owns.

@@ -5,6 +5,7 @@
 
 #include "platform/rtl/String.h"
 #include "platform/rtl/TextDecoder.h"
+#include "viewer/Layer.h"
 
 // What the user is told when the text of a CSV or LAS file cannot be read. The file's
 // encoding is the one DetectTextEncoding tells, and the readers decode it with

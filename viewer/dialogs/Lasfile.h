@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/rtl/String.h"
+#include "viewer/Layer.h"
 #include "viewer/dialogs/Resistivitycsv.h"
 
 // Well logs in the Canadian Well Logging Society's ASCII format, versions 1.2 and 2.0,

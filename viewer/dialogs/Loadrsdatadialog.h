@@ -10,6 +10,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
+#include "viewer/Layer.h"
 
 // The import dialog: one row per borehole of the host, one resistivity CSV or LAS file
 // per row; "読み込み" writes each file's logs into its borehole's data objects.

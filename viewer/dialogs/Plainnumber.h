@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+#include "viewer/Layer.h"
+
 // The scaled value that TFixFloat::SetText stores for text with the given count of
 // decimals, worked out without building strings, for the plain form only: blanks
 // around, an optional sign, up to 9 - decimals integer digits, an optional point and

@@ -5,6 +5,7 @@
 
 #include "logdata/Naturalevlogdata.h"
 #include "logdata/Resistradatas.h"
+#include "viewer/Layer.h"
 #include "viewer/dialogs/Resistivitycsv.h"
 
 // The column of the spontaneous potential; every other column is a resistivity log.

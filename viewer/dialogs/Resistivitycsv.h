@@ -6,6 +6,7 @@
 
 #include "lib/Bordataobject.h"
 #include "platform/rtl/String.h"
+#include "viewer/Layer.h"
 
 // One point of a CSV column: its depth and where its value text ends.
 struct TCsvPoint {

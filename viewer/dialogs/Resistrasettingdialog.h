@@ -3,6 +3,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
+#include "viewer/Layer.h"
 
 // The viewer's settings screen: the resistivity column's scale kind and maximum, the
 // way into the import dialog, and a hidden button that writes demonstration logs into

@@ -1,3 +1,3 @@
-#include "hostapi/Lxdrawsurface.h"
+#include "lib/Lxdrawsurface.h"
 
 TLxDrawSurface::~TLxDrawSurface() = default;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "lib/Layer.h"
 #include "platform/rtl/String.h"
 
 // The host's drawing surface, behind every TLxDrawIf. The host implements it (on a
