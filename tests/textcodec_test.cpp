@@ -10,21 +10,6 @@ namespace {
 
 using namespace std::string_literals;
 
-const char* Name(TCharset charset) {
-  switch (charset) {
-    case TCharset::Utf8: return "UTF-8";
-    case TCharset::Utf16Le: return "UTF-16LE";
-    case TCharset::Utf16Be: return "UTF-16BE";
-    case TCharset::Cp932: return "CP932";
-    case TCharset::ShiftJis: return "SHIFT_JIS";
-    case TCharset::EucJp: return "EUC-JP";
-    case TCharset::EucJpMs: return "EUC-JP-MS";
-    case TCharset::Latin1: return "ISO-8859-1";
-    case TCharset::Ascii: return "ASCII";
-  }
-  return "?";
-}
-
 struct Case {
   const char* what;
   TCharset charset;
@@ -48,7 +33,7 @@ TEST(TextCodec, EncodesEachSetWithItsOwnTable) {
       {"empty text", TCharset::Cp932, "", ""s},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.what) + " in " + Name(c.charset));
+    SCOPED_TRACE(std::string(c.what) + " in " + CharsetName(c.charset));
     EXPECT_EQ(EncodeUtf8(c.utf8, c.charset), c.bytes);
     EXPECT_EQ(EncodeText(FromUtf8(c.utf8), c.charset), c.bytes);
   }
@@ -90,7 +75,7 @@ TEST(TextCodec, DecodesEveryByteAndMarksWhatDoesNotDecode) {
       {"invalid UTF-8: overlong, stray continuation", TCharset::Utf8, "a\uFFFD\uFFFDb\uFFFD", "a\xC0\xAF""b\x80"s},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.what) + " in " + Name(c.charset));
+    SCOPED_TRACE(std::string(c.what) + " in " + CharsetName(c.charset));
     EXPECT_EQ(DecodeToUtf8(*c.bytes, c.charset), c.utf8);
   }
 }
@@ -103,7 +88,7 @@ TEST(TextCodec, RoundTripsThroughEachSet) {
       {"UTF-16 BE", TCharset::Utf16Be, "深度 𝄞 é", {}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.what) + " in " + Name(c.charset));
+    SCOPED_TRACE(std::string(c.what) + " in " + CharsetName(c.charset));
     const std::optional<std::string> bytes = EncodeUtf8(c.utf8, c.charset);
     ASSERT_TRUE(bytes);
     EXPECT_EQ(DecodeToUtf8(*bytes, c.charset), c.utf8);

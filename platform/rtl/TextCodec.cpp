@@ -10,23 +10,6 @@
 
 namespace {
 
-// glibc's names. CP932, not SHIFT_JIS, for files from Windows: SHIFT_JIS turns 0x5C
-// into the yen sign and refuses the vendor characters.
-const char* IconvName(TCharset charset) {
-  switch (charset) {
-    case TCharset::Utf8: return "UTF-8";
-    case TCharset::Utf16Le: return "UTF-16LE";
-    case TCharset::Utf16Be: return "UTF-16BE";
-    case TCharset::Cp932: return "CP932";
-    case TCharset::ShiftJis: return "SHIFT_JIS";
-    case TCharset::EucJp: return "EUC-JP";
-    case TCharset::EucJpMs: return "EUC-JP-MS";
-    case TCharset::Latin1: return "ISO-8859-1";
-    case TCharset::Ascii: return "ASCII";
-  }
-  return "?";
-}
-
 bool IsUnicode(TCharset charset) {
   return charset == TCharset::Utf8 || charset == TCharset::Utf16Le || charset == TCharset::Utf16Be;
 }
@@ -41,9 +24,26 @@ size_t CharacterLength(unsigned char lead, size_t left) {
 
 }  // namespace
 
-TCharsetConverter::TCharsetConverter(TCharset to, TCharset from) : cd_(iconv_open(IconvName(to), IconvName(from))) {
+// glibc's names. CP932, not SHIFT_JIS, for files from Windows: SHIFT_JIS turns 0x5C
+// into the yen sign and refuses the vendor characters.
+const char* CharsetName(TCharset charset) {
+  switch (charset) {
+    case TCharset::Utf8: return "UTF-8";
+    case TCharset::Utf16Le: return "UTF-16LE";
+    case TCharset::Utf16Be: return "UTF-16BE";
+    case TCharset::Cp932: return "CP932";
+    case TCharset::ShiftJis: return "SHIFT_JIS";
+    case TCharset::EucJp: return "EUC-JP";
+    case TCharset::EucJpMs: return "EUC-JP-MS";
+    case TCharset::Latin1: return "ISO-8859-1";
+    case TCharset::Ascii: return "ASCII";
+  }
+  return "?";
+}
+
+TCharsetConverter::TCharsetConverter(TCharset to, TCharset from) : cd_(iconv_open(CharsetName(to), CharsetName(from))) {
   if (cd_ == reinterpret_cast<void*>(-1)) {
-    const char* name = IconvName(IsUnicode(from) ? to : from);
+    const char* name = CharsetName(IsUnicode(from) ? to : from);
     throw EFOpenError(u"The code page " + FromUtf8(name) + u" is not available");
   }
 }

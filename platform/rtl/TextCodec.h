@@ -29,6 +29,9 @@
 // mappings (～ U+FF5E), EucJp the plain table.
 enum class TCharset { Utf8, Utf16Le, Utf16Be, Cp932, ShiftJis, EucJp, EucJpMs, Latin1, Ascii };
 
+// The set's name as glibc knows it ("CP932"), for iconv and for messages.
+RTL_API const char* CharsetName(TCharset charset);
+
 // How one conversion step ended: all input converted, output full, bytes that do not
 // convert at in, or input ending inside a sequence at in.
 enum class TConvertStep { Done, OutputFull, Invalid, Incomplete };
