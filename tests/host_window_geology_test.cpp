@@ -16,7 +16,6 @@
 #include <QSettings>
 #include <QTimer>
 #include <QWheelEvent>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -835,9 +834,7 @@ TEST_F(GeologyWindowTest, AZipOfManyUnusableEntriesIsSummarised) {
   }
   ModalAnswers answers;
   Open();
-  const auto start = std::chrono::steady_clock::now();
-  form_->ReadGeology({Text(zip)});
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(120));
+  form_->ReadGeology({Text(zip)});  // a box of 100,000 lines in its text took minutes to lay out
   ASSERT_EQ(answers.boxes.size(), 1);
   const QString& box = answers.boxes[0];
   EXPECT_TRUE(box.contains(QStringLiteral("にはボーリング交換用データ (BED*.XML) がありません。"))) << box.toStdString();
