@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QSettings>
 #include <QTimer>
@@ -843,4 +844,27 @@ TEST_F(GeologyWindowTest, AZipOfManyUnusableEntriesIsSummarised) {
   EXPECT_TRUE(box.contains(QStringLiteral("ほか 99980 件 (すべては「詳細」にあります)"))) << box.toStdString();
   EXPECT_EQ(answers.details[0].count(u'\n'), 99999);
   EXPECT_TRUE(answers.details[0].contains(QStringLiteral("BED99999.XML はシンボリックリンクのため読みません")));
+}
+
+// Opening another project closes the section of the one before: its window holds that
+// project's boreholes, and its choices belong to that project's pairing file.
+TEST_F(GeologyWindowTest, OpeningAnotherProjectClosesTheSectionOfTheOneBefore) {
+  ModalAnswers answers;
+  OpenWithPlacedGeology();
+  form_->GetWidget()->findChild<QListWidget*>(QStringLiteral("BoringList"))->selectAll();
+  TMenuItem* item = ViewItem(*form_, u"mvSection");
+  ASSERT_NE(item, nullptr);
+  item->Click();
+  QApplication::processEvents();
+  const QPointer<SectionWindow> window = form_->GetWidget()->findChild<SectionWindow*>();
+  ASSERT_FALSE(window.isNull());
+  const std::set<std::string> unjoined = ReadUnjoinedUnits(NativePath(Text(project_)));
+
+  const fs::path other = dir_ / "other.xml";
+  fs::copy_file(project_, other);
+  ASSERT_TRUE(form_->OpenProject(Text(other)));
+  QApplication::processEvents();
+  EXPECT_TRUE(window.isNull());
+  EXPECT_EQ(form_->GetWidget()->findChild<SectionWindow*>(), nullptr);
+  EXPECT_EQ(ReadUnjoinedUnits(NativePath(Text(project_))), unjoined);
 }

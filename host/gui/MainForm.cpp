@@ -287,6 +287,11 @@ void MainForm::BuildMenu() {
   AddItem(help, "mhAbout", QStringLiteral("バージョン情報(&A)..."), [this](TObject*) { ShowAbout(); });
 }
 
+void MainForm::CloseProjectWindows() {
+  // A section's window holds the boreholes of the project it shows: it goes before they do.
+  for (SectionWindow* window : GetWidget()->findChildren<SectionWindow*>()) delete window;
+}
+
 bool MainForm::OpenProject(const QString& path) {
   const std::string file = NativePath(path);
   try {
@@ -306,6 +311,7 @@ bool MainForm::OpenProject(const QString& path) {
                  [&](const Project::Progress& progress) { session_.ReadProject(opening, progress); })) {
       return false;
     }
+    CloseProjectWindows();
     session_.FinishOpening(std::move(opening));
   } catch (const std::exception& error) {
     ShowError(QString::fromUtf8(error.what()));

@@ -85,6 +85,8 @@ class MainForm : public TForm {
   void CancelTask(bool thenClose = false);
 
  private:
+  // Closes the windows of their own that show the open project (the sections).
+  void CloseProjectWindows();
   TMenuItem* AddItem(TMenuItem* parent, const char* name, const QString& caption, TNotifyEvent onClick = {});
   void BuildMenu();
   void OnAddonMenu(TMenuItem* item);
