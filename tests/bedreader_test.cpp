@@ -418,3 +418,31 @@ TEST(BedReader, KeepsWhatTheFilesAlsoHold) {
 }
 
 }  // namespace
+
+namespace {
+
+// Many files write a line break in free text as the two characters \n, some with the
+// yen sign a Shift_JIS backslash became; either is a line break, other backslashes stay.
+TEST(BedReader, TakesBackslashNInFreeTextAsALineBreak) {
+  const struct {
+    const char* written;
+    const char* read;
+  } cases[] = {
+      {R"(細粒分を含む。\n含水多い。)", "細粒分を含む。\n含水多い。"},
+      {"細粒分を含む。\xC2\xA5n含水多い。", "細粒分を含む。\n含水多い。"},
+      {R"(\n頭と末尾\n)", "\n頭と末尾\n"},
+      {R"(C:\data は \ のまま)", R"(C:\data は \ のまま)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.written);
+    const BedBorehole got = ParseBed(
+        Bed210With(std::string("<観察記事><観察記事_上端深度>1</観察記事_上端深度><観察記事_下端深度>2</観察記事_下端深度>"
+                               "<観察記事_記事>") +
+                   c.written + "</観察記事_記事></観察記事>"),
+        "BED.XML");
+    ASSERT_EQ(got.descriptions.size(), 1u);
+    EXPECT_EQ(got.descriptions[0].text.value_or(""), c.read);
+  }
+}
+
+}  // namespace

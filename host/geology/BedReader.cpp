@@ -16,6 +16,27 @@
 
 namespace {
 
+// Free text as the field writes it: many files give a line break as the two characters
+// "\n", some with the yen sign that a Shift_JIS backslash became on the way; the text
+// gets a line break instead.
+std::string WithLineBreaks(std::string_view text) {
+  static constexpr std::string_view kYen = "\xC2\xA5";
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
+      out += '\n';
+      ++i;
+    } else if (text.substr(i, kYen.size()) == kYen && i + kYen.size() < text.size() && text[i + kYen.size()] == 'n') {
+      out += '\n';
+      i += kYen.size();
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
 const std::string kRoot = "ボーリング情報";
 const std::string kTitle = "標題情報";
 const std::string kCore = "コア情報";
@@ -230,7 +251,7 @@ class ModelBuilder {
     if (found == fields.end()) return std::nullopt;
     const std::string_view text = Trimmed(found->second);
     if (text.empty()) return std::nullopt;
-    return std::string(text);
+    return WithLineBreaks(text);
   }
 
   // A number the file may give; what it gives and is no number is noted and left out.
@@ -246,7 +267,7 @@ class ModelBuilder {
   std::optional<std::string> HeaderText(const std::string& group, const std::string& name) const {
     const std::optional<std::string_view> text = handler_.Header(group, name);
     if (!text || Trimmed(*text).empty()) return std::nullopt;
-    return std::string(Trimmed(*text));
+    return WithLineBreaks(Trimmed(*text));
   }
 
   std::optional<double> HeaderNumber(const std::string& group, const std::string& name) {
