@@ -85,6 +85,14 @@ bool SaveRunning(int folder, const Leftover& copy) {
   return errno == EWOULDBLOCK;
 }
 
+// Whether fd is the file side saw, or, for none, that side saw none either.
+bool StillTheOneSeen(const Descriptor& fd, const Leftover& side) {
+  if (fd.Get() < 0) return !side.exists;
+  struct stat info {};
+  return side.exists && fstat(fd.Get(), &info) == 0 && info.st_dev == side.info.st_dev &&
+         info.st_ino == side.info.st_ino;
+}
+
 // Whose leftovers recovery may act on: those of the file's owner, or ours when we may
 // write the file, on the file's own device. Without a file, ours only.
 struct Trust {
@@ -196,6 +204,9 @@ std::optional<std::string> RecoverSave(int folder, const std::string& name, cons
   Descriptor copy(OpenSide(folder, copyName, O_RDONLY, shownFolder + copyName));
   Descriptor journal(OpenSide(folder, journalName, O_RDONLY, shownFolder + journalName));
   if (copy.Get() < 0 && journal.Get() < 0) return std::nullopt;
+  // What is acted on must be what was judged: in a folder others may write, a name can
+  // be given to another file in between. The next open looks again.
+  if (!StillTheOneSeen(copy, copySide) || !StillTheOneSeen(journal, journalSide)) return std::nullopt;
   if (copy.Get() >= 0) {
     // Taken by a save that started since the look above: not ours to touch.
     if (flock(copy.Get(), LOCK_EX | LOCK_NB) != 0) {
