@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <array>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -115,14 +115,17 @@ void RefuseByType(const struct stat& info) {
   if (!S_ISREG(info.st_mode)) throw FileError("通常のファイルではありません (FIFO やデバイスなど)");
 }
 
-// The whole content of the regular file open at fd, and its state before reading.
-std::string ReadWhole(int fd, struct stat& info, uint64_t limit) {
+// The whole content of the regular file open at fd, and its stamp taken before reading:
+// a change while reading makes the next save see a changed file.
+std::string ReadWhole(int fd, FileStamp& stamp, uint64_t limit) {
+  struct stat info {};
   if (fstat(fd, &info) != 0) Fail("ファイルを調べられません");
   RefuseByType(info);
   const auto tooLarge = [limit](uint64_t size) {
     return FileError("大きすぎます (" + SizeText(size) + "。読めるのは " + SizeText(limit) + " までです)", EFBIG);
   };
   if (static_cast<uint64_t>(info.st_size) > limit) throw tooLarge(static_cast<uint64_t>(info.st_size));
+  stamp = FileStamp::Of(info);
   std::string bytes;
   bytes.reserve(static_cast<size_t>(info.st_size));
   std::array<char, 65536> chunk{};
@@ -155,11 +158,11 @@ constexpr auto kSavePoll = std::chrono::milliseconds(50);
 
 std::string ReadUserFile(const std::string& path, FileStamp* stamp, std::string* recovered, uint64_t limit,
                          std::chrono::milliseconds wait) {
-  struct stat info {};
+  FileStamp before;
   if (recovered == nullptr) {
     const Descriptor fd(OpenToRead(path));
-    std::string bytes = ReadWhole(fd.Get(), info, limit);
-    if (stamp != nullptr) *stamp = FileStamp::Of(info);
+    std::string bytes = ReadWhole(fd.Get(), before, limit);
+    if (stamp != nullptr) *stamp = before;
     return bytes;
   }
   // A file that is saved in place is read only between saves: never half-written.
@@ -174,14 +177,13 @@ std::string ReadUserFile(const std::string& path, FileStamp* stamp, std::string*
     }
     if (!saving) {
       const Descriptor fd(OpenToRead(path));
-      std::string bytes = ReadWhole(fd.Get(), info, limit);
+      std::string bytes = ReadWhole(fd.Get(), before, limit);
       struct stat after {};
       if (fstat(fd.Get(), &after) != 0) Fail("ファイルを調べられません");
-      const bool untouched = FileStamp::Of(info).Matches(after) &&
-                             (place.folder.Get() < 0 || !SaveRunning(place.folder.Get(), place.name));
+      const bool untouched =
+          before.Matches(after) && (place.folder.Get() < 0 || !SaveRunning(place.folder.Get(), place.name));
       if (untouched) {
-        // Taken before reading: a change while reading makes the next save see a changed file.
-        if (stamp != nullptr) *stamp = FileStamp::Of(info);
+        if (stamp != nullptr) *stamp = before;
         return bytes;
       }
     }
